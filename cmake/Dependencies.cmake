@@ -1,0 +1,27 @@
+# Every third-party library the core uses, gathered into one interface target so a
+# new source file never needs a build change to reach them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Charts Network Test)
+
+pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
+pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
+pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
+find_library(CUPS_LIBRARY cups REQUIRED)
+
+add_library(mevo_deps INTERFACE)
+target_compile_definitions(mevo_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(mevo_deps INTERFACE
+  Threads::Threads OpenSSL::Crypto OpenSSL::SSL SQLite::SQLite3 CURL::libcurl nlohmann_json::nlohmann_json
+  PkgConfig::VIPS PkgConfig::EXIV2 PkgConfig::PUGIXML PkgConfig::ICU PkgConfig::PLIST PkgConfig::ARCHIVE
+  PkgConfig::PANGOCAIRO PkgConfig::SECRET PkgConfig::AVAHI ${CUPS_LIBRARY})

@@ -1,0 +1,35 @@
+#include "app/desktop/DesktopShell.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <thread>
+
+#include "Version.h"
+#include "app/Runtime.h"
+#include "ui/MainWindow.h"
+#include "ui/TrayItem.h"
+
+namespace mevo {
+
+int runDesktop(Runtime& runtime, int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kProductName);
+    QApplication::setApplicationVersion(kVersion);
+    QApplication::setQuitOnLastWindowClosed(false);  // the tray item keeps the app alive
+
+    std::thread mainLoop([&runtime, &app] {
+        runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
+    });
+
+    MainWindow window;
+    TrayItem tray(window);
+    window.show();
+    if (!tray.isAvailable()) QApplication::setQuitOnLastWindowClosed(true);
+
+    const int status = QApplication::exec();
+    runtime.stop();
+    mainLoop.join();
+    return status;
+}
+
+}  // namespace mevo

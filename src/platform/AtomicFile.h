@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace mevo {
+
+// Replaces `path` in one step: a temp file in the same folder is written, fsynced and
+// renamed over the target, then the folder is fsynced. A reader sees the old file or the
+// new one, never half of either; a crash leaves at worst a stray temp file.
+// Returns an error text on failure; the target is then untouched.
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                               mode_t mode = 0644);
+
+// Reads a whole file; nullopt when it cannot be opened or read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+}  // namespace mevo

@@ -1,0 +1,113 @@
+#include "platform/SettingsStore.h"
+
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+
+namespace mevo {
+
+SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file) {
+    auto store = std::shared_ptr<SettingsStore>(new SettingsStore(file));
+    Opened opened{store, std::nullopt};
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (!std::filesystem::exists(file, error)) return opened;
+
+    const auto contents = readFile(file);
+    std::string problem;
+    if (!contents) {
+        problem = "cannot read " + file.string();
+    } else {
+        auto parsed = nlohmann::json::parse(*contents, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_object()) {
+            store->values_ = std::move(parsed);
+            return opened;
+        }
+        problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
+    }
+    // Never overwrite what staff may still want: keep the unreadable file beside it.
+    auto kept = file;
+    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
+    std::filesystem::rename(file, kept, error);
+    opened.problem = "Settings file " + file.string() + " is " + problem + "; kept as " +
+                     (error ? std::string("(could not rename: ") + error.message() + ")" : kept.string()) +
+                     ", starting from defaults";
+    return opened;
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::inMemory() {
+    return std::shared_ptr<SettingsStore>(new SettingsStore(std::filesystem::path()));
+}
+
+std::optional<nlohmann::json> SettingsStore::get(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = values_.find(key); it != values_.end()) return *it;
+    return std::nullopt;
+}
+
+bool SettingsStore::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key);
+}
+
+nlohmann::json SettingsStore::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
+std::optional<std::string> SettingsStore::commit(nlohmann::json candidate) {
+    if (!file_.empty()) {
+        // Invalid UTF-8 from outside is replaced rather than failing the whole write.
+        const auto text = candidate.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (auto failure = writeFileAtomically(file_, text, 0600)) return failure;
+    }
+    values_ = std::move(candidate);
+    return std::nullopt;
+}
+
+std::optional<std::string> SettingsStore::set(const std::string& key, nlohmann::json value) {
+    std::lock_guard lock(mutex_);
+    auto candidate = values_;
+    candidate[key] = std::move(value);
+    return commit(std::move(candidate));
+}
+
+std::optional<std::string> SettingsStore::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!values_.contains(key)) return std::nullopt;
+    auto candidate = values_;
+    candidate.erase(key);
+    return commit(std::move(candidate));
+}
+
+std::optional<std::string> SettingsStore::setMany(const std::map<std::string, nlohmann::json>& values) {
+    std::lock_guard lock(mutex_);
+    auto candidate = values_;
+    for (const auto& [key, value] : values) {
+        if (value.is_null()) {
+            candidate.erase(key);
+        } else {
+            candidate[key] = value;
+        }
+    }
+    return commit(std::move(candidate));
+}
+
+std::optional<std::string> SettingsStore::update(
+    const std::string& key, const std::function<std::optional<nlohmann::json>(std::optional<nlohmann::json>)>& change) {
+    std::lock_guard lock(mutex_);
+    std::optional<nlohmann::json> current;
+    if (auto it = values_.find(key); it != values_.end()) current = *it;
+    auto next = change(std::move(current));
+    auto candidate = values_;
+    if (next) {
+        candidate[key] = std::move(*next);
+    } else {
+        candidate.erase(key);
+    }
+    return commit(std::move(candidate));
+}
+
+}  // namespace mevo

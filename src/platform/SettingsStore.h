@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace mevo {
+
+// The user-defaults database on this machine: one flat JSON object in one file, each key
+// mapped to its value (text, number, true/false, list, object). Reads come from memory;
+// every write replaces the file atomically (owner-only) before it returns, and a failed
+// write leaves memory and file as they were. Staff and installers may edit the file while
+// the program is stopped.
+class SettingsStore {
+public:
+    struct Opened {
+        std::shared_ptr<SettingsStore> store;
+        // Set when the file could not be read as a JSON object: what went wrong and where
+        // the unreadable file was kept. The store then starts empty.
+        std::optional<std::string> problem;
+    };
+
+    static Opened open(const std::filesystem::path& file);
+    // A store that lives in memory only (previews, tests of pure logic).
+    static std::shared_ptr<SettingsStore> inMemory();
+
+    std::optional<nlohmann::json> get(const std::string& key) const;
+    bool contains(const std::string& key) const;
+    nlohmann::json snapshot() const;  // the whole object
+
+    // Each returns an error text when the file could not be written (the change is then
+    // not applied), nullopt on success.
+    std::optional<std::string> set(const std::string& key, nlohmann::json value);
+    std::optional<std::string> remove(const std::string& key);
+    // Several keys in one write: null values remove their key.
+    std::optional<std::string> setMany(const std::map<std::string, nlohmann::json>& values);
+
+    // Atomic read-modify-write of one key: `change` gets the current value (none when
+    // absent) and returns the new one (none removes the key). No other write interleaves.
+    std::optional<std::string> update(
+        const std::string& key,
+        const std::function<std::optional<nlohmann::json>(std::optional<nlohmann::json>)>& change);
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    explicit SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+    std::optional<std::string> commit(nlohmann::json candidate);  // caller holds mutex_
+
+    const std::filesystem::path file_;  // empty: memory only
+    mutable std::mutex mutex_;
+    nlohmann::json values_ = nlohmann::json::object();
+};
+
+}  // namespace mevo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mevo::unicode {
+
+// ICU text rules. Texts are UTF-8; invalid sequences are treated as U+FFFD.
+
+// Space separators (category Zs) and the tab; line breaks are not white space here.
+bool isHorizontalWhiteSpace(char32_t c);
+
+// Trims horizontal white space (as above) from both ends.
+std::string trimHorizontalWhiteSpace(std::string_view text);
+
+// Trims every Unicode white space character, line breaks included, from both ends.
+std::string trimWhiteSpace(std::string_view text);
+
+// Full Unicode upper- and lower-casing, locale independent.
+std::string toUpper(std::string_view text);
+std::string toLower(std::string_view text);
+
+}  // namespace mevo::unicode

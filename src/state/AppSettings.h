@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+
+namespace mevo {
+
+enum class ImageSearchScope { todayOnly, todayThenAll, all };
+enum class OperatingMode { setup, inOperation };
+
+std::string toString(ImageSearchScope scope);
+std::string toString(OperatingMode mode);
+
+// Typed accessors over the settings store. Defaults are applied at every read; nothing is
+// cached beyond the store's own memory. No accessor fails: wrong kinds fall back to the
+// default. Writes report failure (an error text) so no caller mistakes a failed save for
+// success.
+class AppSettings {
+public:
+    AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths,
+                std::shared_ptr<const Clock> clock = systemClock());
+
+    // Opens the settings file of `paths`, setting an unreadable one aside (logged).
+    static std::shared_ptr<AppSettings> open(const AppPaths& paths, std::shared_ptr<const Clock> clock = systemClock());
+
+    SettingsStore& store() const { return *store_; }
+    const AppPaths& paths() const { return paths_; }
+    const Clock& clock() const { return *clock_; }
+
+    // Generic reads by rule, for the many keys read where they are needed.
+    std::optional<nlohmann::json> value(const std::string& key) const { return store_->get(key); }
+    std::string text(const std::string& key, const std::string& fallback) const;
+    std::int64_t integerPresence(const std::string& key, std::int64_t fallback) const;
+    bool booleanPresence(const std::string& key) const;
+    bool booleanTyped(const std::string& key) const;
+    std::int64_t integerTyped(const std::string& key, std::int64_t fallback) const;
+    std::vector<std::string> commaList(const std::string& key) const;
+    std::optional<nlohmann::json> jsonText(const std::string& key) const;
+
+    std::optional<std::string> set(const std::string& key, nlohmann::json value) { return store_->set(key, std::move(value)); }
+    std::optional<std::string> remove(const std::string& key) { return store_->remove(key); }
+    // Stores a record as compact JSON text (the JSON-text writing rule).
+    std::optional<std::string> setJsonText(const std::string& key, const nlohmann::json& record);
+
+    // Named accessors.
+    std::string imagesFolderPath() const;
+    std::int64_t previewMaxWidth() const;
+    ImageSearchScope imageSearchScope() const;
+    std::optional<std::string> setImageSearchScope(ImageSearchScope scope);
+    bool autoStartOnLaunch() const;
+    bool keepAlive() const;
+    bool featureThemedMode() const;
+    bool featureBackgrounds() const;
+    bool registrationRequireConfirm() const;
+    bool sendEmail() const;
+    bool orderSheetPrintCustomerDetails() const;
+    bool orderDetailsShowCustomerDetails() const;
+    std::int64_t orderSheetHoldSeconds() const;
+    OperatingMode operatingMode() const;
+    std::string remotePrintBaseURL() const;
+    std::string tillwaveDeviceUUID();  // created and stored on first read
+    std::vector<std::string> addonPlus() const;
+    std::vector<std::string> digitalPlu() const;
+
+    // Kiosk id to last-seen time (seconds since 1 January 2001 UTC).
+    std::map<std::string, double> seenKiosks() const;
+    // Records the kiosk as seen now and drops entries three days old or older, in one
+    // atomic update so concurrent handlers never lose one another's marks.
+    void markKioskSeen(const std::string& kioskId);
+
+    static constexpr const char* kDefaultRemotePrintBaseURL = "https://pickup.zema-photo.com/prints";
+    static constexpr double kSeenKioskRetentionSeconds = 259200.0;
+
+private:
+    std::shared_ptr<SettingsStore> store_;
+    AppPaths paths_;
+    std::shared_ptr<const Clock> clock_;
+};
+
+}  // namespace mevo

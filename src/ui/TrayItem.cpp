@@ -1,0 +1,39 @@
+#include "ui/TrayItem.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "Version.h"
+#include "state/Log.h"
+
+namespace mevo {
+
+TrayItem::TrayItem(QWidget& window, QObject* parent) : QObject(parent) {
+    available_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!available_) {
+        logInfo("UI no system tray available; the main window stands alone");
+        return;
+    }
+    menu_ = std::make_unique<QMenu>();
+    menu_->setObjectName("trayMenu");
+    QObject::connect(menu_->addAction("Show Window"), &QAction::triggered, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    menu_->addSeparator();
+    QObject::connect(menu_->addAction("Quit"), &QAction::triggered, qApp, &QApplication::quit);
+
+    icon_ = new QSystemTrayIcon(QIcon::fromTheme("camera-photo", QIcon::fromTheme("applications-graphics")), this);
+    icon_->setObjectName("trayIcon");
+    icon_->setToolTip(kProductName);
+    icon_->setContextMenu(menu_.get());
+    icon_->show();
+}
+
+TrayItem::~TrayItem() = default;
+
+}  // namespace mevo

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "platform/Crypto.h"
+
+namespace mevo {
+namespace {
+
+TEST(CryptoTest, Sha256HexOfKnownTexts) {
+    struct Case {
+        std::string text;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // "é" is hashed as its two UTF-8 bytes C3 A9.
+        {"\xC3\xA9", "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c"},
+    };
+    for (const auto& c : cases) {
+        const auto hex = sha256Hex(c.text);
+        EXPECT_TRUE(std::regex_match(hex, std::regex("[0-9a-f]{64}"))) << hex;
+        EXPECT_EQ(hex, c.hex) << c.text;
+    }
+    // Non-ASCII: the digest of the UTF-8 bytes, not of a Latin-1 byte.
+    EXPECT_NE(sha256Hex("\xC3\xA9"), sha256Hex("\xE9"));
+    EXPECT_EQ(sha256Hex("\xC3\xA9"), hexLower(sha256("\xC3\xA9").data(), 32));
+}
+
+TEST(CryptoTest, RandomUuidIsCanonicalUpperCaseAndUnique) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const auto uuid = randomUuid();
+        EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+            << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(CryptoTest, ConstantTimeEqualsComparesWholeTexts) {
+    EXPECT_TRUE(constantTimeEquals("token", "token"));
+    EXPECT_TRUE(constantTimeEquals("", ""));
+    EXPECT_FALSE(constantTimeEquals("token", "tokem"));
+    EXPECT_FALSE(constantTimeEquals("token", "token2"));
+    EXPECT_FALSE(constantTimeEquals("", "x"));
+}
+
+}  // namespace
+}  // namespace mevo

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "platform/AtomicFile.h"
+#include "state/AppSettings.h"
+#include "support/ManualClock.h"
+#include "support/TempHome.h"
+
+namespace mevo {
+namespace {
+
+using nlohmann::json;
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    AppSettings settingsWith(const json& stored) {
+        auto store = SettingsStore::inMemory();
+        for (const auto& [key, value] : stored.items()) EXPECT_FALSE(store->set(key, value));
+        return AppSettings(store, home.paths(), clock);
+    }
+    testing::TempHome home;
+    std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
+};
+
+// Every named accessor, its default and its coercions: {key, stored value or absent, expected read}.
+TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
+    struct Case {
+        std::string key;
+        std::optional<json> stored;
+        json expected;
+    };
+    const std::string defaultImages = (home.path() / "Corvanta" / "MAIN IMAGES FOLDER").string();
+    const std::vector<Case> cases = {
+        {"imagesFolderPath", std::nullopt, defaultImages},
+        {"imagesFolderPath", "/srv/photos", "/srv/photos"},
+        {"imagesFolderPath", 42, "42"},
+        {"imagesFolderPath", json::array(), defaultImages},
+        {"previewMaxWidth", std::nullopt, 1920},
+        {"previewMaxWidth", "800", 800},
+        {"previewMaxWidth", "wide", 0},
+        {"previewMaxWidth", 640.9, 640},
+        {"previewMaxWidth", true, 1},
+        {"imageSearchScope", std::nullopt, "todayThenAll"},
+        {"imageSearchScope", "todayOnly", "todayOnly"},
+        {"imageSearchScope", "all", "all"},
+        {"imageSearchScope", "TODAYONLY", "todayThenAll"},
+        {"autoStartOnLaunch", std::nullopt, true},
+        {"autoStartOnLaunch", "NO", false},
+        {"autoStartOnLaunch", "YES", true},
+        {"autoStartOnLaunch", 0, false},
+        {"autoStartOnLaunch", 2, true},
+        {"keepAlive", false, false},
+        {"keepAlive", "0", false},
+        {"featureThemedMode", std::nullopt, true},
+        {"featureThemedMode", "false", false},
+        {"featureBackgrounds", "true", true},
+        {"registrationRequireConfirm", std::nullopt, true},
+        {"registrationRequireConfirm", "false", true},
+        {"registrationRequireConfirm", false, false},
+        {"registrationRequireConfirm", 0, false},
+        {"registrationRequireConfirm", 2, true},
+        {"sendEmail", false, false},
+        {"sendEmail", json::array(), true},
+        {"orderSheetPrintCustomerDetails", false, false},
+        {"orderDetailsShowCustomerDetails", "no", true},
+        {"orderSheetHoldSeconds", std::nullopt, 10},
+        {"orderSheetHoldSeconds", "5", 10},
+        {"orderSheetHoldSeconds", 5, 5},
+        {"orderSheetHoldSeconds", 5.5, 10},
+        {"orderSheetHoldSeconds", 7.0, 7},
+        {"operatingMode", std::nullopt, "setup"},
+        {"operatingMode", "inOperation", "inOperation"},
+        {"operatingMode", "inoperation", "setup"},
+        {"remotePrintBaseURL", std::nullopt, AppSettings::kDefaultRemotePrintBaseURL},
+        {"addonPlus", " 101, ,102 ,,", json::array({"101", "102"})},
+        {"addonPlus", "", json::array()},
+        {"addonPlus", std::nullopt, json::array()},
+        {"digitalPlu", "7\n, 8", json::array({"7\n", "8"})},
+        {"digitalPlu", "a,a", json::array({"a", "a"})},
+    };
+    for (const auto& c : cases) {
+        auto settings = settingsWith(c.stored ? json{{c.key, *c.stored}} : json::object());
+        json actual;
+        if (c.key == "imagesFolderPath") actual = settings.imagesFolderPath();
+        else if (c.key == "previewMaxWidth") actual = settings.previewMaxWidth();
+        else if (c.key == "imageSearchScope") actual = toString(settings.imageSearchScope());
+        else if (c.key == "autoStartOnLaunch") actual = settings.autoStartOnLaunch();
+        else if (c.key == "keepAlive") actual = settings.keepAlive();
+        else if (c.key == "featureThemedMode") actual = settings.featureThemedMode();
+        else if (c.key == "featureBackgrounds") actual = settings.featureBackgrounds();
+        else if (c.key == "registrationRequireConfirm") actual = settings.registrationRequireConfirm();
+        else if (c.key == "sendEmail") actual = settings.sendEmail();
+        else if (c.key == "orderSheetPrintCustomerDetails") actual = settings.orderSheetPrintCustomerDetails();
+        else if (c.key == "orderDetailsShowCustomerDetails") actual = settings.orderDetailsShowCustomerDetails();
+        else if (c.key == "orderSheetHoldSeconds") actual = settings.orderSheetHoldSeconds();
+        else if (c.key == "operatingMode") actual = toString(settings.operatingMode());
+        else if (c.key == "remotePrintBaseURL") actual = settings.remotePrintBaseURL();
+        else if (c.key == "addonPlus") actual = settings.addonPlus();
+        else if (c.key == "digitalPlu") actual = settings.digitalPlu();
+        else FAIL() << "no accessor for " << c.key;
+        EXPECT_EQ(actual, c.expected) << c.key << " stored " << (c.stored ? c.stored->dump() : "<absent>");
+    }
+}
+
+TEST_F(AppSettingsTest, JsonTextReadsOnlyTextHoldingJson) {
+    EXPECT_FALSE(settingsWith({{"taxConfig", json{{"a", 1}}}}).jsonText("taxConfig"));
+    EXPECT_FALSE(settingsWith({{"taxConfig", "{not json"}}).jsonText("taxConfig"));
+    EXPECT_EQ(settingsWith({{"taxConfig", "{\"a\":1}"}}).jsonText("taxConfig").value(), (json{{"a", 1}}));
+    auto settings = settingsWith(json::object());
+    EXPECT_FALSE(settings.setJsonText("taxConfig", json{{"rate", 0.08}}));
+    EXPECT_EQ(settings.value("taxConfig").value(), "{\"rate\":0.08}");
+}
+
+TEST_F(AppSettingsTest, DeviceIdIsCreatedOnceAndRenewedWhenEmptied) {
+    auto settings = settingsWith(json::object());
+    const auto first = settings.tillwaveDeviceUUID();
+    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")));
+    EXPECT_EQ(settings.tillwaveDeviceUUID(), first);
+    EXPECT_FALSE(settings.set("tillwaveDeviceUUID", ""));
+    const auto renewed = settings.tillwaveDeviceUUID();
+    EXPECT_NE(renewed, first);
+    EXPECT_FALSE(renewed.empty());
+}
+
+TEST_F(AppSettingsTest, MarkKioskSeenPrunesThreeDayOldEntries) {
+    const double now = secondsSinceReferenceDate(clock->now());
+    auto settings = settingsWith({{"seenKiosks", {{"A", now - 10}, {"B", now - 259200}, {"C", now - 259199}}}});
+    settings.markKioskSeen("A");
+    const auto seen = settings.seenKiosks();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(seen.at("A"), now);
+    EXPECT_TRUE(seen.count("C"));
+}
+
+TEST_F(AppSettingsTest, MarkKioskSeenResetsADictionaryWithABadValue) {
+    auto settings = settingsWith({{"seenKiosks", {{"A", "yesterday"}, {"B", 5.0}}}});
+    EXPECT_TRUE(settings.seenKiosks().empty());
+    settings.markKioskSeen("K");
+    const auto seen = settings.seenKiosks();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen.count("K"));
+}
+
+TEST_F(AppSettingsTest, ConcurrentMarksAreNeverLost) {
+    auto settings = AppSettings::open(home.paths(), clock);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) settings->markKioskSeen("kiosk-" + std::to_string(t) + "-" + std::to_string(i));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(settings->seenKiosks().size(), 80u);
+    auto reopened = AppSettings::open(home.paths(), clock);
+    EXPECT_EQ(reopened->seenKiosks().size(), 80u);
+}
+
+}  // namespace
+}  // namespace mevo
