@@ -77,7 +77,7 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {}, output);
     std::string text;
-    for (int i = 0; i < 400 && text.find("running") == std::string::npos; ++i) {
+    for (int i = 0; i < 400 && text.find("1.0.0 running") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         text = readFile(output).value_or("");
     }
