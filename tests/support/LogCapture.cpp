@@ -1,0 +1,59 @@
+#include "support/LogCapture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace mevo::testing {
+
+LogCapture::LogCapture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mevo-log-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    file_ = pattern;
+    std::fflush(stdout);
+    savedStdout_ = ::dup(STDOUT_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+}
+
+LogCapture::~LogCapture() {
+    std::fflush(stdout);
+    ::dup2(savedStdout_, STDOUT_FILENO);
+    ::close(savedStdout_);
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+}
+
+std::string LogCapture::text() const {
+    std::fflush(stdout);
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+int LogCapture::count(const std::string& fragment) const {
+    std::istringstream lines(text());
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(fragment) != std::string::npos) ++found;
+    }
+    return found;
+}
+
+bool LogCapture::waitFor(const std::string& fragment, int times, std::chrono::milliseconds deadline) const {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (count(fragment) >= times) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return count(fragment) >= times;
+}
+
+}  // namespace mevo::testing
