@@ -9,31 +9,13 @@
 
 #include "platform/DateFormat.h"
 #include "support/ManualClock.h"
+#include "support/ScopedTimeZone.h"
 
 namespace mevo {
 namespace {
 
 using testing::localTime;
-
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_.empty()) {
-            ::unsetenv("TZ");
-        } else {
-            ::setenv("TZ", previous_.c_str(), 1);
-        }
-        ::tzset();
-    }
-
-private:
-    std::string previous_;
-};
+using testing::ScopedTimeZone;
 
 TEST(DateFormatTest, LocalPatternsPadAndUse24HourTime) {
     ScopedTimeZone zone("UTC");

@@ -2,9 +2,18 @@
 
 #include <cstdlib>
 
-// Every test program: views draw offscreen, and a test never reads the real home.
+#include "state/Log.h"
+#include "support/TempHome.h"
+
+// Every test program: views draw offscreen, and a test never reads the real home. Code that
+// reaches the process-wide logger (or anything else found through the environment) lands
+// in a throwaway home of its own.
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    mevo::testing::TempHome processHome;
+    ::setenv("MEVO_HOME", processHome.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    mevo::Logger::shared().flush();  // nothing is still being written when the home goes
+    return status;
 }
