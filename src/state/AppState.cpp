@@ -1,0 +1,126 @@
+#include "state/AppState.h"
+
+#include <cassert>
+
+#include "platform/Crypto.h"
+
+namespace mevo {
+
+AppState::AppState(std::shared_ptr<const Clock> clock)
+    : clock_(clock ? std::move(clock) : systemClock()), owner_(std::this_thread::get_id()) {}
+
+void AppState::adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
+
+void AppState::requireOwner() const {
+    assert(owner_.load() == std::this_thread::get_id() && "AppState is used off the main loop");
+}
+
+Subscription AppState::observe(Property property, std::function<void()> observer) {
+    requireOwner();
+    return observers_.add(static_cast<int>(property), std::move(observer));
+}
+
+void AppState::changed(Property property) const { observers_.notify(static_cast<int>(property)); }
+
+bool AppState::isRunning() const {
+    requireOwner();
+    return isRunning_;
+}
+void AppState::setIsRunning(bool value) { assignIfChanged(isRunning_, value, Property::isRunning); }
+
+bool AppState::databaseFailed() const {
+    requireOwner();
+    return databaseFailed_;
+}
+void AppState::setDatabaseFailed(bool value) { assignIfChanged(databaseFailed_, value, Property::databaseFailed); }
+
+std::uint16_t AppState::port() const {
+    requireOwner();
+    return port_;
+}
+void AppState::setPort(std::uint16_t value) { assignIfChanged(port_, value, Property::port); }
+
+int AppState::connectedClients() const {
+    requireOwner();
+    return connectedClients_;
+}
+void AppState::setConnectedClients(int value) { assignIfChanged(connectedClients_, value, Property::connectedClients); }
+
+std::int64_t AppState::imageCacheSizeBytes() const {
+    requireOwner();
+    return imageCacheSizeBytes_;
+}
+void AppState::setImageCacheSizeBytes(std::int64_t value) {
+    assignIfChanged(imageCacheSizeBytes_, value, Property::imageCacheSizeBytes);
+}
+
+std::optional<Clock::TimePoint> AppState::startTime() const {
+    requireOwner();
+    return startTime_;
+}
+void AppState::setStartTime(std::optional<Clock::TimePoint> value) {
+    assignIfChanged(startTime_, value, Property::startTime);
+}
+
+const std::deque<AppState::LogEntry>& AppState::requestLog() const {
+    requireOwner();
+    return requestLog_;
+}
+
+void AppState::setRequestLog(std::deque<LogEntry> value) {
+    requireOwner();
+    requestLog_ = std::move(value);
+    changed(Property::requestLog);
+}
+
+void AppState::recordRequest(const std::string& method, const std::string& path, int statusCode) {
+    requireOwner();
+    requestLog_.push_back(LogEntry{randomUuid(), clock_->now(), method, path, statusCode});
+    changed(Property::requestLog);
+    if (requestLog_.size() > kRequestLogCapacity) {
+        requestLog_.erase(requestLog_.begin(), requestLog_.end() - static_cast<std::ptrdiff_t>(kRequestLogCapacity));
+        changed(Property::requestLog);
+    }
+}
+
+RemotePrintStatus AppState::remotePrintStatus() const {
+    requireOwner();
+    return remotePrintStatus_;
+}
+void AppState::setRemotePrintStatus(RemotePrintStatus value) {
+    assignIfChanged(remotePrintStatus_, value, Property::remotePrintStatus);
+}
+
+std::int64_t AppState::remotePrintJobsProcessed() const {
+    requireOwner();
+    return remotePrintJobsProcessed_;
+}
+void AppState::setRemotePrintJobsProcessed(std::int64_t value) {
+    assignIfChanged(remotePrintJobsProcessed_, value, Property::remotePrintJobsProcessed);
+}
+
+std::optional<Clock::TimePoint> AppState::remotePrintLastPoll() const {
+    requireOwner();
+    return remotePrintLastPoll_;
+}
+void AppState::setRemotePrintLastPoll(std::optional<Clock::TimePoint> value) {
+    assignIfChanged(remotePrintLastPoll_, value, Property::remotePrintLastPoll);
+}
+
+const std::optional<std::string>& AppState::remotePrintLastError() const {
+    requireOwner();
+    return remotePrintLastError_;
+}
+void AppState::setRemotePrintLastError(std::optional<std::string> value) {
+    assignIfChanged(remotePrintLastError_, std::move(value), Property::remotePrintLastError);
+}
+
+const std::optional<RemotePrintJobSummary>& AppState::remotePrintLastJob() const {
+    requireOwner();
+    return remotePrintLastJob_;
+}
+void AppState::setRemotePrintLastJob(std::optional<RemotePrintJobSummary> value) {
+    assignIfChanged(remotePrintLastJob_, std::move(value), Property::remotePrintLastJob);
+}
+
+}  // namespace mevo
