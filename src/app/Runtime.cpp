@@ -5,6 +5,7 @@
 
 #include "Version.h"
 #include "state/AppSettings.h"
+#include "state/AppState.h"
 #include "state/Log.h"
 
 namespace mevo {
@@ -12,12 +13,15 @@ namespace mevo {
 Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
     : paths_(std::move(paths)),
       clock_(std::move(clock)),
-      keepRunning_(asio::make_work_guard(mainLoop_)),
-      signals_(mainLoop_, SIGINT, SIGTERM) {}
+      signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
 Runtime::~Runtime() { Logger::shared().flush(); }
 
-void Runtime::create() { settings_ = AppSettings::open(paths_, clock_); }
+void Runtime::create() {
+    appState_ = std::make_shared<AppState>(clock_);
+    appState_->registerServices();
+    settings_ = AppSettings::open(paths_, clock_);
+}
 
 void Runtime::run(std::function<void()> onSignal) {
     signals_.async_wait([this, onSignal = std::move(onSignal)](const std::error_code& error, int signalNumber) {
@@ -29,14 +33,17 @@ void Runtime::run(std::function<void()> onSignal) {
             stop();
         }
     });
-    asio::post(mainLoop_, [this] { didFinishLaunching(); });
+    // From here on the state belongs to the thread that runs the loop.
+    if (appState_) appState_->adoptCurrentThread();
+    mainLoop_.post([this] { didFinishLaunching(); });
     mainLoop_.run();
     Logger::shared().flush();
 }
 
 void Runtime::stop() {
-    keepRunning_.reset();
-    signals_.cancel();
+    // signal_set is not thread-safe: cancel it on the loop (a stopped loop drops this, and
+    // the signal_set's destructor cancels it then).
+    mainLoop_.post([this] { signals_.cancel(); });
     mainLoop_.stop();
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/MainLoop.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
 namespace mevo {
 
 class AppSettings;
+class AppState;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -33,18 +34,28 @@ public:
     // Safe from any thread.
     void stop();
 
-    asio::io_context& mainLoop() { return mainLoop_; }
+    asio::io_context& mainLoop() { return mainLoop_.context(); }
+    // Hand work to the main loop from any thread: post() without waiting (writes), call()
+    // waiting for the result (reads; inline on the main loop). See MainLoop.
+    void post(std::function<void()> work) { mainLoop_.post(std::move(work)); }
+    template <typename F>
+    auto call(F&& work) {
+        return mainLoop_.call(std::forward<F>(work));
+    }
+    bool isMainLoopThread() const { return mainLoop_.isCurrentThread(); }
     const AppPaths& paths() const { return paths_; }
     const std::shared_ptr<AppSettings>& settings() const { return settings_; }
+    // Main loop only; created first by create().
+    const std::shared_ptr<AppState>& appState() const { return appState_; }
 
 private:
     void didFinishLaunching();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
-    asio::io_context mainLoop_;
-    asio::executor_work_guard<asio::io_context::executor_type> keepRunning_;
+    MainLoop mainLoop_;
     asio::signal_set signals_;
+    std::shared_ptr<AppState> appState_;
     std::shared_ptr<AppSettings> settings_;
 };
 
