@@ -14,6 +14,7 @@
 
 #include "models/DiagnosticsReport.h"
 #include "models/KioskSessionReport.h"
+#include "models/OrderRecords.h"
 #include "models/RemotePrintJobSummary.h"
 #include "models/RemotePrintStatus.h"
 #include "platform/Clock.h"
@@ -67,14 +68,6 @@ public:
         remotePrintLastJob,
         serviceStatuses,
         totalRestartCount,
-    };
-
-    // What an order adds to the last cart: its code, the package id of every item handed to
-    // the job service (after filtering), and its order total when it carries one.
-    struct CartOrder {
-        std::string code;
-        std::vector<std::string> packageIds;
-        std::optional<double> orderTotal;
     };
 
     static constexpr std::size_t kRequestLogCapacity = 500;
@@ -147,9 +140,10 @@ public:
     void setLastCart(std::optional<LastCart> value);
     void recordCartJob(const std::string& kioskId, const std::optional<std::string>& code, const std::string& photoId,
                        const std::string& packageId, ImageBytes photo);
-    // Publishes an order as the last cart in one turn: ends the kiosk's burst, then sets
-    // lastCart.
-    void recordOrderCart(const std::string& kioskId, const CartOrder& order, std::vector<ImageBytes> thumbnails);
+    // Publishes an order, as handed to the job service (its items filtered), as the last cart
+    // in one turn: ends the kiosk's burst, then sets lastCart. `kioskId` is the order's, or
+    // empty when it names none.
+    void recordOrderCart(const std::string& kioskId, const OrderRequest& order, std::vector<ImageBytes> thumbnails);
 
     // Print counts of the day in printCountsDate. The day rolls over only when a count is
     // added or merged, so yesterday's counts stay visible until the first job of today.

@@ -84,7 +84,7 @@ void AppState::recordCartJob(const std::string& kioskId, const std::optional<std
     setLastCart(std::move(cart));
 }
 
-void AppState::recordOrderCart(const std::string& kioskId, const CartOrder& order, std::vector<ImageBytes> thumbnails) {
+void AppState::recordOrderCart(const std::string& kioskId, const OrderRequest& order, std::vector<ImageBytes> thumbnails) {
     requireOwner();
     const auto session = kioskSessions_.find(kioskId);
     const KioskSession* kioskSession = session == kioskSessions_.end() ? nullptr : &session->second;
@@ -96,15 +96,14 @@ void AppState::recordOrderCart(const std::string& kioskId, const CartOrder& orde
         cart.items = kioskSession->items;
     } else {
         std::vector<std::string> firstSeen;
-        for (const auto& packageId : order.packageIds) {
-            if (std::find(firstSeen.begin(), firstSeen.end(), packageId) == firstSeen.end()) firstSeen.push_back(packageId);
+        std::map<std::string, std::int64_t> counts;
+        for (const auto& item : order.items) {
+            if (counts[item.packageId]++ == 0) firstSeen.push_back(item.packageId);
         }
-        cart.items = packageLines(firstSeen, [&](const std::string& id) {
-            return static_cast<std::int64_t>(std::count(order.packageIds.begin(), order.packageIds.end(), id));
-        });
+        cart.items = packageLines(firstSeen, [&](const std::string& id) { return counts[id]; });
     }
-    if (order.orderTotal) {
-        cart.total = *order.orderTotal;
+    if (order.orderInfo) {
+        cart.total = order.orderInfo->total;
     } else if (kioskSession) {
         cart.total = kioskSession->total;
     }

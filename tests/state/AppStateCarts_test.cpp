@@ -12,6 +12,24 @@ using Items = std::vector<KioskSessionItem>;
 
 ImageBytes image(std::uint8_t marker) { return makeImageBytes({0xFF, 0xD8, marker}); }
 
+OrderRequest order(std::string code, const std::vector<std::string>& packageIds, std::optional<double> total) {
+    OrderRequest request;
+    request.code = std::move(code);
+    for (const auto& packageId : packageIds) {
+        OrderItem item;
+        item.packageId = packageId;
+        item.imageId = "img-" + packageId;
+        request.items.push_back(item);
+    }
+    if (total) {
+        OrderInfo info;
+        info.total = *total;
+        info.paymentMethod = "card";
+        request.orderInfo = info;
+    }
+    return request;
+}
+
 class AppStateCartsTest : public ::testing::Test {
 protected:
     const LastCart& cart() {
@@ -131,7 +149,7 @@ TEST_F(AppStateCartsTest, EmptyPackageIdMakesNoLine) {
 TEST_F(AppStateCartsTest, OrderCartEndsTheBurst) {
     state.recordCartJob("k1", "ABC", "p1", "A", image(1));
     state.recordCartJob("k1", "ABC", "p2", "A", image(2));
-    state.recordOrderCart("k1", AppState::CartOrder{"ABC", {"A", "B", "A"}, 20.0}, {image(7)});
+    state.recordOrderCart("k1", order("ABC", {"A", "B", "A"}, 20.0), {image(7)});
     EXPECT_EQ(cart().items, (Items{{"A", 2, 0}, {"B", 1, 0}}));
     EXPECT_EQ(cart().total, 20.0);
     EXPECT_EQ(cart().code, "ABC");
@@ -149,18 +167,20 @@ TEST_F(AppStateCartsTest, OrderCartLinesAndTotal) {
     struct Case {
         const char* name;
         std::optional<KioskSessionReport> session;
-        AppState::CartOrder order;
+        OrderRequest order;
         Items items;
         std::optional<std::string> code;
         double total;
     };
     const Items sessionItems{{"Package", 1, 30}};
     const Case cases[] = {
-        {"order total wins", KioskSessionReport{"k1", "S", "cart", sessionItems, 30}, {"ABC", {"A"}, 25.0}, sessionItems,
+        {"order total wins", KioskSessionReport{"k1", "S", "cart", sessionItems, 30}, order("ABC", {"A"}, 25.0), sessionItems,
          "ABC", 25.0},
-        {"session total without order total", KioskSessionReport{"k1", "S", "cart", {}, 30}, {"ABC", {"A"}, std::nullopt},
+        {"session total without order total", KioskSessionReport{"k1", "S", "cart", {}, 30}, order("ABC", {"A"}, std::nullopt),
          {{"A", 1, 0}}, "ABC", 30},
-        {"nothing known", std::nullopt, {"", {}, std::nullopt}, {}, std::nullopt, 0},
+        {"nothing known", std::nullopt, order("", {}, std::nullopt), {}, std::nullopt, 0},
+        {"order total of zero wins over the session's", KioskSessionReport{"k1", "S", "cart", {}, 30},
+         order("ABC", {"A"}, 0.0), {{"A", 1, 0}}, "ABC", 0},
     };
     for (const auto& c : cases) {
         AppState fresh(clock);

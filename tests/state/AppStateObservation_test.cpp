@@ -22,7 +22,8 @@ TEST_F(AppStateObservationTest, NotificationsPerWrite) {
     summary.orderId = "ORD-1";
     summary.outcome = RemotePrintJobSummary::Outcome::failed("timeout");
     const auto now = clock->now();
-    const AppState::CartOrder order{"ABC", {"4x6"}, std::nullopt};
+    OrderRequest order;
+    order.code = "ABC";
 
     using Step = std::function<void(AppState&)>;
     const Step nothing = [](AppState&) {};
