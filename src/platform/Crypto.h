@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ std::vector<std::uint8_t> randomBytes(std::size_t count);
 
 // A random (version 4) UUID in canonical upper-case form, 8-4-4-4-12.
 std::string randomUuid();
+
+// Standard base64 (RFC 4648 alphabet, "=" padding) on one line, no line breaks.
+std::string base64Encode(std::string_view bytes);
+// The bytes of standard padded base64 text; nullopt for any other character, a length that
+// is not a multiple of 4, or padding anywhere but the end.
+std::optional<std::string> base64Decode(std::string_view text);
 
 // Compares two texts without an early exit, so timing tells nothing of where they differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);

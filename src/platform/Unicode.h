@@ -16,6 +16,10 @@ std::string trimHorizontalWhiteSpace(std::string_view text);
 // Trims every Unicode white space character, line breaks included, from both ends.
 std::string trimWhiteSpace(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
+// past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 // Full Unicode upper- and lower-casing, locale independent.
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);

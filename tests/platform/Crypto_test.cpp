@@ -48,5 +48,36 @@ TEST(CryptoTest, ConstantTimeEqualsComparesWholeTexts) {
     EXPECT_FALSE(constantTimeEquals("", "x"));
 }
 
+TEST(CryptoTest, Base64RoundTripsWithoutLineBreaks) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {std::string("\0\xff\xfe", 3), "AP/+"},
+        {std::string("b\0", 2), "YgA="},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Encode(c.bytes), c.text);
+        EXPECT_EQ(base64Decode(c.text), c.bytes) << c.text;
+    }
+    // OpenSSL's streaming encoder breaks lines every 64 characters; ours never does.
+    const std::string longBytes(1000, 'x');
+    const auto longText = base64Encode(longBytes);
+    EXPECT_EQ(longText.find('\n'), std::string::npos);
+    EXPECT_EQ(longText.size(), 4u * 334u);
+    EXPECT_EQ(base64Decode(longText), longBytes);
+}
+
+TEST(CryptoTest, Base64DecodeRefusesMalformedText) {
+    for (const char* text : {"Zg=", "Zg==Zg==", "Z===", "Zm9v\n", "Zm9-", "Zm 9"}) {
+        EXPECT_FALSE(base64Decode(text).has_value()) << text;
+    }
+}
+
 }  // namespace
 }  // namespace mevo

@@ -27,5 +27,27 @@ TEST(UnicodeTest, TrimWhiteSpaceAndCasing) {
     EXPECT_EQ(unicode::toLower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
 }
 
+TEST(UnicodeTest, ValidUtf8) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xEF\xBB\xBF<x/>", true},                // byte-order mark
+        {"\xF4\x8F\xBF\xBF", true},                // U+10FFFF
+        {std::string("a\0b", 3), true},              // NUL is a character
+        {"\xC3", false},                            // cut short
+        {"\xC0\xAF", false},                        // overlong "/"
+        {"\xED\xA0\x80", false},                    // surrogate
+        {"\xF4\x90\x80\x80", false},                // past U+10FFFF
+        {"ok\xFF", false},
+        {"\x80", false},                            // lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(unicode::isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
 }  // namespace
 }  // namespace mevo
