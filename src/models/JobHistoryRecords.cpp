@@ -1,0 +1,66 @@
+#include "models/JobHistoryRecords.h"
+
+#include "models/WireRecord.h"
+
+namespace mevo {
+
+JobRecord JobRecord::fromJson(const nlohmann::json& json) {
+    wire::ObjectReader in(json);
+    return {in.required<std::string>("jobId"),
+            in.optional<std::string>("orderId"),
+            in.required<std::string>("code"),
+            in.required<std::string>("kioskId"),
+            in.required<std::string>("source"),
+            in.required<std::string>("status"),
+            in.required<std::string>("createdAt"),
+            in.optional<std::string>("completedAt"),
+            in.optional<std::string>("remoteRoute"),
+            in.optional<std::string>("remoteAccount"),
+            in.optional<std::string>("remoteLocation"),
+            in.optional<std::string>("remoteShipAddress"),
+            in.optional<std::string>("remoteCustomerName"),
+            in.optional<std::string>("remoteCustomerPhone"),
+            in.optional<std::string>("remoteCustomerEmail"),
+            in.optional<std::string>("remoteTable")};
+}
+
+nlohmann::json JobRecord::toJson() const {
+    // `route` is derived from remoteRoute and never written.
+    return wire::ObjectWriter()
+        .required("jobId", jobId)
+        .optional("orderId", orderId)
+        .required("code", code)
+        .required("kioskId", kioskId)
+        .required("source", source)
+        .required("status", status)
+        .required("createdAt", createdAt)
+        .optional("completedAt", completedAt)
+        .optional("remoteRoute", remoteRoute)
+        .optional("remoteAccount", remoteAccount)
+        .optional("remoteLocation", remoteLocation)
+        .optional("remoteShipAddress", remoteShipAddress)
+        .optional("remoteCustomerName", remoteCustomerName)
+        .optional("remoteCustomerPhone", remoteCustomerPhone)
+        .optional("remoteCustomerEmail", remoteCustomerEmail)
+        .optional("remoteTable", remoteTable)
+        .take();
+}
+
+JobItemRecord JobItemRecord::fromJson(const nlohmann::json& json) {
+    wire::ObjectReader in(json);
+    return {in.required<std::string>("packageId"), in.required<std::string>("pluCode"),
+            in.required<std::string>("templatePath"), in.required<std::string>("imagePath"),
+            in.required<std::int64_t>("quantity")};
+}
+
+nlohmann::json JobItemRecord::toJson() const {
+    return wire::ObjectWriter()
+        .required("packageId", packageId)
+        .required("pluCode", pluCode)
+        .required("templatePath", templatePath)
+        .required("imagePath", imagePath)
+        .required("quantity", quantity)
+        .take();
+}
+
+}  // namespace mevo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3_stmt;
+
+namespace mevo::sqlite {
+
+class Connection;
+
+// One prepared statement, finalized when it goes out of scope. Its SQL text is always a
+// constant (or constant fragments joined); every outside value goes in through a bind.
+// Parameters and columns are numbered as SQLite numbers them: parameters from 1, columns
+// from 0.
+class Statement {
+public:
+    enum class Step { row, done, error };
+
+    // Nothing when SQLite refuses the text; the connection's errorMessage() says why.
+    static std::optional<Statement> prepare(Connection& connection, std::string_view sql);
+
+    Statement(Statement&&) noexcept = default;
+    Statement& operator=(Statement&&) noexcept = default;
+
+    // Text is bound with its byte length and copied by SQLite, so it may hold any bytes.
+    void bindText(int index, std::string_view text);
+    void bindOptionalText(int index, const std::optional<std::string>& text);  // absent -> NULL
+    void bindInt64(int index, std::int64_t value);
+    void bindDouble(int index, double value);
+    void bindNull(int index);
+
+    Step step();
+
+    bool isNull(int column) const;
+    std::string text(int column) const;                          // NULL -> ""
+    std::optional<std::string> optionalText(int column) const;   // NULL -> absent
+    std::int64_t int64(int column) const;                        // NULL -> 0
+    double real(int column) const;                               // NULL -> 0
+
+    // SQLite's message for the last failure on this statement's connection.
+    std::string errorMessage() const;
+
+private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+};
+
+}  // namespace mevo::sqlite

@@ -1,0 +1,85 @@
+#include "services/database/DatabaseService.h"
+
+#include <chrono>
+
+#include "state/Log.h"
+
+namespace mevo {
+
+namespace {
+
+// An outside reader (the sqlite3 tool, a backup) may hold a lock for a moment; writers wait
+// for it instead of failing at once.
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+std::filesystem::path databaseFilePath(const AppPaths& paths, const std::optional<std::filesystem::path>& location) {
+    if (location) {
+        if (location->has_parent_path()) std::filesystem::create_directories(location->parent_path());
+        return *location;
+    }
+    if (paths.dataHome.empty()) throw DatabaseError::initFailed("No Application Support directory");
+    std::filesystem::create_directories(paths.supportDirectory());
+    return paths.databaseFile();
+}
+
+}  // namespace
+
+DatabaseService::DatabaseService(const AppPaths& paths, std::optional<std::filesystem::path> location)
+    : filePath_(databaseFilePath(paths, location)) {
+    auto opened = sqlite::Connection::open(filePath_);
+    if (opened.error) throw DatabaseError::initFailed("sqlite3_open: " + *opened.error);
+    db_ = std::move(opened.connection);
+    db_.setBusyTimeout(kBusyTimeout);
+    db_.exec("PRAGMA journal_mode=WAL;");
+    db_.exec("PRAGMA foreign_keys=ON;");
+    createTables();
+    migrate();
+    logInfo("DATABASE opened at " + filePath_.string());
+}
+
+DatabaseService::~DatabaseService() = default;
+
+std::optional<std::string> DatabaseService::integrityCheck() {
+    std::lock_guard lock(mutex_);
+    db_.checkpointPassive();
+    auto statement = prepare("PRAGMA integrity_check;");
+    if (!statement) return std::string("Failed to prepare integrity_check");
+    if (statement->step() != sqlite::Statement::Step::row) return std::string("No result from integrity_check");
+    auto result = statement->text(0);
+    if (result == "ok") {
+        logInfo("DATABASE integrity check passed");
+        return std::nullopt;
+    }
+    logError("DATABASE integrity check FAILED: " + result);
+    return result;
+}
+
+bool DatabaseService::deleteAllData() {
+    // Children before parents, so the foreign key never blocks a deletion.
+    struct Table {
+        const char* name;
+        const char* deletion;
+    };
+    static constexpr Table kTables[] = {
+        {"job_items", "DELETE FROM job_items"},
+        {"print_jobs", "DELETE FROM print_jobs"},
+        {"orders", "DELETE FROM orders"},
+        {"kiosk_events", "DELETE FROM kiosk_events"},
+        {"sessions", "DELETE FROM sessions"},
+        {"free_prints", "DELETE FROM free_prints"},
+        {"favorites", "DELETE FROM favorites"},
+        {"contacts", "DELETE FROM contacts"},
+        {"session_summaries", "DELETE FROM session_summaries"},
+    };
+    std::lock_guard lock(mutex_);
+    for (const auto& table : kTables) {
+        if (auto error = db_.exec(table.deletion)) {
+            logError(std::string("DATABASE deleteAllData ") + table.name + ": " + *error);
+            return false;
+        }
+    }
+    logInfo("DATABASE all data deleted");
+    return true;
+}
+
+}  // namespace mevo

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "platform/sqlite/SqliteConnection.h"
+#include "platform/sqlite/SqliteStatement.h"
+#include "support/TempHome.h"
+
+namespace mevo {
+namespace {
+
+using sqlite::Connection;
+using sqlite::Statement;
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = Connection::open(home.path() / "test.db");
+        ASSERT_FALSE(opened.error) << *opened.error;
+        db = std::move(opened.connection);
+        ASSERT_FALSE(db.exec("CREATE TABLE t (a, b)"));
+    }
+
+    testing::TempHome home;
+    Connection db;
+};
+
+TEST_F(SqliteTest, ValuesRoundTripThroughBindAndColumn) {
+    const std::string awkward("it's \"quoted\"; -- \0 and past the NUL", 37);
+    struct Case {
+        const char* name;
+        std::function<void(Statement&)> bind;
+        std::function<void(const Statement&)> check;
+    };
+    const Case cases[] = {
+        {"text with quotes and an embedded NUL", [&](Statement& s) { s.bindText(1, awkward); },
+         [&](const Statement& s) { EXPECT_EQ(s.text(0), awkward); }},
+        {"empty text is not NULL", [](Statement& s) { s.bindText(1, ""); },
+         [](const Statement& s) {
+             EXPECT_FALSE(s.isNull(0));
+             EXPECT_EQ(s.optionalText(0), std::optional<std::string>(""));
+         }},
+        {"absent text is NULL", [](Statement& s) { s.bindOptionalText(1, std::nullopt); },
+         [](const Statement& s) {
+             EXPECT_TRUE(s.isNull(0));
+             EXPECT_EQ(s.optionalText(0), std::nullopt);
+             EXPECT_EQ(s.text(0), "");
+             EXPECT_EQ(s.int64(0), 0);
+             EXPECT_EQ(s.real(0), 0.0);
+         }},
+        {"integer past 32 bits", [](Statement& s) { s.bindInt64(1, (std::int64_t{1} << 32) + 1); },
+         [](const Statement& s) { EXPECT_EQ(s.int64(0), (std::int64_t{1} << 32) + 1); }},
+        {"most negative integer", [](Statement& s) { s.bindInt64(1, std::numeric_limits<std::int64_t>::min()); },
+         [](const Statement& s) { EXPECT_EQ(s.int64(0), std::numeric_limits<std::int64_t>::min()); }},
+        {"double", [](Statement& s) { s.bindDouble(1, 12.345); }, [](const Statement& s) { EXPECT_EQ(s.real(0), 12.345); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(db.exec("DELETE FROM t"));
+        auto insert = Statement::prepare(db, "INSERT INTO t (a) VALUES (?)");
+        ASSERT_TRUE(insert);
+        c.bind(*insert);
+        EXPECT_EQ(insert->step(), Statement::Step::done);
+        auto select = Statement::prepare(db, "SELECT a FROM t");
+        ASSERT_TRUE(select);
+        ASSERT_EQ(select->step(), Statement::Step::row);
+        c.check(*select);
+        EXPECT_EQ(select->step(), Statement::Step::done);
+    }
+}
+
+TEST_F(SqliteTest, FailuresCarrySqlitesMessages) {
+    EXPECT_FALSE(Statement::prepare(db, "SELECT nope FROM t"));
+    EXPECT_EQ(db.errorMessage(), "no such column: nope");
+
+    EXPECT_EQ(db.exec("INSERT INTO missing VALUES (1)"), std::optional<std::string>("no such table: missing"));
+
+    ASSERT_FALSE(db.exec("CREATE UNIQUE INDEX one_a ON t(a)"));
+    auto insert = Statement::prepare(db, "INSERT INTO t (a) VALUES (1), (1)");
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->step(), Statement::Step::error);
+    EXPECT_EQ(insert->errorMessage(), "UNIQUE constraint failed: t.a");
+}
+
+TEST_F(SqliteTest, TransactionStateFollowsBeginAndCommit) {
+    EXPECT_FALSE(db.inTransaction());
+    ASSERT_FALSE(db.exec("BEGIN TRANSACTION;"));
+    EXPECT_TRUE(db.inTransaction());
+    ASSERT_FALSE(db.exec("COMMIT;"));
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST(SqliteOpenTest, AFileThatCannotBeOpenedReportsWhyAndLeaksNothing) {
+    testing::TempHome home;
+    auto opened = Connection::open(home.path() / "no such folder" / "test.db");
+    ASSERT_TRUE(opened.error);
+    EXPECT_EQ(*opened.error, "unable to open database file");
+}
+
+TEST(SqliteOpenTest, WithoutAHandleEverythingAnswersEmpty) {
+    Connection none;
+    EXPECT_EQ(none.errorMessage(), "unknown");
+    EXPECT_EQ(none.exec("SELECT 1"), std::optional<std::string>("unknown"));
+    EXPECT_FALSE(Statement::prepare(none, "SELECT 1"));
+    EXPECT_FALSE(none.inTransaction());
+}
+
+}  // namespace
+}  // namespace mevo
