@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "Version.h"
+#include "services/database/DatabaseService.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/Log.h"
@@ -21,6 +22,17 @@ void Runtime::create() {
     appState_ = std::make_shared<AppState>(clock_);
     appState_->registerServices();
     settings_ = AppSettings::open(paths_, clock_);
+    openDatabase();
+}
+
+void Runtime::openDatabase() {
+    try {
+        database_ = std::make_shared<DatabaseService>(paths_);
+    } catch (const std::exception& error) {
+        logError("Failed to initialize database", error);
+        appState_->setDatabaseFailed(true);
+        appState_->recordError("database", error.what());
+    }
 }
 
 void Runtime::run(std::function<void()> onSignal) {

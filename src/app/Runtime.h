@@ -14,6 +14,7 @@ namespace mevo {
 
 class AppSettings;
 class AppState;
+class DatabaseService;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -47,9 +48,12 @@ public:
     const std::shared_ptr<AppSettings>& settings() const { return settings_; }
     // Main loop only; created first by create().
     const std::shared_ptr<AppState>& appState() const { return appState_; }
+    // Absent when kiosk.db could not be opened: the system runs on without recording.
+    const std::shared_ptr<DatabaseService>& database() const { return database_; }
 
 private:
     void didFinishLaunching();
+    void openDatabase();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -57,6 +61,7 @@ private:
     asio::signal_set signals_;
     std::shared_ptr<AppState> appState_;
     std::shared_ptr<AppSettings> settings_;
+    std::shared_ptr<DatabaseService> database_;
 };
 
 }  // namespace mevo

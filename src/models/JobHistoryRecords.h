@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/RemotePrintRoute.h"
+
 namespace mevo {
 
 // One row of the print-job table, as the job-history routes answer it.
@@ -26,6 +28,10 @@ struct JobRecord {
     std::optional<std::string> remoteCustomerPhone;
     std::optional<std::string> remoteCustomerEmail;
     std::optional<std::string> remoteTable;
+
+    // The route remoteRoute names (trimmed, any case); absent for anything else. Derived,
+    // so never part of the JSON.
+    std::optional<RemotePrintRoute> route() const { return RemotePrintRoute::parse(remoteRoute); }
 
     static JobRecord fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
