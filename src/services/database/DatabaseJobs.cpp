@@ -47,14 +47,15 @@ void DatabaseService::recordLocalJob(const std::string& jobId, const std::string
 
 void DatabaseService::recordOrder(const std::string& orderId, const std::string& code,
                                   const std::optional<std::string>& kioskId, const std::string& source,
-                                  std::int64_t itemCount, const std::optional<OrderTotals>& totals) {
+                                  std::int64_t itemCount, const std::optional<OrderInfo>& orderInfo) {
     std::lock_guard lock(mutex_);
     auto statement = prepare(
         "INSERT OR IGNORE INTO orders (order_id, code, kiosk_id, source, item_count, subtotal, discount, tax, total, "
         "promo_code, payment_method) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         "recordOrder");
     if (!statement) return;
-    const OrderTotals amounts = totals.value_or(OrderTotals{});
+    // Without order info: zero amounts, no promo code, an empty payment method.
+    const OrderInfo amounts = orderInfo.value_or(OrderInfo{});
     statement->bindText(1, orderId);
     statement->bindText(2, code);
     statement->bindText(3, kioskId.value_or("Unknown"));

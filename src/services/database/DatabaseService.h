@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "models/JobHistoryRecords.h"
-#include "models/OrderJobEntry.h"
+#include "models/OrderRecords.h"
 #include "platform/AppPaths.h"
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -32,16 +32,6 @@ struct RemotePrintItem;
 // logged but not reported to the caller.
 class DatabaseService {
 public:
-    // The money summary recorded with an order; absent fields record as 0, NULL and "".
-    struct OrderTotals {
-        double subtotal = 0;
-        double discount = 0;
-        double tax = 0;
-        double total = 0;
-        std::optional<std::string> promoCode;
-        std::string paymentMethod;
-    };
-
     // Opens `location`, or kiosk.db in the application-support folder when none is given,
     // creating the file and its folders, then creates and migrates the schema. Throws
     // DatabaseError, or std::filesystem::filesystem_error when a folder cannot be created.
@@ -62,7 +52,7 @@ public:
                         const std::string& packageId, const std::string& pluCode, const std::string& templatePath,
                         const std::string& imagePath);
     void recordOrder(const std::string& orderId, const std::string& code, const std::optional<std::string>& kioskId,
-                     const std::string& source, std::int64_t itemCount, const std::optional<OrderTotals>& totals);
+                     const std::string& source, std::int64_t itemCount, const std::optional<OrderInfo>& orderInfo);
     void recordLocalOrder(const std::string& orderId, const std::vector<OrderJobEntry>& jobs);
     void recordRemoteJob(const RemotePrintJob& job, const RemotePrintItem& item, const std::string& imagePath);
 

@@ -172,8 +172,8 @@ TEST_F(DatabaseJobsTest, PurchasedPLUsAreDistinctNonEmptyAndAtMostTwenty) {
 }
 
 TEST_F(DatabaseJobsTest, RecordOrderKeepsTheFirstRowOfAnOrderId) {
-    db->recordOrder("O1", "C1", "K1", "local", 3, DatabaseService::OrderTotals{10.5, 1.5, 0.75, 9.75, "SUMMER", "card"});
-    db->recordOrder("O1", "C9", "K9", "local", 9, DatabaseService::OrderTotals{99, 0, 0, 99, std::nullopt, "cash"});
+    db->recordOrder("O1", "C1", "K1", "local", 3, OrderInfo{10.5, 1.5, 0.75, 9.75, "SUMMER", "card"});
+    db->recordOrder("O1", "C9", "K9", "local", 9, OrderInfo{99, 0, 0, 99, std::nullopt, "cash"});
     db->recordOrder("O2", "C2", std::nullopt, "local", 1, std::nullopt);
     EXPECT_EQ(query("SELECT order_id, code, kiosk_id, source, item_count, subtotal, discount, tax, total, "
                     "ifnull(promo_code, 'NULL'), payment_method FROM orders ORDER BY id;"),
