@@ -20,7 +20,10 @@ pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
 find_library(CUPS_LIBRARY cups REQUIRED)
 
 add_library(mevo_deps INTERFACE)
-target_compile_definitions(mevo_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# ASIO_DISABLE_STD_ALIGNED_ALLOC: Asio picks its allocator from a libstdc++ macro that exists
+# only once a standard header has been included, so files including Asio first would allocate
+# with one function and free with another (an ODR mismatch AddressSanitizer reports).
+target_compile_definitions(mevo_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(mevo_deps INTERFACE
   Threads::Threads OpenSSL::Crypto OpenSSL::SSL SQLite::SQLite3 CURL::libcurl nlohmann_json::nlohmann_json
   PkgConfig::VIPS PkgConfig::EXIV2 PkgConfig::PUGIXML PkgConfig::ICU PkgConfig::PLIST PkgConfig::ARCHIVE

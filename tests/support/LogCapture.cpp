@@ -23,9 +23,12 @@ LogCapture::LogCapture() {
 }
 
 LogCapture::~LogCapture() {
-    std::fflush(stdout);
+    const auto captured = text();
     ::dup2(savedStdout_, STDOUT_FILENO);
     ::close(savedStdout_);
+    // Passed on, so a failing test's output (log lines and assertion messages) stays visible.
+    std::fwrite(captured.data(), 1, captured.size(), stdout);
+    std::fflush(stdout);
     std::error_code ignored;
     std::filesystem::remove(file_, ignored);
 }
