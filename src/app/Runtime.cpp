@@ -5,6 +5,7 @@
 
 #include "Version.h"
 #include "services/database/DatabaseService.h"
+#include "server/HTTPServer.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/Log.h"
@@ -16,7 +17,10 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       clock_(std::move(clock)),
       signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
-Runtime::~Runtime() { Logger::shared().flush(); }
+Runtime::~Runtime() {
+    server_.reset();  // closes connections and waits for running handlers
+    Logger::shared().flush();
+}
 
 void Runtime::create() {
     appState_ = std::make_shared<AppState>(clock_);
@@ -62,6 +66,51 @@ void Runtime::stop() {
 void Runtime::didFinishLaunching() {
     logStartBanner();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
+    if (settings_ && appState_ && settings_->autoStartOnLaunch()) startServer();
+}
+
+void Runtime::startServer() {
+    const auto& settings = *settings_;
+    std::int64_t port = settings.integerPresence("serverPort", 8484);
+    if (port < 1) port = 8484;
+
+    HTTPServerOptions options;
+    // Read once per start: a later change reaches the advertisement at the next start.
+    options.bonjour = BonjourServiceInfo{settings.text("bonjourServiceName", kProductName),
+                                         "_zema-kiosk._tcp",
+                                         {{"version", kVersion},
+                                          {"name", settings.text("locationName", "")},
+                                          {"zemaVersion", settings.text("zemaVersion", "1.6.5")}}};
+    auto server = std::make_unique<HTTPServer>(std::move(options));
+
+    // The server reports from its own threads; the state belongs to the main loop.
+    const auto state = appState_;
+    const auto clock = clock_;
+    HTTPServerEvents events;
+    events.ready = [this, state, clock](std::uint16_t readyPort) {
+        post([state, clock, readyPort] {
+            state->setIsRunning(true);
+            state->setPort(readyPort);
+            state->setStartTime(clock->now());
+        });
+    };
+    events.failed = [this, state] { post([state] { state->setIsRunning(false); }); };
+    events.cancelled = [this, state] { post([state] { state->setIsRunning(false); }); };
+    events.clientsChanged = [this, state](std::size_t open) {
+        post([state, open] { state->setConnectedClients(static_cast<int>(open)); });
+    };
+    events.requestCompleted = [this, state](const std::string& method, const std::string& path, int status, std::int64_t) {
+        post([state, method, path, status] { state->recordRequest(method, path, status); });
+    };
+    server->setEvents(std::move(events));
+
+    try {
+        server->start(port);
+    } catch (const std::exception& error) {
+        logError("SERVER could not start on port " + std::to_string(port), error);
+        return;
+    }
+    server_ = std::move(server);
 }
 
 }  // namespace mevo

@@ -15,6 +15,7 @@ namespace mevo {
 class AppSettings;
 class AppState;
 class DatabaseService;
+class HTTPServer;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -51,9 +52,14 @@ public:
     // Absent when kiosk.db could not be opened: the system runs on without recording.
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
 
+    // The kiosk server once started (main loop only); none before launch or when automatic
+    // start is off.
+    HTTPServer* server() const { return server_.get(); }
+
 private:
     void didFinishLaunching();
     void openDatabase();
+    void startServer();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -62,6 +68,8 @@ private:
     std::shared_ptr<AppState> appState_;
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
+    // Last: destroyed first, while the state its events post to still exists.
+    std::unique_ptr<HTTPServer> server_;
 };
 
 }  // namespace mevo

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -11,14 +13,34 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
+#include "support/LoopbackClient.h"
 #include "support/TempHome.h"
 
 namespace mevo {
 namespace {
 
+// A loopback port that was free a moment ago (the program reads its port from the settings).
+std::uint16_t freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 // Runs the program with MEVO_HOME set and returns its process id; output goes to `logFile`.
+// Unless the home already has settings, the server gets a free port of its own.
 pid_t startProgram(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output) {
+    const auto settings = AppPaths::underHome(home).settingsFile();
+    if (!std::filesystem::exists(settings)) {
+        std::filesystem::create_directories(settings.parent_path());
+        (void)writeFileAtomically(settings, "{\"serverPort\": " + std::to_string(freePort()) + "}");
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("MEVO_HOME", home.c_str(), 1);
@@ -84,6 +106,30 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
     ::kill(pid, SIGINT);
     EXPECT_EQ(waitForExit(pid), 0);
     EXPECT_NE(readFile(output).value_or("").find("No display available: running headless."), std::string::npos);
+}
+
+TEST(ProgramTest, HeadlessServesTheKioskPortAndAnswers404) {
+    testing::TempHome home;
+    const auto port = freePort();
+    const auto settings = AppPaths::underHome(home.path()).settingsFile();
+    std::filesystem::create_directories(settings.parent_path());
+    ASSERT_FALSE(writeFileAtomically(settings, "{\"serverPort\": " + std::to_string(port) + "}"));
+    const auto output = home.path() / "output.txt";
+    const pid_t pid = startProgram(home.path(), {"--headless"}, output);
+    const auto ready = "SERVER listener ready on port " + std::to_string(port);
+    for (int i = 0; i < 400 && readFile(output).value_or("").find(ready) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const auto reply = testing::exchange(port, "GET /nope HTTP/1.1\r\nHost: x\r\n\r\n");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid), 0);
+    const auto text = readFile(output).value_or("");
+    ASSERT_TRUE(reply) << text;
+    EXPECT_EQ(reply->status, 404);
+    EXPECT_EQ(reply->headers.size(), 5u);
+    EXPECT_NE(text.find("CLIENT connected from 127.0.0.1:"), std::string::npos) << text;
+    EXPECT_NE(text.find("REQUEST GET /nope \u2192 404 ("), std::string::npos) << text;
+    EXPECT_NE(text.find("ERROR BONJOUR advertisement unavailable: "), std::string::npos) << text;
 }
 
 TEST(ProgramTest, HelpVersionAndUnknownOptions) {

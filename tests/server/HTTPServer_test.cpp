@@ -13,7 +13,6 @@
 #include "server/HTTPServer.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
-#include "support/TempHome.h"
 
 namespace mevo {
 namespace {
@@ -432,9 +431,7 @@ TEST_F(ServerTest, TheGateAnswersBeforeTheRouterAndSeesThePeer) {
 }
 
 TEST_F(ServerTest, WithoutAnAvahiDaemonOneErrorLineAndServingGoesOn) {
-    testing::TempHome home;
-    // A system bus that does not exist: nothing here can reach a real daemon.
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (home.path() / "no-bus").string()).c_str(), 1);
+    // The test programs point the system bus at a socket that does not exist.
     HTTPServerOptions options;
     options.bonjour = BonjourServiceInfo{"ZEMA Kiosk Mevo", "_zema-kiosk._tcp", {{"zemaVersion", "1.6.5"}}};
     start(options);
