@@ -64,14 +64,17 @@ void HTTPServer::Core::listenerReady() {
         readyPort = acceptor.local_endpoint(error).port();
         running = true;
         port = readyPort;
-        if (options.bonjour) {
-            bonjour = std::make_unique<BonjourAdvertiser>(
-                BonjourAdvertiser::Service{options.bonjour->name, options.bonjour->type, readyPort, options.bonjour->txt});
-        }
         acceptNext();
     }
     logInfo("SERVER listener ready on port " + std::to_string(readyPort));
     if (reporting() && events.ready) events.ready(readyPort);
+    if (options.bonjour) {
+        // Outside the lock: the advertiser may log, and stop() may be waiting for the lock.
+        auto advertiser = std::make_unique<BonjourAdvertiser>(
+            BonjourAdvertiser::Service{options.bonjour->name, options.bonjour->type, readyPort, options.bonjour->txt});
+        std::lock_guard lock(mutex);
+        if (!stopped) bonjour = std::move(advertiser);
+    }
 }
 
 void HTTPServer::Core::listenerFailed() {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -19,13 +18,15 @@ LogCapture::LogCapture() {
     std::fflush(stdout);
     savedStdout_ = ::dup(STDOUT_FILENO);
     ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
+    // Kept open for reading, so reading needs no new descriptor (tests may run out of them).
+    readFd_ = fd;
 }
 
 LogCapture::~LogCapture() {
     const auto captured = text();
     ::dup2(savedStdout_, STDOUT_FILENO);
     ::close(savedStdout_);
+    ::close(readFd_);
     // Passed on, so a failing test's output (log lines and assertion messages) stays visible.
     std::fwrite(captured.data(), 1, captured.size(), stdout);
     std::fflush(stdout);
@@ -35,10 +36,15 @@ LogCapture::~LogCapture() {
 
 std::string LogCapture::text() const {
     std::fflush(stdout);
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string out;
+    char buffer[8192];
+    for (off_t at = 0;;) {
+        const auto size = ::pread(readFd_, buffer, sizeof buffer, at);
+        if (size <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(size));
+        at += size;
+    }
+    return out;
 }
 
 int LogCapture::count(const std::string& fragment) const {

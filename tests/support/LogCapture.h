@@ -26,6 +26,7 @@ public:
 private:
     std::filesystem::path file_;
     int savedStdout_ = -1;
+    int readFd_ = -1;
 };
 
 }  // namespace mevo::testing
