@@ -8,7 +8,9 @@
 #include "server/HTTPServer.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
+#include "state/BookmarkService.h"
 #include "state/Log.h"
+#include "state/SecretStore.h"
 
 namespace mevo {
 
@@ -25,7 +27,12 @@ Runtime::~Runtime() {
 void Runtime::create() {
     appState_ = std::make_shared<AppState>(clock_);
     appState_->registerServices();
-    settings_ = AppSettings::open(paths_, clock_);
+    secrets_ = SecretStore::forThisMachine(paths_);
+    settings_ = AppSettings::open(paths_, clock_, secrets_);
+    // Folders granted by staff win over the path settings, so they are resolved before any
+    // service that works in them is created.
+    bookmarks_ = std::make_unique<BookmarkService>(std::shared_ptr<SettingsStore>(settings_, &settings_->store()));
+    bookmarks_->resolveAll();
     openDatabase();
 }
 
@@ -65,6 +72,8 @@ void Runtime::stop() {
 
 void Runtime::didFinishLaunching() {
     logStartBanner();
+    logInfo("SECRETS using " + secrets_->description());
+    settings_->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
     if (settings_ && appState_ && settings_->autoStartOnLaunch()) startServer();
 }

@@ -16,6 +16,8 @@ class AppSettings;
 class AppState;
 class DatabaseService;
 class HTTPServer;
+class BookmarkService;
+class SecretStore;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -51,6 +53,7 @@ public:
     const std::shared_ptr<AppState>& appState() const { return appState_; }
     // Absent when kiosk.db could not be opened: the system runs on without recording.
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
+    BookmarkService& bookmarks() const { return *bookmarks_; }
 
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
@@ -66,8 +69,10 @@ private:
     MainLoop mainLoop_;
     asio::signal_set signals_;
     std::shared_ptr<AppState> appState_;
+    std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
+    std::unique_ptr<BookmarkService> bookmarks_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;
 };

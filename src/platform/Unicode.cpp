@@ -60,6 +60,39 @@ std::string trimWhiteSpace(std::string_view text) {
     return trimWith(text, [](UChar32 c) { return u_isUWhiteSpace(c) != 0; });
 }
 
+bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+std::u32string toCodePoints(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    std::u32string out;
+    out.reserve(text.size());
+    std::int64_t index = 0;
+    while (index < length) {
+        UChar32 c;
+        U8_NEXT(data, index, length, c);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string fromCodePoints(std::u32string_view codePoints) {
+    std::string out;
+    out.reserve(codePoints.size());
+    for (const char32_t c : codePoints) {
+        std::uint8_t buffer[U8_MAX_LENGTH];
+        std::int32_t length = 0;
+        UBool failed = false;
+        U8_APPEND(buffer, length, U8_MAX_LENGTH, static_cast<UChar32>(c), failed);
+        if (failed) {
+            out += "\xEF\xBF\xBD";  // U+FFFD for a value that is no code point
+        } else {
+            out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+        }
+    }
+    return out;
+}
+
 std::string toUpper(std::string_view text) {
     std::string out;
     fromUtf8(text).toUpper(icu::Locale::getRoot()).toUTF8String(out);

@@ -20,6 +20,13 @@ std::string trimWhiteSpace(std::string_view text);
 // past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// The White_Space property: spaces, tabs and line breaks of every script.
+bool isWhiteSpace(char32_t c);
+
+// Code points of a UTF-8 text (invalid sequences become U+FFFD) and back.
+std::u32string toCodePoints(std::string_view text);
+std::string fromCodePoints(std::u32string_view codePoints);
+
 // Full Unicode upper- and lower-casing, locale independent.
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);

@@ -19,13 +19,18 @@ std::string toString(ImageSearchScope scope) {
 
 std::string toString(OperatingMode mode) { return mode == OperatingMode::inOperation ? "inOperation" : "setup"; }
 
-AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths, std::shared_ptr<const Clock> clock)
-    : store_(std::move(store)), paths_(std::move(paths)), clock_(std::move(clock)) {}
+AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths, std::shared_ptr<const Clock> clock,
+                         std::shared_ptr<SecretStore> secrets)
+    : store_(std::move(store)),
+      paths_(std::move(paths)),
+      clock_(std::move(clock)),
+      secrets_(secrets ? std::move(secrets) : SecretStore::inFile(SecretStore::fileFor(paths_))) {}
 
-std::shared_ptr<AppSettings> AppSettings::open(const AppPaths& paths, std::shared_ptr<const Clock> clock) {
+std::shared_ptr<AppSettings> AppSettings::open(const AppPaths& paths, std::shared_ptr<const Clock> clock,
+                                               std::shared_ptr<SecretStore> secrets) {
     auto opened = SettingsStore::open(paths.settingsFile());
     if (opened.problem) logError(*opened.problem);
-    return std::make_shared<AppSettings>(std::move(opened.store), paths, std::move(clock));
+    return std::make_shared<AppSettings>(std::move(opened.store), paths, std::move(clock), std::move(secrets));
 }
 
 std::string AppSettings::text(const std::string& key, const std::string& fallback) const {
@@ -95,6 +100,11 @@ std::string AppSettings::tillwaveDeviceUUID() {
     });
     if (failure) logError("SETTINGS could not store the device id", *failure);
     return result;
+}
+
+bool AppSettings::featurePayments() const {
+    const auto value = store_->get("featurePayments");
+    return value && rules::booleanPresence(value);
 }
 
 std::vector<std::string> AppSettings::addonPlus() const { return commaList("addonPlus"); }

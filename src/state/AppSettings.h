@@ -12,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "state/SecretStore.h"
 
 namespace mevo {
 
@@ -27,13 +28,17 @@ std::string toString(OperatingMode mode);
 // success.
 class AppSettings {
 public:
+    // Without `secrets`, the owner-only secrets file beside the settings file is used (the
+    // program passes the store it chose for this process).
     AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths,
-                std::shared_ptr<const Clock> clock = systemClock());
+                std::shared_ptr<const Clock> clock = systemClock(), std::shared_ptr<SecretStore> secrets = nullptr);
 
     // Opens the settings file of `paths`, setting an unreadable one aside (logged).
-    static std::shared_ptr<AppSettings> open(const AppPaths& paths, std::shared_ptr<const Clock> clock = systemClock());
+    static std::shared_ptr<AppSettings> open(const AppPaths& paths, std::shared_ptr<const Clock> clock = systemClock(),
+                                             std::shared_ptr<SecretStore> secrets = nullptr);
 
     SettingsStore& store() const { return *store_; }
+    SecretStore& secrets() const { return *secrets_; }
     const AppPaths& paths() const { return paths_; }
     const Clock& clock() const { return *clock_; }
 
@@ -69,6 +74,7 @@ public:
     OperatingMode operatingMode() const;
     std::string remotePrintBaseURL() const;
     std::string tillwaveDeviceUUID();  // created and stored on first read
+    bool featurePayments() const;  // false when absent
     std::vector<std::string> addonPlus() const;
     std::vector<std::string> digitalPlu() const;
 
@@ -78,6 +84,28 @@ public:
     // atomic update so concurrent handlers never lose one another's marks.
     void markKioskSeen(const std::string& kioskId);
 
+    // Secrets kept in the secret store rather than the settings file. Every one returns
+    // false when something could not be stored (an ERROR line is written); nothing is lost
+    // then: a value is removed from the settings only once the secret store holds it.
+
+    // The settings text when it is not empty (untrimmed), else the stored secret, else "".
+    std::string secureString(const std::string& settingsKey, const std::string& account) const;
+    // A valid station code goes to the secret store in stored form and leaves the
+    // settings; anything else (a code being typed, empty) stays in the settings and the
+    // secret is deleted.
+    bool setRemotePrintCode(const std::string& value, const std::string& settingsKey, const std::string& account);
+    // Moves a valid code found in the settings to the secret store; an invalid one stays.
+    bool migrateRemotePrintCode(const std::string& settingsKey, const std::string& account);
+    // Moves a token from the settings into the secret store under the same name. A value
+    // already in the secret store wins; the settings key goes either way (empty or not).
+    bool migrateToKeychain(const std::string& key);
+    // Till keys live under "tillEntitlementsKey." + the till id in lower case; an empty key
+    // deletes the item, an empty till id does nothing.
+    bool setTillEntitlementKey(const std::string& key, const std::string& tillId);
+    // At launch, before the server: serverAuthToken, vendrelToken, then the station code.
+    void migrateSecretsAtLaunch();
+
+    static constexpr const char* kRemotePrintLocationCodeKey = "remotePrintLocationCode";
     static constexpr const char* kDefaultRemotePrintBaseURL = "https://pickup.zema-photo.com/prints";
     static constexpr double kSeenKioskRetentionSeconds = 259200.0;
 
@@ -85,6 +113,7 @@ private:
     std::shared_ptr<SettingsStore> store_;
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
+    std::shared_ptr<SecretStore> secrets_;
 };
 
 }  // namespace mevo

@@ -10,10 +10,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "support/LoopbackClient.h"
+#include "state/SecretStore.h"
 #include "support/TempHome.h"
 
 namespace mevo {
@@ -130,6 +133,55 @@ TEST(ProgramTest, HeadlessServesTheKioskPortAndAnswers404) {
     EXPECT_NE(text.find("CLIENT connected from 127.0.0.1:"), std::string::npos) << text;
     EXPECT_NE(text.find("REQUEST GET /nope \u2192 404 ("), std::string::npos) << text;
     EXPECT_NE(text.find("ERROR BONJOUR advertisement unavailable: "), std::string::npos) << text;
+}
+
+TEST(ProgramTest, LaunchMovesSecretsOutOfTheSettingsAndChecksGrantedFolders) {
+    testing::TempHome home;
+    const auto paths = home.paths();
+    const std::string token = "5d0c7a9e1b3f4e2a8c6d0e9f7a1b3c5d";
+    const nlohmann::json settings = {
+        {"serverAuthToken", token},
+        {"vendrelToken", ""},
+        {"remotePrintLocationCode", "qk01-2345-6789-abcd-efgh-jkmn-pq"},
+        {"imagesFolderBookmark", (home.path() / "unmounted").string()},
+        {"kioskBaseBookmark", "relative/kiosk"},
+        {"serverPort", freePort()},
+    };
+    std::filesystem::create_directories(paths.configFolder());
+    ASSERT_FALSE(writeFileAtomically(paths.settingsFile(), settings.dump(2), 0600));
+
+    const auto output = home.path() / "output.txt";
+    const pid_t pid = startProgram(home.path(), {"--headless"}, output);
+    std::string text;
+    for (int i = 0; i < 400 && text.find("1.0.0 running") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        text = readFile(output).value_or("");
+    }
+    ::kill(pid, SIGTERM);
+    ASSERT_EQ(waitForExit(pid), 0) << text;
+    text = readFile(output).value_or("");
+
+    const auto stored = nlohmann::json::parse(readFile(paths.settingsFile()).value());
+    EXPECT_FALSE(stored.contains("serverAuthToken"));
+    EXPECT_FALSE(stored.contains("vendrelToken"));
+    EXPECT_FALSE(stored.contains("remotePrintLocationCode"));
+    EXPECT_TRUE(stored.contains("imagesFolderBookmark"));  // only unmounted: kept
+    EXPECT_FALSE(stored.contains("kioskBaseBookmark"));    // damaged: dropped
+    auto secrets = SecretStore::inFile(SecretStore::fileFor(paths));
+    EXPECT_EQ(secrets->keychainLoad("serverAuthToken"), token);
+    EXPECT_FALSE(secrets->keychainLoad("vendrelToken"));
+    EXPECT_EQ(secrets->keychainLoad("remotePrintStationCode"), "QK0123456789ABCDEFGHJKMNPQ");
+
+    EXPECT_NE(text.find("] SECRETS using file " + SecretStore::fileFor(paths).string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] ERROR BookmarkService: failed to resolve bookmark for imagesFolderBookmark: no folder at " +
+                        (home.path() / "unmounted").string()),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("] ERROR BookmarkService: failed to resolve bookmark for kioskBaseBookmark: "), std::string::npos);
+    std::string logs = text;
+    for (const auto& entry : std::filesystem::directory_iterator(paths.logDirectory())) logs += readFile(entry.path()).value_or("");
+    EXPECT_EQ(logs.find(token), std::string::npos);
+    EXPECT_EQ(logs.find("QK0123456789ABCDEFGHJKMNPQ"), std::string::npos);
 }
 
 TEST(ProgramTest, HelpVersionAndUnknownOptions) {

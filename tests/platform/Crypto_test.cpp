@@ -41,11 +41,24 @@ TEST(CryptoTest, RandomUuidIsCanonicalUpperCaseAndUnique) {
 }
 
 TEST(CryptoTest, ConstantTimeEqualsComparesWholeTexts) {
-    EXPECT_TRUE(constantTimeEquals("token", "token"));
-    EXPECT_TRUE(constantTimeEquals("", ""));
-    EXPECT_FALSE(constantTimeEquals("token", "tokem"));
-    EXPECT_FALSE(constantTimeEquals("token", "token2"));
-    EXPECT_FALSE(constantTimeEquals("", "x"));
+    struct Case {
+        std::string a;
+        std::string b;
+        bool equal;
+    };
+    const std::string token = "3f9a1c0e7b2d4a6f8e1c3b5d7f9a0c2e";
+    const Case cases[] = {
+        {token, token, true},
+        {"", "", true},
+        {token, token.substr(0, token.size() - 1), false},       // a prefix
+        {token.substr(0, token.size() - 1), token, false},
+        {token, token + "x", false},                             // one byte more
+        {token, token.substr(0, token.size() - 1) + "f", false},  // last byte changed
+        {"x" + token.substr(1), token, false},                   // first byte changed
+        {"", "x", false},
+        {std::string("a\0b", 3), std::string("a\0c", 3), false},  // bytes after a NUL count
+    };
+    for (const auto& c : cases) EXPECT_EQ(constantTimeEquals(c.a, c.b), c.equal) << c.a << " vs " << c.b;
 }
 
 TEST(CryptoTest, Base64RoundTripsWithoutLineBreaks) {

@@ -49,5 +49,14 @@ TEST(UnicodeTest, ValidUtf8) {
     for (const auto& c : cases) EXPECT_EQ(unicode::isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
+TEST(UnicodeTest, CodePointsRoundTripAndReplaceBadBytes) {
+    EXPECT_EQ(unicode::toCodePoints("a\xC3\xA9\xF0\x9F\x98\x80"), (std::u32string{U'a', U'\u00E9', U'\U0001F600'}));
+    EXPECT_EQ(unicode::fromCodePoints(U"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(unicode::toCodePoints("a\xFF" "b"), (std::u32string{U'a', U'\uFFFD', U'b'}));
+    EXPECT_TRUE(unicode::isWhiteSpace(U'\u2028'));
+    EXPECT_TRUE(unicode::isWhiteSpace(U'\n'));
+    EXPECT_FALSE(unicode::isWhiteSpace(U'\u200B'));  // zero width space is not white space
+}
+
 }  // namespace
 }  // namespace mevo

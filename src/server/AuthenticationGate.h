@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mevo {
+
+// The kiosk API's gate, run before routing. "/dashboard" answers loopback peers only;
+// "/pair" is always open; while card payments are on, every other path needs the server
+// token as a bearer token. While card payments are off the API is open to the venue
+// network: kiosks that take no cards never pair.
+namespace gate {
+
+enum class Decision { admit, forbidden, unauthorized };
+
+struct Request {
+    std::string_view path;                     // percent-decoded request path
+    std::optional<std::string> remoteIP;       // none when the peer is not an IP endpoint
+    std::optional<std::string> authorization;  // the "authorization" header, when sent
+};
+
+struct Policy {
+    bool featurePayments = false;
+    std::string storedToken;  // empty when none is stored
+    std::function<bool(const std::optional<std::string>&)> isLoopback;
+};
+
+// "/" + the path's non-empty "/" pieces joined by "/": how the router sees the path.
+std::string normalisedPath(std::string_view path);
+
+Decision authorize(const Request& request, const Policy& policy);
+
+}  // namespace gate
+
+// "Bearer <token>", the scheme word in any case; the token trimmed of spaces and tabs.
+// None for anything else (no value, another scheme, no token).
+std::optional<std::string> parseBearerToken(const std::optional<std::string>& value);
+
+}  // namespace mevo
