@@ -1,6 +1,9 @@
 #include "server/AuthenticationGate.h"
 
 #include "platform/Crypto.h"
+#include "server/Router.h"
+#include "state/AppSettings.h"
+#include "state/LoopbackAddress.h"
 
 namespace mevo {
 namespace gate {
@@ -21,29 +24,43 @@ bool contains(const std::string_view (&paths)[N], std::string_view path) {
 
 std::string normalisedPath(std::string_view path) {
     std::string out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const auto end = std::min(path.find('/', start), path.size());
-        if (end > start) {
-            out += '/';
-            out.append(path.substr(start, end - start));
-        }
-        start = end + 1;
+    for (const auto segment : pathSegments(path)) {
+        out += '/';
+        out.append(segment);
     }
     return out.empty() ? "/" : out;
 }
 
 Decision authorize(const Request& request, const Policy& policy) {
     const auto path = normalisedPath(request.path);
-    if (contains(kLocalOnlyPaths, path)) {
-        return policy.isLoopback && policy.isLoopback(request.remoteIP) ? Decision::admit : Decision::forbidden;
-    }
+    if (contains(kLocalOnlyPaths, path)) return isLoopbackAddress(request.remoteIP) ? Decision::admit : Decision::forbidden;
     if (contains(kPublicPaths, path)) return Decision::admit;
     if (!policy.featurePayments) return Decision::admit;
     if (policy.storedToken.empty()) return Decision::unauthorized;
     const auto presented = parseBearerToken(request.authorization);
     if (!presented) return Decision::unauthorized;
     return constantTimeEquals(*presented, policy.storedToken) ? Decision::admit : Decision::unauthorized;
+}
+
+std::optional<HTTPResponse> refusal(Decision decision) {
+    switch (decision) {
+    case Decision::admit: return std::nullopt;
+    case Decision::forbidden: return HTTPResponse::error("Forbidden", 403);
+    case Decision::unauthorized: {
+        auto response = HTTPResponse::error("Unauthorized", 401);
+        response.headers["WWW-Authenticate"] = "Bearer";
+        return response;
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<HTTPResponse> authorizeRequest(const HTTPRequest& request, const std::optional<std::string>& remoteIP,
+                                             const AppSettings& settings) {
+    Policy policy;
+    policy.featurePayments = settings.featurePayments();
+    if (policy.featurePayments) policy.storedToken = settings.secrets().keychainLoad(kServerAuthTokenAccount).value_or("");
+    return refusal(authorize(Request{request.path, remoteIP, request.header("authorization")}, policy));
 }
 
 }  // namespace gate
@@ -55,11 +72,12 @@ std::optional<std::string> parseBearerToken(const std::optional<std::string>& va
     if (schemeStart == std::string_view::npos) return std::nullopt;
     const auto schemeEnd = text.find(' ', schemeStart);
     if (schemeEnd == std::string_view::npos) return std::nullopt;  // one piece only
-    const auto scheme = text.substr(schemeStart, schemeEnd - schemeStart);
-    std::string lowered;
-    for (const char c : scheme) lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lowered != "bearer") return std::nullopt;
-    auto token = text.substr(schemeEnd + 1);
+    std::string scheme(text.substr(schemeStart, schemeEnd - schemeStart));
+    for (char& c : scheme) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (scheme != "bearer") return std::nullopt;
+    const auto token = text.substr(schemeEnd + 1);
     const auto first = token.find_first_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     const auto last = token.find_last_not_of(" \t");

@@ -1,11 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "server/HTTPRequest.h"
+#include "server/HTTPResponse.h"
+
 namespace mevo {
+
+class AppSettings;
 
 // The kiosk API's gate, run before routing. "/dashboard" answers loopback peers only;
 // "/pair" is always open; while card payments are on, every other path needs the server
@@ -24,13 +28,21 @@ struct Request {
 struct Policy {
     bool featurePayments = false;
     std::string storedToken;  // empty when none is stored
-    std::function<bool(const std::optional<std::string>&)> isLoopback;
 };
 
-// "/" + the path's non-empty "/" pieces joined by "/": how the router sees the path.
+// "/" + the path's non-empty "/" pieces joined by "/": the path as the router sees it.
 std::string normalisedPath(std::string_view path);
 
 Decision authorize(const Request& request, const Policy& policy);
+
+// 403 {"error": "Forbidden"}, or 401 {"error": "Unauthorized"} with "WWW-Authenticate":
+// "Bearer"; none for admit.
+std::optional<HTTPResponse> refusal(Decision decision);
+
+// The server's gate step: the setting read afresh, the stored server token from the secret
+// store's cache (no D-Bus call per request). Never logs the header. Any thread.
+std::optional<HTTPResponse> authorizeRequest(const HTTPRequest& request, const std::optional<std::string>& remoteIP,
+                                             const AppSettings& settings);
 
 }  // namespace gate
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "server/AuthenticationGate.h"
+#include "state/AppSettings.h"
+#include "support/TempHome.h"
 
 namespace mevo {
 namespace {
@@ -16,13 +18,6 @@ std::string toString(Decision decision) {
     case Decision::unauthorized: return "401";
     }
     return "?";
-}
-
-// Stand-in loopback test until the shared one is available here.
-bool loopbackForTest(const std::optional<std::string>& address) {
-    if (!address) return false;
-    const auto host = address->substr(0, address->find('%'));
-    return host == "::1" || host == "127.0.0.1" || host.rfind("127.", 0) == 0;
 }
 
 TEST(ParseBearerTokenTest, Cases) {
@@ -107,11 +102,54 @@ TEST(AuthenticationGateTest, Decisions) {
     };
     for (const auto& c : cases) {
         const gate::Request request{c.path, c.remoteIP, c.authorization};
-        const gate::Policy policy{c.payments, c.storedToken, loopbackForTest};
+        const gate::Policy policy{c.payments, c.storedToken};
         EXPECT_EQ(toString(gate::authorize(request, policy)), toString(c.expected))
             << c.path << " from " << c.remoteIP.value_or("<none>") << " with " << c.authorization.value_or("<none>")
             << (c.payments ? ", payments on" : ", payments off");
     }
+}
+
+HTTPRequest requestFor(const std::string& path, std::optional<std::string> authorization) {
+    HTTPRequest request;
+    request.path = path;
+    if (authorization) request.headers["authorization"] = *authorization;
+    return request;
+}
+
+TEST(AuthenticationGateTest, RefusalsAsTheServerSendsThem) {
+    testing::TempHome home;
+    AppSettings settings(SettingsStore::inMemory(), home.paths());
+    const std::optional<std::string> lan = "192.0.2.10";
+
+    // Payments off (absent): everything but the remote dashboard goes through.
+    EXPECT_FALSE(gate::authorizeRequest(requestFor("/status", std::nullopt), lan, settings));
+    const auto forbidden = gate::authorizeRequest(requestFor("/dashboard", std::nullopt), lan, settings);
+    ASSERT_TRUE(forbidden);
+    EXPECT_EQ(forbidden->statusCode, 403);
+    EXPECT_EQ(forbidden->body, R"({
+  "error": "Forbidden"
+})");
+    EXPECT_FALSE(forbidden->headers.count("WWW-Authenticate"));
+
+    ASSERT_FALSE(settings.set("featurePayments", true));
+    const auto unauthorized = gate::authorizeRequest(requestFor("/status", "Bearer " + std::string(kToken)), lan, settings);
+    ASSERT_TRUE(unauthorized);  // no token stored yet
+    EXPECT_EQ(unauthorized->statusCode, 401);
+    EXPECT_EQ(unauthorized->headers.at("WWW-Authenticate"), "Bearer");
+    EXPECT_EQ(HTTPResponse::ErrorBody::fromJson(nlohmann::json::parse(unauthorized->body.value())).error, "Unauthorized");
+    EXPECT_EQ(unauthorized->serialize().rfind("HTTP/1.1 401 Unknown\r\n", 0), 0u);
+
+    ASSERT_TRUE(settings.secrets().keychainSave(kServerAuthTokenAccount, kToken));
+    EXPECT_FALSE(gate::authorizeRequest(requestFor("/status", "Bearer " + std::string(kToken)), lan, settings));
+    EXPECT_TRUE(gate::authorizeRequest(requestFor("/status", std::nullopt), lan, settings));
+    ASSERT_TRUE(settings.secrets().keychainDelete(kServerAuthTokenAccount));
+    EXPECT_TRUE(gate::authorizeRequest(requestFor("/status", "Bearer " + std::string(kToken)), lan, settings));
+
+    // The setting follows the stored-value rules: "NO" is off, "YES" on.
+    ASSERT_FALSE(settings.set("featurePayments", "NO"));
+    EXPECT_FALSE(gate::authorizeRequest(requestFor("/status", std::nullopt), lan, settings));
+    ASSERT_FALSE(settings.set("featurePayments", "YES"));
+    EXPECT_TRUE(gate::authorizeRequest(requestFor("/status", std::nullopt), lan, settings));
 }
 
 }  // namespace
