@@ -5,6 +5,7 @@
 
 #include "Version.h"
 #include "services/database/DatabaseService.h"
+#include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
@@ -112,6 +113,9 @@ void Runtime::startServer() {
         post([state, method, path, status] { state->recordRequest(method, path, status); });
     };
     server->setEvents(std::move(events));
+    server->setGate([settings = settings_](const HTTPRequest& request, const std::optional<std::string>& remoteIP) {
+        return gate::authorizeRequest(request, remoteIP, *settings);
+    });
 
     try {
         server->start(port);

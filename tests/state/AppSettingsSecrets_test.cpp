@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "state/AppSettings.h"
-#include "support/LogTail.h"
+#include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -122,7 +122,7 @@ public:
 };
 
 TEST_F(AppSettingsSecretsTest, NothingLeavesTheSettingsUntilTheSecretStoreHoldsIt) {
-    testing::LogTail log;
+    testing::LogCapture log;
     auto secrets = std::make_shared<SecretStore>(std::make_unique<RefusingBackend>());
     auto settings = std::make_shared<AppSettings>(SettingsStore::inMemory(), home.paths(), clock, secrets);
     ASSERT_FALSE(settings->set("serverAuthToken", "token-kept-for-next-launch"));

@@ -5,7 +5,7 @@
 
 #include "platform/SettingsStore.h"
 #include "state/BookmarkService.h"
-#include "support/LogTail.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 
 namespace mevo {
@@ -64,7 +64,7 @@ TEST_F(BookmarkServiceTest, ResolvingEachKindOfStoredValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::LogTail log;
+        testing::LogCapture log;
         ASSERT_FALSE(store->remove(key));
         if (c.stored) {
             ASSERT_FALSE(store->set(key, *c.stored));
@@ -82,7 +82,7 @@ TEST_F(BookmarkServiceTest, ResolvingEachKindOfStoredValue) {
 }
 
 TEST_F(BookmarkServiceTest, NothingStoredResolvesToNothingSilently) {
-    testing::LogTail log;
+    testing::LogCapture log;
     auto bookmarks = service();
     bookmarks.resolveAll();
     EXPECT_FALSE(bookmarks.zemaBaseURL());
@@ -92,7 +92,7 @@ TEST_F(BookmarkServiceTest, NothingStoredResolvesToNothingSilently) {
 }
 
 TEST_F(BookmarkServiceTest, AnUnreadableFolderIsRefusedAndAReadOnlyOneStillUsed) {
-    testing::LogTail log;
+    testing::LogCapture log;
     ASSERT_FALSE(store->set(BookmarkService::kZemaBaseBookmark, photos.string()));
     ASSERT_FALSE(store->set(BookmarkService::kKioskBaseBookmark, (photos / "day").string()));
     unreadable.insert(photos);
@@ -121,7 +121,7 @@ TEST_F(BookmarkServiceTest, AFailedResolveLeavesTheRememberedFolder) {
 }
 
 TEST_F(BookmarkServiceTest, SavingStoresTheNormalPathOfAnExistingFolderOnly) {
-    testing::LogTail log;
+    testing::LogCapture log;
     auto bookmarks = service();
     ASSERT_TRUE(bookmarks.saveBookmark(photos / "day" / "..", BookmarkService::kDesktopFolderBookmark));
     EXPECT_EQ(store->get(BookmarkService::kDesktopFolderBookmark), json(photos.string()));

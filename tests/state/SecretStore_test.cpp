@@ -11,7 +11,7 @@
 #include "platform/Crypto.h"
 #include "state/SecretFile.h"
 #include "state/SecretStore.h"
-#include "support/LogTail.h"
+#include "support/LogCapture.h"
 #include "support/TempHome.h"
 
 namespace mevo {
@@ -67,7 +67,7 @@ TEST_F(SecretStoreTest, SaveReplacesAndDeleteRemovesOnlyItsAccount) {
 }
 
 TEST_F(SecretStoreTest, ASaveThatCannotBeWrittenKeepsTheOldValue) {
-    testing::LogTail log;
+    testing::LogCapture log;
     auto store = reopen();
     ASSERT_TRUE(store->keychainSave(kServerAuthTokenAccount, kToken));
     // Root may write anywhere, so the folder is taken away: a file stands in its place.
@@ -108,7 +108,7 @@ TEST_F(SecretStoreTest, DataThatIsNotUtf8OrNotBase64LoadsAsAbsent) {
 }
 
 TEST_F(SecretStoreTest, AnUnreadableFileIsSetAsideNotOverwritten) {
-    testing::LogTail log;
+    testing::LogCapture log;
     std::filesystem::create_directories(file().parent_path());
     ASSERT_FALSE(writeFileAtomically(file(), "{\"serverAuthToken\": \"trunc", 0600));
     auto store = reopen();
