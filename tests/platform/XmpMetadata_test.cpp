@@ -6,6 +6,7 @@
 
 #include <vips/vips8>
 
+#include "platform/Vips.h"
 #include "platform/XmpMetadata.h"
 #include "support/TempHome.h"
 
@@ -13,7 +14,7 @@ namespace mevo {
 namespace {
 
 void writeImage(const std::filesystem::path& path) {
-    if (VIPS_INIT("test")) FAIL() << "libvips did not start";
+    startVips();
     (vips::VImage::black(16, 8) + 100).cast(VIPS_FORMAT_UCHAR).write_to_file(path.string().c_str());
 }
 
