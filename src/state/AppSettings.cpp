@@ -1,5 +1,6 @@
 #include "state/AppSettings.h"
 
+#include "models/WireRecord.h"
 #include "platform/Crypto.h"
 #include "state/Log.h"
 #include "state/SettingsRules.h"
@@ -48,7 +49,16 @@ std::vector<std::string> AppSettings::commaList(const std::string& key) const { 
 std::optional<nlohmann::json> AppSettings::jsonText(const std::string& key) const { return rules::jsonText(store_->get(key)); }
 
 std::optional<std::string> AppSettings::setJsonText(const std::string& key, const nlohmann::json& record) {
-    return store_->set(key, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // The JSON writer would turn NaN into null and the record would no longer decode.
+    try {
+        wire::requireFinite(record);
+    } catch (const wire::EncodeError& error) {
+        logError("SETTINGS did not store " + key, error);
+        return key + " was not saved: " + error.what();
+    }
+    auto failure = store_->set(key, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (failure) logError("SETTINGS could not store " + key, *failure);
+    return failure;
 }
 
 std::string AppSettings::imagesFolderPath() const {

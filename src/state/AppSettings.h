@@ -1,14 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "models/BundleConfig.h"
+#include "models/DiscountConfig.h"
+#include "models/DomainConfig.h"
+#include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -21,6 +29,22 @@ enum class OperatingMode { setup, inOperation };
 
 std::string toString(ImageSearchScope scope);
 std::string toString(OperatingMode mode);
+
+// Kiosk-facing settings: setting name to text ("true"/"false" for flags, decimal numbers,
+// JSON text for records).
+using KioskSettings = std::map<std::string, std::string>;
+
+// A preferences backup: the file's bytes and the name offered for it.
+struct PreferencesExport {
+    std::string bytes;
+    std::string suggestedFileName;
+};
+
+// A preferences export that could not be made; the text is for the user.
+class PreferencesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Typed accessors over the settings store. Defaults are applied at every read; nothing is
 // cached beyond the store's own memory. No accessor fails: wrong kinds fall back to the
@@ -106,6 +130,56 @@ public:
     void migrateSecretsAtLaunch();
 
     static constexpr const char* kRemotePrintLocationCodeKey = "remotePrintLocationCode";
+
+    // Pricing records, stored as JSON text. A setter refuses a record holding a number that
+    // is not finite and returns why; nothing is stored then.
+    TaxConfig taxConfig() const;
+    std::optional<std::string> setTaxConfig(const TaxConfig& config);
+    DiscountConfig discountConfig() const;
+    std::optional<std::string> setDiscountConfig(const DiscountConfig& config);
+    BundleConfig bundleConfig() const;
+    std::optional<std::string> setBundleConfig(const BundleConfig& config);
+
+    // Fleet settings and per-kiosk overrides. Readers: the fleet dictionary is all text or
+    // reads as empty; per-kiosk entries are taken one by one, malformed ones skipped.
+    KioskSettings fleetSettings() const;
+    std::map<std::string, KioskSettings> perKioskSettings() const;
+    // The fleet values overlaid by the kiosk's own (kiosk ids compare exactly).
+    KioskSettings effectiveKioskSettings(const std::string& kioskId) const;
+    bool kioskSettingsLocked() const;
+    std::optional<std::string> setKioskSettingsLocked(bool locked);
+    // The one write path of the panes: `change` edits the stored dictionary in one atomic
+    // update. Stored numbers and flags are kept as text; values of other kinds are dropped
+    // (logged) rather than losing the whole dictionary. A per-kiosk change touches only
+    // that kiosk's entry; an entry left empty is removed. `change` runs inside the store's
+    // update and must not use the settings itself.
+    std::optional<std::string> updateFleetSettings(const std::function<void(KioskSettings&)>& change);
+    std::optional<std::string> updatePerKioskSettings(const std::string& kioskId,
+                                                      const std::function<void(KioskSettings&)>& change);
+
+    // Mail-domain quick keys of the kiosks' e-mail keyboard.
+    std::vector<std::string> domainStaticOrder() const;
+    std::optional<std::string> setDomainStaticOrder(const std::vector<std::string>& domains);
+    std::vector<std::string> domainCustomDomains() const;
+    std::optional<std::string> setDomainCustomDomains(const std::vector<std::string>& domains);
+    std::map<std::string, std::int64_t> domainHitCounts() const;
+    std::optional<std::string> setDomainHitCounts(const std::map<std::string, std::int64_t>& counts);
+    // Counts one use of an entry of the current region's list; anything else is ignored.
+    void recordDomainUse(const std::string& domain);
+    // The region's list, most used first; ties keep the list's order.
+    std::vector<std::string> dynamicDomainOrder() const;
+    // What the status reply carries.
+    DomainConfig domainConfig() const;
+
+    // Preferences backup: the listed settings as a pretty JSON file, and their restore.
+    // An import stores every listed, non-null member in one write, or nothing.
+    PreferencesExport exportPreferences() const;  // throws PreferencesError
+    std::optional<std::string> importPreferences(const std::filesystem::path& file);
+    // Writes an export where the user chose, owner-only (it holds password hashes).
+    static std::optional<std::string> writePreferencesFile(const std::filesystem::path& file, std::string_view bytes);
+    // Where the save dialog starts; created when missing.
+    std::filesystem::path preferencesFolder() const;
+
     static constexpr const char* kDefaultRemotePrintBaseURL = "https://pickup.zema-photo.com/prints";
     static constexpr double kSeenKioskRetentionSeconds = 259200.0;
 

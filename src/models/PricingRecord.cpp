@@ -1,0 +1,32 @@
+#include "models/PricingRecord.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/Crypto.h"
+
+namespace mevo::pricing {
+
+std::string idOrNew(const wire::ObjectReader& reader) {
+    auto id = reader.optional<std::string>("id");
+    return id ? std::move(*id) : randomUuid();
+}
+
+std::string percentFigure(double fraction) {
+    const double hundredfold = fraction * 100.0;
+    // llround is undefined past the 64-bit range; 2^63 itself is already outside it.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(hundredfold) || hundredfold >= kLimit || hundredfold < -kLimit) return "?";
+    return std::to_string(std::llround(hundredfold));
+}
+
+std::string moneyFigure(double amount) {
+    if (!std::isfinite(amount)) return "?";
+    // to_chars ignores the locale; the largest double needs 309 digits before the point.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed, 2);
+    if (result.ec != std::errc()) return "?";
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace mevo::pricing

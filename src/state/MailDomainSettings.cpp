@@ -1,0 +1,101 @@
+#include "state/AppSettings.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "state/Log.h"
+#include "state/MailDomainLists.h"
+#include "state/SettingsRules.h"
+
+namespace mevo {
+namespace {
+
+constexpr const char* kRegionKey = "domainRegion";
+constexpr const char* kModeKey = "domainOrderMode";
+constexpr const char* kColumnsKey = "domainColumns";
+constexpr const char* kStaticOrderKey = "domainStaticOrder";
+constexpr const char* kCustomDomainsKey = "domainCustomDomains";
+constexpr const char* kHitCountsKey = "domainHitCounts";
+
+// A list of texts, or empty when the stored JSON text is anything else (one element of
+// another kind included).
+std::vector<std::string> textList(const std::optional<nlohmann::json>& document) {
+    if (!document) return {};
+    try {
+        return wire::read<std::vector<std::string>>(*document);
+    } catch (const wire::ReadError&) {
+        return {};
+    }
+}
+
+std::map<std::string, std::int64_t> hitCounts(const std::optional<nlohmann::json>& stored) {
+    const auto document = settings_rules::jsonText(stored);
+    if (!document) return {};
+    try {
+        return wire::read<std::map<std::string, std::int64_t>>(*document);
+    } catch (const wire::ReadError&) {
+        return {};
+    }
+}
+
+nlohmann::json countsJson(const std::map<std::string, std::int64_t>& counts) {
+    auto out = nlohmann::json::object();
+    for (const auto& [domain, count] : counts) out[domain] = count;
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> AppSettings::domainStaticOrder() const { return textList(jsonText(kStaticOrderKey)); }
+std::optional<std::string> AppSettings::setDomainStaticOrder(const std::vector<std::string>& domains) {
+    return setJsonText(kStaticOrderKey, domains);
+}
+
+std::vector<std::string> AppSettings::domainCustomDomains() const { return textList(jsonText(kCustomDomainsKey)); }
+std::optional<std::string> AppSettings::setDomainCustomDomains(const std::vector<std::string>& domains) {
+    return setJsonText(kCustomDomainsKey, domains);
+}
+
+std::map<std::string, std::int64_t> AppSettings::domainHitCounts() const { return hitCounts(store_->get(kHitCountsKey)); }
+std::optional<std::string> AppSettings::setDomainHitCounts(const std::map<std::string, std::int64_t>& counts) {
+    return setJsonText(kHitCountsKey, countsJson(counts));
+}
+
+void AppSettings::recordDomainUse(const std::string& domain) {
+    const auto& list = mailDomainList(text(kRegionKey, "us"));
+    if (std::find(list.begin(), list.end(), domain) == list.end()) return;  // custom or other region
+    // One atomic update: kiosks reporting at once must not lose one another's uses.
+    const auto failure = store_->update(kHitCountsKey, [&](std::optional<nlohmann::json> current) {
+        auto counts = hitCounts(current);
+        auto& count = counts[domain];
+        if (count < std::numeric_limits<std::int64_t>::max()) ++count;
+        return std::optional<nlohmann::json>(countsJson(counts).dump());
+    });
+    if (failure) logError("SETTINGS could not record a mail domain use", *failure);
+}
+
+std::vector<std::string> AppSettings::dynamicDomainOrder() const {
+    auto ordered = mailDomainList(text(kRegionKey, "us"));
+    const auto counts = domainHitCounts();
+    const auto countOf = [&](const std::string& domain) {
+        const auto it = counts.find(domain);
+        return it == counts.end() ? std::int64_t{0} : it->second;
+    };
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const std::string& a, const std::string& b) { return countOf(a) > countOf(b); });
+    return ordered;
+}
+
+DomainConfig AppSettings::domainConfig() const {
+    DomainConfig config;
+    config.region = text(kRegionKey, "us");
+    config.mode = text(kModeKey, "dynamic");
+    const auto staticOrder = domainStaticOrder();
+    config.domains = config.mode == "static" && !staticOrder.empty() ? staticOrder : mailDomainList(config.region);
+    // The integer rule without a presence test: absent reads as 0, which means two.
+    config.columns = integerPresence(kColumnsKey, 0) == 1 ? 1 : 2;
+    config.customDomains = domainCustomDomains();
+    return config;
+}
+
+}  // namespace mevo

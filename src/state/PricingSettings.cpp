@@ -1,0 +1,49 @@
+#include "state/AppSettings.h"
+
+#include "state/Log.h"
+
+namespace mevo {
+namespace {
+
+// A record that is absent, not text, not JSON or not decodable reads as its default.
+template <typename Record>
+Record storedRecord(const AppSettings& settings, const std::string& key) {
+    const auto document = settings.jsonText(key);
+    if (!document) return Record{};
+    try {
+        return wire::read<Record>(*document);
+    } catch (const wire::ReadError&) {
+        return Record{};
+    }
+}
+
+template <typename Record>
+std::optional<std::string> storeRecord(AppSettings& settings, const std::string& key, const Record& record) {
+    nlohmann::json encoded;
+    try {
+        encoded = record.toJson();
+    } catch (const wire::EncodeError& error) {
+        logError("SETTINGS did not store " + key, error);
+        return key + " was not saved: " + error.what();
+    }
+    return settings.setJsonText(key, encoded);
+}
+
+}  // namespace
+
+TaxConfig AppSettings::taxConfig() const { return storedRecord<TaxConfig>(*this, "taxConfig"); }
+std::optional<std::string> AppSettings::setTaxConfig(const TaxConfig& config) {
+    return storeRecord(*this, "taxConfig", config);
+}
+
+DiscountConfig AppSettings::discountConfig() const { return storedRecord<DiscountConfig>(*this, "discountConfig"); }
+std::optional<std::string> AppSettings::setDiscountConfig(const DiscountConfig& config) {
+    return storeRecord(*this, "discountConfig", config);
+}
+
+BundleConfig AppSettings::bundleConfig() const { return storedRecord<BundleConfig>(*this, "bundleConfig"); }
+std::optional<std::string> AppSettings::setBundleConfig(const BundleConfig& config) {
+    return storeRecord(*this, "bundleConfig", config);
+}
+
+}  // namespace mevo

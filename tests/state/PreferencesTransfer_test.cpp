@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sys/stat.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/DateFormat.h"
+#include "state/AppSettings.h"
+#include "state/PreferenceKeys.h"
+#include "support/ManualClock.h"
+#include "support/TempHome.h"
+
+namespace mevo {
+namespace {
+
+using nlohmann::json;
+
+class PreferencesTransferTest : public ::testing::Test {
+protected:
+    std::shared_ptr<AppSettings> settingsWith(const json& stored) {
+        std::filesystem::create_directories(home.paths().configFolder());
+        EXPECT_FALSE(writeFileAtomically(home.paths().settingsFile(), stored.dump(), 0600));
+        return AppSettings::open(home.paths(), clock);
+    }
+    std::string settingsFileBytes() { return readFile(home.paths().settingsFile()).value(); }
+    std::filesystem::path fileHolding(const std::string& bytes, const std::string& name = "import.json") {
+        const auto path = home.path() / name;
+        EXPECT_FALSE(writeFileAtomically(path, bytes));
+        return path;
+    }
+    json exported(const AppSettings& settings) { return json::parse(settings.exportPreferences().bytes); }
+
+    testing::TempHome home;
+    std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
+};
+
+TEST_F(PreferencesTransferTest, TheListHoldsSixtyFourDistinctKeys) {
+    std::set<std::string_view> distinct(kPreferenceKeys.begin(), kPreferenceKeys.end());
+    EXPECT_EQ(distinct.size(), kPreferenceKeys.size());
+    EXPECT_FALSE(distinct.contains("remotePrintStationCode"));
+    EXPECT_FALSE(distinct.contains("serverAuthToken"));
+}
+
+TEST_F(PreferencesTransferTest, FreshStoreExportsOnlyTheStampAndVersion) {
+    const auto now = testing::localTime(2025, 3, 1, 15, 5, 9, 250);
+    clock->set(now);
+    auto settings = settingsWith(json::object());
+    const auto result = settings->exportPreferences();
+    EXPECT_EQ(result.suggestedFileName, "MevoPreferences_2025-03-01_15-05-09.json");
+    const auto document = json::parse(result.bytes);
+    EXPECT_EQ(document, (json{{"_exportedAt", iso8601Formatter().format(now)}, {"_schemaVersion", 1}}));
+    EXPECT_EQ(document["_exportedAt"].get<std::string>().size(), 20u);  // yyyy-MM-ddTHH:mm:ssZ
+}
+
+TEST_F(PreferencesTransferTest, ExportHoldsListedKeysPrettySortedWithSlashesEscaped) {
+    auto settings = settingsWith({{"zemaBasePath", "/srv/zema"},
+                                  {"serverPort", 8485},
+                                  {"keepAlive", false},
+                                  {"fleetSettings", {{"idleTimeoutSeconds", "60"}}},
+                                  {"taxConfig", "{\"note\":\"a/b\"}"},
+                                  {"seenKiosks", {{"K", 1.0}}},  // not listed
+                                  {"tillwaveDeviceUUID", "ID"},  // not listed
+                                  {"photographer", nullptr}});
+    const auto bytes = settings->exportPreferences().bytes;
+    EXPECT_NE(bytes.find(R"("zemaBasePath": "\/srv\/zema")"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(R"("taxConfig": "{\"note\":\"a\/b\"}")"), std::string::npos) << bytes;
+    for (std::size_t at = bytes.find('/'); at != std::string::npos; at = bytes.find('/', at + 1)) {
+        EXPECT_EQ(bytes[at - 1], '\\') << "unescaped slash at " << at;
+    }
+    EXPECT_NE(bytes.find("\n  \"fleetSettings\": {\n    \"idleTimeoutSeconds\": \"60\"\n  },"), std::string::npos) << bytes;
+
+    const auto document = json::parse(bytes);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : document.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"_exportedAt", "_schemaVersion", "fleetSettings", "keepAlive", "serverPort",
+                                              "taxConfig", "zemaBasePath"}));
+    EXPECT_LT(bytes.find("\"fleetSettings\""), bytes.find("\"keepAlive\""));
+    EXPECT_LT(bytes.find("\"keepAlive\""), bytes.find("\"zemaBasePath\""));
+    EXPECT_EQ(document["zemaBasePath"], "/srv/zema");
+    EXPECT_EQ(document["keepAlive"], false);
+    EXPECT_EQ(document["serverPort"], 8485);
+}
+
+TEST_F(PreferencesTransferTest, ANonFiniteNumberFailsTheExport) {
+    auto settings = settingsWith(json::object());
+    ASSERT_FALSE(settings->set("serverPort", std::nan("")));  // only reachable in memory
+    EXPECT_THROW(settings->exportPreferences(), PreferencesError);
+}
+
+TEST_F(PreferencesTransferTest, ExportedFileIsOwnerOnlyAndImportsBackElsewhere) {
+    auto source = settingsWith({{"fleetSettings", {{"kioskSettingsLocked", "true"}, {"staffBrowsePin", "4321"}}},
+                                {"perKioskSettings", {{"K", {{"assignedDisplayName", "Front"}}}}},
+                                {"imagesFolderPath", "/srv/images"},
+                                {"settingsPasswordHash", std::string(64, 'a')},
+                                {"domainStaticOrder", "[\"@x.com\"]"}});
+    const auto result = source->exportPreferences();
+    const auto folder = source->preferencesFolder();
+    EXPECT_EQ(folder, home.path() / "Corvanta" / "Kiosks" / "Preferences");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    const auto file = folder / "nested" / result.suggestedFileName;  // a missing folder is created
+    ASSERT_FALSE(AppSettings::writePreferencesFile(file, result.bytes));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(file).value(), result.bytes);
+
+    testing::TempHome otherHome;
+    auto target = AppSettings::open(otherHome.paths(), clock);
+    ASSERT_FALSE(target->importPreferences(file));
+    EXPECT_EQ(target->value("fleetSettings").value(), (json{{"kioskSettingsLocked", "true"}, {"staffBrowsePin", "4321"}}));
+    EXPECT_TRUE(target->kioskSettingsLocked());
+    EXPECT_EQ(target->effectiveKioskSettings("K").at("assignedDisplayName"), "Front");
+    EXPECT_EQ(target->imagesFolderPath(), "/srv/images");
+    EXPECT_EQ(target->domainStaticOrder(), (std::vector<std::string>{"@x.com"}));
+    EXPECT_FALSE(target->value("_schemaVersion"));
+    EXPECT_FALSE(target->value("_exportedAt"));
+}
+
+TEST_F(PreferencesTransferTest, BothSlashFormsImportAlike) {
+    for (const std::string& text : {std::string(R"({"zemaBasePath": "\/srv\/zema"})"), std::string(R"({"zemaBasePath": "/srv/zema"})")}) {
+        auto settings = settingsWith(json::object());
+        ASSERT_FALSE(settings->importPreferences(fileHolding(text))) << text;
+        EXPECT_EQ(settings->value("zemaBasePath").value(), "/srv/zema") << text;
+    }
+}
+
+TEST_F(PreferencesTransferTest, ImportStoresListedMembersAsTheyStand) {
+    const json before = {{"serverPort", 8484},
+                         {"taxConfig", "{\"taxEnabled\":false,\"taxRates\":[],\"productOverrides\":[]}"},
+                         {"locationName", "Pier"},
+                         {"seenKiosks", {{"K", 1.0}}}};
+    struct Case {
+        const char* what;
+        json file;
+        json expected;  // the whole store afterwards
+    };
+    auto merged = [&](const json& changes) {
+        auto out = before;
+        out.update(changes);
+        return out;
+    };
+    const std::vector<Case> cases = {
+        {"serverPort and an unknown member", {{"serverPort", 9000}, {"notASetting", "x"}}, merged({{"serverPort", 9000}})},
+        {"schema version 2", {{"_schemaVersion", 2}, {"eventCode", "E1"}}, merged({{"eventCode", "E1"}})},
+        {"without taxConfig", {{"keepAlive", true}}, merged({{"keepAlive", true}})},
+        {"null members change nothing", {{"serverPort", nullptr}, {"locationName", nullptr}}, before},
+        {"no type checks", {{"serverPort", "abc"}, {"fleetSettings", json::array({1})}},
+         merged({{"serverPort", "abc"}, {"fleetSettings", json::array({1})}})},
+        {"unlisted keys are never written", {{"seenKiosks", json::object()}, {"tillwaveDeviceUUID", "X"}}, before},
+        {"empty object", json::object(), before},
+    };
+    for (const auto& c : cases) {
+        auto settings = settingsWith(before);
+        EXPECT_FALSE(settings->importPreferences(fileHolding(c.file.dump()))) << c.what;
+        EXPECT_EQ(settings->store().snapshot(), c.expected) << c.what;
+        EXPECT_EQ(json::parse(settingsFileBytes()), c.expected) << c.what;
+    }
+}
+
+TEST_F(PreferencesTransferTest, ImportFailuresChangeNothing) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // none: the file does not exist
+        std::string expectedError;
+    };
+    const std::vector<Case> cases = {
+        {"top level array", R"([{"serverPort": 1}])", "The file could not be read because it is not in the correct format."},
+        {"top level string", R"("serverPort")", "The file could not be read because it is not in the correct format."},
+        {"not JSON", R"({"serverPort": 1,)", "The file could not be read because it is not valid JSON"},
+        {"empty file", "", "The file could not be read because it is not valid JSON"},
+        {"missing file", std::nullopt, "could not be opened"},
+    };
+    for (const auto& c : cases) {
+        auto settings = settingsWith({{"serverPort", 8484}, {"fleetSettings", {{"a", "1"}}}});
+        const auto bytesBefore = settingsFileBytes();
+        const auto file = c.bytes ? fileHolding(*c.bytes) : home.path() / "absent.json";
+        const auto error = settings->importPreferences(file);
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_NE(error->find(c.expectedError), std::string::npos) << c.what << ": " << *error;
+        EXPECT_EQ(settingsFileBytes(), bytesBefore) << c.what;
+        EXPECT_EQ(settings->store().snapshot(), json::parse(bytesBefore)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace mevo
