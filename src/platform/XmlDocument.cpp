@@ -1,22 +1,31 @@
 #include "platform/XmlDocument.h"
 
 #include <sstream>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
 
 namespace mevo {
 
 std::unique_ptr<pugi::xml_document> loadXMLDocument(const std::filesystem::path& file, unsigned options) {
+    const std::string name = file.filename().string();
+    // Read here rather than by pugixml: its own reader sizes a folder as a huge file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        throw XMLReadError("Cannot read XML document " + name + ": " +
+                           (std::filesystem::exists(file, error) ? "Not a file" : "File was not found"));
+    }
+    const auto bytes = readFile(file);
+    if (!bytes) throw XMLReadError("Cannot read XML document " + name + ": The file could not be read");
+
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_file(file.c_str(), options);
+    const pugi::xml_parse_result result = document->load_buffer(bytes->data(), bytes->size(), options);
     if (!result) {
-        std::string reason = result.description();
-        if (result.status != pugi::status_file_not_found && result.status != pugi::status_io_error &&
-            result.status != pugi::status_out_of_memory) {
-            reason += " at offset " + std::to_string(result.offset);
-        }
-        throw XMLReadError("Cannot read XML document " + file.filename().string() + ": " + reason);
+        throw XMLReadError("Cannot read XML document " + name + ": " + result.description() + " at offset " +
+                           std::to_string(result.offset));
     }
     if (!document->document_element()) {
-        throw XMLReadError("Cannot read XML document " + file.filename().string() + ": No document element found");
+        throw XMLReadError("Cannot read XML document " + name + ": No document element found");
     }
     return document;
 }

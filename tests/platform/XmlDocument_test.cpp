@@ -33,9 +33,15 @@ TEST(XmlDocumentTest, UnreadableFilesThrowWithTheirName) {
     const struct {
         const char* name;
         const char* content;  // nullptr: no file at all
-    } cases[] = {{"missing.xml", nullptr}, {"broken.xml", "<a><b></a>"}, {"empty.xml", ""}, {"text.xml", "hello"}};
+    } cases[] = {{"missing.xml", nullptr},  {"broken.xml", "<a><b></a>"}, {"empty.xml", ""},
+                 {"text.xml", "hello"},     {"comment.xml", "<?xml version=\"1.0\"?><!-- no element -->"},
+                 {"folder.xml", "/"}};
     for (const auto& c : cases) {
-        if (c.content) writeText(home.path() / c.name, c.content);
+        if (c.content && std::string(c.content) == "/") {
+            fs::create_directory(home.path() / c.name);
+        } else if (c.content) {
+            writeText(home.path() / c.name, c.content);
+        }
         try {
             loadXMLDocument(home.path() / c.name);
             ADD_FAILURE() << c.name << " was read";

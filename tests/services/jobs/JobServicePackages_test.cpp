@@ -76,7 +76,7 @@ TEST_F(JobServicePackagesTest, OutputUrlWinsOverTheOutputsFolder) {
 
     // An unreadable url falls back to the name; a missing one too.
     writeText(home.path() / "elsewhere" / "broken.xml", "<outputs><output>");
-    for (const std::string url : {(home.path() / "elsewhere" / "broken.xml").string(), std::string("/nowhere/x.xml")}) {
+    for (const std::string& url : {(home.path() / "elsewhere" / "broken.xml").string(), std::string("/nowhere/x.xml")}) {
         writePackage("P1.xml", "<r><package><output name=\"4x6\" url=\"" + url + "\"/></package></r>");
         EXPECT_EQ(service->resolvePackage("P1")->printTemplatePaths, std::vector<std::string>{"Folder.xml"}) << url;
     }
