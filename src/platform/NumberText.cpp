@@ -1,0 +1,45 @@
+#include "platform/NumberText.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace mevo {
+namespace {
+
+// Made once and never changed or freed: a locale object is safe to share between threads.
+locale_t cLocale() {
+    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+std::optional<double> doubleFromString(std::string_view text) {
+    if (text.empty() || isLeadingSpace(text.front())) return std::nullopt;
+    // strtod stops at the first NUL; a copy makes the end of the text the end of the string.
+    const std::string copy(text);
+    if (copy.size() != std::char_traits<char>::length(copy.c_str())) return std::nullopt;
+    char* end = nullptr;
+    const double value = ::strtod_l(copy.c_str(), &end, cLocale());
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> integerFromString(std::string_view text) {
+    // from_chars takes a "-" but not a "+"; it must not see a sign after a stripped "+".
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace mevo

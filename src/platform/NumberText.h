@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace mevo {
+
+// Reads a number the way the catalog files and pricing sheets are read: the whole text must
+// be one floating-point number of the C library in the C locale (decimal or hexadecimal,
+// optional sign and exponent, "inf" and "nan" words included), whatever the process locale.
+// Leading white space, trailing characters, a decimal comma and the empty text give nullopt.
+std::optional<double> doubleFromString(std::string_view text);
+
+// A whole text of decimal digits with an optional leading "+" or "-", within the 64-bit
+// range; anything else (white space, a fraction, an exponent, a second sign) gives nullopt.
+std::optional<std::int64_t> integerFromString(std::string_view text);
+
+}  // namespace mevo

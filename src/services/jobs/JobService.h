@@ -1,0 +1,118 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "models/JobRecords.h"
+#include "models/OrderRecords.h"
+
+namespace mevo {
+
+class AppSettings;
+class DatabaseService;
+class JobStampGenerator;
+
+// The five folders a job writer reads from and writes to.
+struct JobFolders {
+    std::filesystem::path jobsPending;  // base folder + "Jobs/Pending"
+    std::filesystem::path images;
+    std::filesystem::path templates;    // base folder + "Templates"
+    std::filesystem::path packages;     // base folder + "Packages"
+    std::filesystem::path outputs;      // base folder + "Outputs"
+
+    static JobFolders under(const std::filesystem::path& baseFolder, const std::filesystem::path& imagesFolder);
+};
+
+// The job writer: turns a kiosk's print job, each line of an order and a staff reprint into a
+// job folder for the job-processing application. Calls run on the caller's worker thread; a
+// job takes no lock beyond the edited-image step, so jobs run side by side, each in its own
+// folder. Nothing outside the five folders is read and nothing outside the job folder is
+// written, whatever a kiosk sends.
+class JobService {
+public:
+    // Counts one print for a kiosk in the runtime state; hands the work to the main loop and
+    // returns without waiting.
+    using PrintCountPoster = std::function<void(const std::string& kioskId)>;
+    // The path, relative to the images folder, of an indexed image id; nullopt when unknown.
+    using ImagePathLookup = std::function<std::optional<std::string>(const std::string& imageId)>;
+
+    struct ResolvedPackage {
+        std::string id;
+        std::string pluCode;
+        std::string inlineBlock;
+        std::vector<std::string> printTemplatePaths;  // relative to the Templates folder; duplicates kept
+        bool operator==(const ResolvedPackage&) const = default;
+    };
+
+    struct CanvasSize {
+        double width = 2100;
+        double height = 1500;
+        bool operator==(const CanvasSize&) const = default;
+    };
+
+    // `database` may be null (it failed to open): jobs are then written but not recorded.
+    // `settings` supplies zemaVersion for each document. `stamps` names jobs and orders.
+    JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, PrintCountPoster countPrint,
+               ImagePathLookup imagePathLookup, std::shared_ptr<const AppSettings> settings,
+               JobStampGenerator& stamps);
+
+    const JobFolders& folders() const { return folders_; }
+
+    // Writes one job folder. Throws JobError (a file step), XMLReadError (a template that
+    // cannot be read while moving its layers) or the image writer's MetadataError; the text
+    // is what the kiosk is told.
+    JobResponse createJob(const JobRequest& request);
+    // One job per item, in order, under one order id; throws the first failing item's error.
+    OrderResponse createOrder(const OrderRequest& request);
+
+    // The package file of a package id with its outputs inlined; nullopt when there is none
+    // that can be read. Never throws, never logs.
+    std::optional<ResolvedPackage> resolvePackage(const std::string& packageId) const;
+    // The output document named by `url` (a file path) or, failing that, by `name` in the
+    // Outputs folder; null when neither gives a readable document.
+    std::unique_ptr<pugi::xml_document> loadOutputDocument(const std::string& name, const std::string& url) const;
+    // Copies the files of the template's graphic layers into the job folder's "Graphics";
+    // logs what it cannot copy and never throws.
+    void copyTemplateGraphics(const std::filesystem::path& templateFile, const std::filesystem::path& jobFolder) const;
+
+    // The template's canvas size; 2100 by 1500 when it gives none.
+    static CanvasSize templateCanvasSize(const std::filesystem::path& templateFile);
+    // Writes `destination` as the template with the guest's moved layers. Throws XMLReadError
+    // for an unreadable template, JobError when the copy cannot be written.
+    static void applyLayerOverrides(const std::filesystem::path& source, const std::filesystem::path& destination,
+                                    const std::map<std::string, LayerOffset>& overrides);
+
+private:
+    struct JobFolder {
+        std::string stamp;
+        std::filesystem::path path;
+    };
+    JobFolder makeJobFolder();
+    void copyImages(const JobRequest& request, const std::filesystem::path& jobFolder,
+                    const std::optional<std::filesystem::path>& templateSource, bool edited);
+    void copyEditedImage(const std::filesystem::path& source, const std::filesystem::path& destination,
+                         const JobRequest& request, const std::optional<std::filesystem::path>& templateSource);
+    void copyRequestTemplate(const JobRequest& request, const std::filesystem::path& jobFolder,
+                             const std::optional<std::filesystem::path>& templateSource);
+    void copyPrintTemplates(const ResolvedPackage& package, const std::filesystem::path& jobFolder);
+    std::string zemaVersion() const;
+
+    const JobFolders folders_;
+    const std::shared_ptr<DatabaseService> database_;
+    const PrintCountPoster countPrint_;
+    const ImagePathLookup imagePathLookup_;
+    const std::shared_ptr<const AppSettings> settings_;
+    JobStampGenerator& stamps_;
+    // Two jobs of one photo must not write the same "._zema_tmp_" file at once.
+    std::mutex editedImageMutex_;
+};
+
+}  // namespace mevo
