@@ -8,6 +8,7 @@
 #include "platform/DateFormat.h"
 #include "state/AppSettings.h"
 #include "state/PreferenceKeys.h"
+#include "state/SecretStore.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -180,6 +181,28 @@ TEST_F(PreferencesTransferTest, ImportFailuresChangeNothing) {
         EXPECT_NE(error->find(c.expectedError), std::string::npos) << c.what << ": " << *error;
         EXPECT_EQ(settingsFileBytes(), bytesBefore) << c.what;
         EXPECT_EQ(settings->store().snapshot(), json::parse(bytesBefore)) << c.what;
+    }
+}
+
+TEST_F(PreferencesTransferTest, ImportedStationCodeMovesToTheSecretStoreOnlyWhenValid) {
+    struct Case {
+        std::string imported;
+        std::optional<std::string> secret;  // what the secret store then holds
+        bool staysInSettings;
+    };
+    const Case cases[] = {
+        {"qk01-2345-6789-abcd-efgh-jkmn-pq", "QK0123456789ABCDEFGHJKMNPQ", false},
+        {"not a code", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        testing::TempHome caseHome;
+        std::filesystem::create_directories(caseHome.paths().configFolder());
+        auto settings = AppSettings::open(caseHome.paths(), clock);
+        const auto file = caseHome.path() / "import.json";
+        ASSERT_FALSE(writeFileAtomically(file, json{{"remotePrintLocationCode", c.imported}}.dump()));
+        ASSERT_FALSE(settings->importPreferences(file)) << c.imported;
+        EXPECT_EQ(settings->secrets().keychainLoad(kRemotePrintStationCodeAccount), c.secret) << c.imported;
+        EXPECT_EQ(settings->value("remotePrintLocationCode").has_value(), c.staysInSettings) << c.imported;
     }
 }
 
