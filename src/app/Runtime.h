@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/MainLoop.h"
 #include "platform/AppPaths.h"
@@ -16,6 +17,7 @@ class AppSettings;
 class AppState;
 class DatabaseService;
 class HTTPServer;
+class ImageService;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -51,6 +53,7 @@ public:
     const std::shared_ptr<AppState>& appState() const { return appState_; }
     // Absent when kiosk.db could not be opened: the system runs on without recording.
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
+    ImageService* images() const { return images_.get(); }
 
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
@@ -60,6 +63,7 @@ private:
     void didFinishLaunching();
     void openDatabase();
     void startServer();
+    void buildImageIndex();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -68,6 +72,8 @@ private:
     std::shared_ptr<AppState> appState_;
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
+    std::unique_ptr<ImageService> images_;
+    std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;
 };
