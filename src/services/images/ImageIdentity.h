@@ -30,7 +30,8 @@ std::string imageId(std::string_view relativePath);
 std::string photoCode(const std::filesystem::path& file);
 std::string photoCodeOfName(std::string_view fileName);
 
-// The form codes are matched in: ASCII fast path, full Unicode lower-casing otherwise.
+// The form codes are matched in: full Unicode lower-casing of UTF-8 text; a code that is
+// not UTF-8 has only its ASCII letters lowered.
 std::string lowerCode(std::string_view code);
 
 // The path of `file` below `imagesFolder`, "/"-separated: only the leading

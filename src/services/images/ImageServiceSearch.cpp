@@ -3,22 +3,11 @@
 
 #include "platform/InternetDateTime.h"
 #include "platform/LocaleFormat.h"
+#include "services/images/CaptureOrder.h"
 #include "services/images/ImageService.h"
 
 namespace mevo {
 namespace {
-
-// Text order of ISO 8601 UTC times with whole seconds is time order; a missing time is
-// the empty text, so it comes first.
-const std::string& captureKey(const ImageInfo& image) {
-    static const std::string none;
-    return image.captureTime ? *image.captureTime : none;
-}
-
-void sortByCaptureTime(std::vector<ImageInfo>& images) {
-    std::stable_sort(images.begin(), images.end(),
-                     [](const ImageInfo& a, const ImageInfo& b) { return captureKey(a) < captureKey(b); });
-}
 
 std::string_view firstPathPiece(std::string_view relativePath, bool& hasMorePieces) {
     std::vector<std::string_view> pieces;

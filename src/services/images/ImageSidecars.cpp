@@ -34,7 +34,7 @@ std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& fol
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string& name = entries->path().filename().native();
+        const std::string name = entries->path().filename().native();
         if (name.starts_with('.') || !name.ends_with(kSidecarSuffix)) continue;
         std::error_code typeError;
         if (!entries->is_regular_file(typeError)) continue;
