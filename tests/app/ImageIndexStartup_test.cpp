@@ -9,7 +9,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/Runtime.h"
 #include "platform/AtomicFile.h"
+#include "state/AppState.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
@@ -98,6 +100,35 @@ TEST(ImageIndexStartupTest, WithoutAnImagesFolderItSaysSoAndKeepsRunning) {
     EXPECT_TRUE(program.waitFor(line)) << program.output();
     EXPECT_TRUE(program.isRunning());
     EXPECT_EQ(program.stop(), 0) << program.output();
+}
+
+TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
+    testing::TempHome home;
+    ::setenv("MEVO_HOME", home.path().c_str(), 1);  // the process-wide logger writes below it
+    testing::writeJpeg(home.paths().defaultImagesFolder() / "06-01-2025" / "A_1.jpg", 8, 8);
+    testing::writeJpeg(home.paths().defaultImagesFolder() / "B_1.jpg", 8, 8);
+    const auto cache = home.paths().defaultBaseFolder() / ".cache";
+    testing::writeBytes(cache / "thumbnails" / "x_thumb_1920.jpg", std::string(1000, 'x'));
+    testing::writeBytes(cache / "previews" / "x_preview_1920.jpg", std::string(3000, 'x'));
+    testing::writeBytes(cache / "other" / "ignored.bin", std::string(5000, 'x'));
+
+    Runtime runtime(home.paths());
+    runtime.create();
+    std::thread loop([&runtime] { runtime.run(); });
+    std::optional<std::string> label;
+    std::int64_t cacheBytes = 0;
+    for (int i = 0; i < 400 && label != "2 images"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        runtime.call([&] {
+            const auto* row = runtime.appState()->serviceStatus("imageIndex");
+            label = row ? row->lastActivityLabel : std::nullopt;
+            cacheBytes = runtime.appState()->imageCacheSizeBytes();
+        });
+    }
+    runtime.stop();
+    loop.join();
+    EXPECT_EQ(label, "2 images");
+    EXPECT_EQ(cacheBytes, 4000);
 }
 
 }  // namespace
