@@ -18,10 +18,18 @@
 namespace mevo {
 namespace {
 
+// No kiosk server: these tests are about the image index and must not compete for a port.
+void withoutServer(const std::filesystem::path& home) {
+    const auto settings = AppPaths::underHome(home).settingsFile();
+    std::filesystem::create_directories(settings.parent_path());
+    if (writeFileAtomically(settings, "{\"autoStartOnLaunch\": false}")) throw std::runtime_error("settings not written");
+}
+
 // `mevo --headless` under a temp MEVO_HOME, its output in a file; stopped with SIGTERM.
 class HeadlessProgram {
 public:
     explicit HeadlessProgram(const std::filesystem::path& home) : output_(home / "output.txt") {
+        withoutServer(home);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setenv("MEVO_HOME", home.c_str(), 1);
@@ -112,6 +120,7 @@ TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
     testing::writeBytes(cache / "previews" / "x_preview_1920.jpg", std::string(3000, 'x'));
     testing::writeBytes(cache / "other" / "ignored.bin", std::string(5000, 'x'));
 
+    withoutServer(home.path());
     Runtime runtime(home.paths());
     runtime.create();
     std::thread loop([&runtime] { runtime.run(); });
