@@ -7,6 +7,7 @@
 #include "services/database/DatabaseService.h"
 #include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
+#include "services/images/ImageService.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -22,6 +23,7 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
 
 Runtime::~Runtime() {
     server_.reset();  // closes connections and waits for running handlers
+    if (imageIndexBuild_.joinable()) imageIndexBuild_.join();
     Logger::shared().flush();
 }
 
@@ -35,6 +37,7 @@ void Runtime::create() {
     bookmarks_ = std::make_unique<BookmarkService>(std::shared_ptr<SettingsStore>(settings_, &settings_->store()));
     bookmarks_->resolveAll();
     openDatabase();
+    images_ = std::make_unique<ImageService>(ImageServiceConfig::fromSettings(*settings_), clock_);
 }
 
 void Runtime::openDatabase() {
@@ -76,6 +79,7 @@ void Runtime::didFinishLaunching() {
     logInfo("SECRETS using " + secrets_->description());
     settings_->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
+    buildImageIndex();
     if (settings_ && appState_ && settings_->autoStartOnLaunch()) startServer();
 }
 
@@ -124,6 +128,22 @@ void Runtime::startServer() {
         return;
     }
     server_ = std::move(server);
+}
+
+// The build walks the whole images folder, so it runs off the main loop; its figures come
+// back to the main loop.
+void Runtime::buildImageIndex() {
+    if (!images_ || imageIndexBuild_.joinable()) return;
+    imageIndexBuild_ = std::thread([this] {
+        images_->buildIndex();
+        const std::size_t count = images_->imageCount();
+        const std::int64_t cacheBytes =
+            directorySize(images_->cacheBase() / "thumbnails") + directorySize(images_->cacheBase() / "previews");
+        mainLoop_.post([this, count, cacheBytes] {
+            appState_->setImageCacheSizeBytes(cacheBytes);
+            appState_->recordActivity("imageIndex", std::to_string(count) + " images");
+        });
+    });
 }
 
 }  // namespace mevo

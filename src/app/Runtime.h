@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/MainLoop.h"
 #include "platform/AppPaths.h"
@@ -18,6 +19,7 @@ class DatabaseService;
 class HTTPServer;
 class BookmarkService;
 class SecretStore;
+class ImageService;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -54,6 +56,7 @@ public:
     // Absent when kiosk.db could not be opened: the system runs on without recording.
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
     BookmarkService& bookmarks() const { return *bookmarks_; }
+    ImageService* images() const { return images_.get(); }
 
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
@@ -63,6 +66,7 @@ private:
     void didFinishLaunching();
     void openDatabase();
     void startServer();
+    void buildImageIndex();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -73,6 +77,8 @@ private:
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
     std::unique_ptr<BookmarkService> bookmarks_;
+    std::unique_ptr<ImageService> images_;
+    std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;
 };

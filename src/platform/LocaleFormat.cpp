@@ -1,0 +1,76 @@
+#include "platform/LocaleFormat.h"
+
+#include <chrono>
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+namespace mevo {
+namespace {
+
+UDate toUDate(Clock::TimePoint time) {
+    return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+}
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+}  // namespace
+
+struct LocaleDateFormatter::Pattern {
+    icu::SimpleDateFormat format;
+};
+
+LocaleDateFormatter::LocaleDateFormatter(std::string_view pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<Pattern>(Pattern{icu::SimpleDateFormat(fromUtf8(pattern), icu::Locale::getDefault(), status)});
+    if (U_SUCCESS(status)) format_ = std::move(format);
+}
+
+LocaleDateFormatter::~LocaleDateFormatter() = default;
+
+std::string LocaleDateFormatter::format(Clock::TimePoint time) const {
+    if (!format_) return {};
+    icu::UnicodeString text;
+    format_->format.format(toUDate(time), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool LocaleDateFormatter::parses(std::string_view text) const {
+    if (!format_ || text.empty()) return false;
+    const icu::UnicodeString string = fromUtf8(text);
+    icu::ParsePosition position(0);
+    format_->format.parse(string, position);
+    return position.getErrorIndex() < 0 && position.getIndex() == string.length();
+}
+
+std::string formatGroupedInteger(std::int64_t value) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status) || !format) return std::to_string(value);
+    format->setGroupingUsed(true);
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(value), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool isSameLocalDay(Clock::TimePoint a, Clock::TimePoint b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status) || !calendar) return false;
+    calendar->setTime(toUDate(a), status);
+    const int32_t dayA = calendar->get(UCAL_JULIAN_DAY, status);
+    calendar->setTime(toUDate(b), status);
+    const int32_t dayB = calendar->get(UCAL_JULIAN_DAY, status);
+    return U_SUCCESS(status) && dayA == dayB;
+}
+
+}  // namespace mevo

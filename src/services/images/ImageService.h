@@ -1,0 +1,148 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "models/ImageRecords.h"
+#include "platform/Clock.h"
+#include "services/images/ImageFolderWalk.h"
+#include "services/images/ImageSidecars.h"
+#include "state/AppSettings.h"
+
+namespace mevo {
+
+class DirectoryWatcher;
+class LocaleDateFormatter;
+class Logger;
+
+// What the service is created with; fixed for its lifetime.
+struct ImageServiceConfig {
+    std::filesystem::path imagesFolder;
+    std::filesystem::path cacheBase;  // the base folder's ".cache"
+    std::int64_t thumbnailMaxWidth = 1920;
+    std::int64_t previewMaxWidth = 1920;
+    std::string dateFolderFormat = "MM-dd-yyyy";  // UTS #35 pattern of the date folders
+    std::chrono::milliseconds watchLatency{2000};
+
+    // imagesFolderPath, zemaBasePath, thumbnailMaxWidth (> 0, else 1920), previewMaxWidth
+    // and imageDateFolderFormat (non-empty, else "MM-dd-yyyy").
+    static ImageServiceConfig fromSettings(const AppSettings& settings);
+};
+
+// The image library: an in-memory index of every image and video file of the images
+// folder by image id and by lower-cased photo code, kept current by a folder watcher, with
+// the photographer's sidecar flags, code search and day browse.
+//
+// Thread-safe: one mutex guards all state, and every public call takes it, so a build, an
+// update, a search and a browse never overlap. Change reports from the watcher only wake
+// the service's own update thread; the update then takes the mutex like any caller.
+// Destroying the service stops the watcher, then the update thread.
+class ImageService {
+public:
+    // `logger` null means the process-wide logger.
+    explicit ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock = systemClock(),
+                          Logger* logger = nullptr);
+    ~ImageService();
+    ImageService(const ImageService&) = delete;
+    ImageService& operator=(const ImageService&) = delete;
+
+    // ---- index (ImageServiceIndex.cpp) ----
+    // Rebuilds every index from one walk and (re)starts the watcher; logs
+    // "IMAGE INDEX built: <n> images in <s.ss>s", or "ERROR Images folder not found: <path>"
+    // and keeps the old indexes.
+    void buildIndex();
+    // Adds files not yet indexed and drops ids no longer found; known files are not re-read.
+    void updateIndex();
+    // Replaces the watcher by a new one on the images folder.
+    void startWatching();
+
+    std::size_t imageCount() const;
+    std::optional<std::filesystem::path> fileLocation(std::string_view id) const;
+    std::optional<ImageInfo> imageInfo(std::string_view id) const;
+    bool isWatching() const;
+
+    // ---- sidecar flags (ImageServiceSidecars.cpp) ----
+    // The folder's flags through the cache (re-read when its sidecars' count or newest
+    // modification time changes; dropped when it has none left).
+    SidecarFlagMap sidecarFlags(const std::filesystem::path& folder);
+    // Drops rejected images and sets hero/addOn from the sidecars; order kept; images not
+    // in the index pass unchanged.
+    std::vector<ImageInfo> applySidecarFlags(std::vector<ImageInfo> images);
+
+    // ---- search and browse (ImageServiceSearch.cpp) ----
+    ImageSearchResponse search(std::string_view code, ImageSearchScope scope, bool favoriteMode);
+    // `date` absent or "today" means today's folder name. The name is only compared as
+    // text with the indexed relative paths; no folder is opened.
+    ImageBrowseResponse browse(const std::optional<std::string>& date);
+    bool isInTodaysFolder(const ImageInfo& image);
+    std::string todaysFolderName();
+    // Sets (or, without an id, removes) the hero image of a code; keyed by lower-cased code.
+    void setHeroOverride(std::string_view code, const std::optional<std::string>& imageId);
+    std::map<std::string, std::string> heroOverrides() const;
+
+    const std::filesystem::path& imagesFolder() const { return config_.imagesFolder; }
+    const std::filesystem::path& cacheBase() const { return config_.cacheBase; }
+    std::int64_t thumbnailMaxWidth() const;
+    std::int64_t previewMaxWidth() const;
+
+    // An image modified this recently whose pixel size cannot be read yet is being copied:
+    // an update leaves it for the update its close-after-write brings.
+    static constexpr std::chrono::seconds kCopyGracePeriod{5};
+
+private:
+    struct SidecarCacheEntry {
+        std::string signature;
+        std::shared_ptr<const SidecarFlagMap> flags;
+    };
+
+    void logInfoLine(std::string_view text) const;
+    void logErrorLine(std::string_view text) const;
+
+    // Callers hold mutex_.
+    void startWatchingLocked();
+    std::optional<ImageInfo> makeRecord(const ImageFolderEntry& entry, bool skipFilesBeingCopied) const;
+    void insertRecord(const std::filesystem::path& location, ImageInfo record);
+    void removeRecord(const std::string& id);
+    std::shared_ptr<const SidecarFlagMap> sidecarFlagsLocked(const std::filesystem::path& folder);
+    std::vector<ImageInfo> applySidecarFlagsLocked(const std::vector<ImageInfo>& images);
+    LocaleDateFormatter& dateFolderFormatter();
+    bool isInTodaysFolderLocked(const ImageInfo& image);
+
+    // The update thread: coalesces change reports into updateIndex() calls.
+    void requestUpdate();
+    void runUpdates();
+
+    const ImageServiceConfig config_;
+    const std::shared_ptr<const Clock> clock_;
+    Logger* const logger_;
+
+    mutable std::mutex mutex_;
+    std::int64_t thumbnailMaxWidth_;
+    std::int64_t previewMaxWidth_;
+    std::unordered_map<std::string, std::filesystem::path> imageIndex_;  // id -> file
+    std::unordered_map<std::string, ImageInfo> metadataIndex_;           // id -> record
+    std::unordered_map<std::string, std::vector<std::string>> codeIndex_;  // lower code -> ids, index order
+    std::unique_ptr<DirectoryWatcher> watcher_;
+    std::map<std::string, std::string> heroOverrides_;  // lower code -> id
+    std::unordered_map<std::string, SidecarCacheEntry> sidecarCache_;  // folder path -> flags
+    std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
+
+    std::mutex updateMutex_;
+    std::condition_variable updateWake_;
+    bool updateRequested_ = false;
+    bool stopping_ = false;
+    std::thread updater_;
+};
+
+}  // namespace mevo

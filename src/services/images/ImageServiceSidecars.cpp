@@ -1,0 +1,80 @@
+// The photographer's sidecar flags, cached per folder.
+#include <sys/stat.h>
+
+#include "platform/Clock.h"
+#include "services/images/ImageService.h"
+
+namespace mevo {
+namespace {
+
+// Nanoseconds since the reference date of the newest sidecar; an unreadable time counts
+// as the earliest representable one.
+std::string sidecarSignature(const std::vector<std::filesystem::path>& files) {
+    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
+    for (const auto& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) continue;
+        const std::int64_t nanos =
+            (static_cast<std::int64_t>(info.st_mtim.tv_sec) - static_cast<std::int64_t>(kReferenceDateUnixSeconds)) *
+                1'000'000'000 +
+            info.st_mtim.tv_nsec;
+        newest = std::max(newest, nanos);
+    }
+    return std::to_string(files.size()) + "@" + std::to_string(newest);
+}
+
+}  // namespace
+
+std::shared_ptr<const SidecarFlagMap> ImageService::sidecarFlagsLocked(const std::filesystem::path& folder) {
+    const auto files = sidecarFiles(folder);
+    if (files.empty()) {
+        sidecarCache_.erase(folder.native());
+        return std::make_shared<const SidecarFlagMap>();
+    }
+    std::string signature = sidecarSignature(files);
+    const auto cached = sidecarCache_.find(folder.native());
+    if (cached != sidecarCache_.end() && cached->second.signature == signature) return cached->second.flags;
+    auto flags = std::make_shared<const SidecarFlagMap>(readFolderSidecars(folder));
+    sidecarCache_.insert_or_assign(folder.native(), SidecarCacheEntry{std::move(signature), flags});
+    return flags;
+}
+
+SidecarFlagMap ImageService::sidecarFlags(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    return *sidecarFlagsLocked(folder);
+}
+
+std::vector<ImageInfo> ImageService::applySidecarFlagsLocked(const std::vector<ImageInfo>& images) {
+    std::vector<ImageInfo> result;
+    result.reserve(images.size());
+    std::unordered_map<std::string, std::shared_ptr<const SidecarFlagMap>> folders;  // resolved once per call
+    for (const auto& image : images) {
+        const auto location = imageIndex_.find(image.id);
+        if (location == imageIndex_.end()) {
+            result.push_back(image);
+            continue;
+        }
+        const auto folder = location->second.parent_path();
+        auto& flags = folders[folder.native()];
+        if (!flags) flags = sidecarFlagsLocked(folder);
+        ImageInfo copy = image;
+        const auto marks = flags->find(image.filename);
+        if (marks != flags->end()) {
+            if (!marks->second.keep) continue;
+            copy.hero = marks->second.hero;
+            copy.addOn = marks->second.addOn;
+        } else {
+            copy.hero = false;
+            copy.addOn = false;
+        }
+        result.push_back(std::move(copy));
+    }
+    return result;
+}
+
+std::vector<ImageInfo> ImageService::applySidecarFlags(std::vector<ImageInfo> images) {
+    std::lock_guard lock(mutex_);
+    return applySidecarFlagsLocked(images);
+}
+
+}  // namespace mevo

@@ -1,0 +1,79 @@
+#include "services/images/ImageSidecars.h"
+
+#include <optional>
+#include <system_error>
+
+#include "platform/PropertyList.h"
+
+namespace mevo {
+namespace {
+
+constexpr std::string_view kSidecarSuffix = "_preview.plist";
+
+// A boolean, or an integer that is exactly 0 or 1; anything else counts as missing.
+std::optional<bool> flagValue(const plist::Value* value) {
+    if (!value) return std::nullopt;
+    if (const bool* flag = value->boolean()) return *flag;
+    if (const std::int64_t* number = value->integer()) {
+        if (*number == 0 || *number == 1) return *number == 1;
+    }
+    return std::nullopt;
+}
+
+// The last "/"-separated component, trailing "/" ignored.
+std::string lastComponent(std::string_view path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().native();
+        if (name.starts_with('.') || !name.ends_with(kSidecarSuffix)) continue;
+        std::error_code typeError;
+        if (!entries->is_regular_file(typeError)) continue;
+        files.push_back(entries->path());
+    }
+    return files;
+}
+
+SidecarFlagMap readSidecarFile(const std::filesystem::path& file) {
+    const auto root = plist::readFile(file);
+    if (!root) return {};
+    const plist::Value* list = root->member("imagelist");
+    const plist::Array* entries = list ? list->array() : nullptr;
+    if (!entries) return {};
+    for (const auto& entry : *entries) {
+        if (!entry.dictionary()) return {};  // one odd element voids the whole file
+    }
+    SidecarFlagMap flags;
+    for (const auto& entry : *entries) {
+        const plist::Value* path = entry.member("mPath");
+        const std::string* pathText = path ? path->string() : nullptr;
+        if (!pathText || pathText->empty()) continue;
+        const std::string name = lastComponent(*pathText);
+        if (name.empty()) continue;
+        ImageSidecarFlags marks;
+        marks.hero = flagValue(entry.member("fFavorite")).value_or(false);
+        marks.addOn = flagValue(entry.member("fAddOn")).value_or(false);
+        marks.keep = !flagValue(entry.member("fTrashMe")).value_or(false);
+        flags.insert_or_assign(name, marks);
+    }
+    return flags;
+}
+
+SidecarFlagMap readFolderSidecars(const std::filesystem::path& folder) {
+    SidecarFlagMap merged;
+    for (const auto& file : sidecarFiles(folder)) {
+        for (auto& [name, marks] : readSidecarFile(file)) merged.insert_or_assign(name, marks);
+    }
+    return merged;
+}
+
+}  // namespace mevo
