@@ -81,7 +81,6 @@ void DatabaseService::recordLocalOrder(const std::string& orderId, const std::ve
             statement->bindText(2, entry.jobId);
             stepWrite(*statement, "recordLocalOrder");
         }
-        return true;
     });
 }
 

@@ -49,7 +49,8 @@ TEST_F(DatabaseContactsTest, AFailedInsertIsReportedAndLogged) {
 
     query("DROP TRIGGER no_contacts; DROP TABLE contacts;");
     EXPECT_FALSE(contact("C1", "a@example.com"));
-    EXPECT_EQ(log.count("ERROR DATABASE insertContact"), 2) << log.text();
+    EXPECT_NE(log.text().find("ERROR DATABASE insertContact prepare: no such table: contacts"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(DatabaseContactsTest, PendingContactsAnswerTheOldestFirstAndUploadedOnesLeave) {

@@ -78,7 +78,7 @@ TEST_F(DatabaseEventsTest, ARejectedEventInABatchIsSkippedAndTheRestCommitted) {
     LogCapture log;
     db->recordEvents({first, second, third});
     EXPECT_NE(log.text().find("ERROR DATABASE recordEvent step: event rejected"), std::string::npos) << log.text();
-    EXPECT_EQ(query("SELECT group_concat(detail, ',') FROM (SELECT detail FROM kiosk_events ORDER BY id);"), "first,third");
+    EXPECT_EQ(query("SELECT group_concat(detail, ',') FROM kiosk_events;"), "first,third");
 }
 
 TEST_F(DatabaseEventsTest, AFailedCommitRollsTheBatchBackAndLaterEventsStillLand) {
@@ -92,7 +92,7 @@ TEST_F(DatabaseEventsTest, AFailedCommitRollsTheBatchBackAndLaterEventsStillLand
 
     db->recordEvent(event("image_view"));
     db->recordEvents({event("add_to_cart")});
-    EXPECT_EQ(query("SELECT group_concat(event_type, ',') FROM (SELECT event_type FROM kiosk_events ORDER BY id);"), "image_view,add_to_cart");
+    EXPECT_EQ(query("SELECT group_concat(event_type, ',') FROM kiosk_events;"), "image_view,add_to_cart");
 }
 
 TEST_F(DatabaseEventsTest, SearchesStartOneSessionAndCountScans) {
