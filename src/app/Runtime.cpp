@@ -5,6 +5,8 @@
 
 #include "Version.h"
 #include "services/database/DatabaseService.h"
+#include "services/jobs/JobService.h"
+#include "services/jobs/JobStampGenerator.h"
 #include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
 #include "services/images/ImageService.h"
@@ -38,6 +40,23 @@ void Runtime::create() {
     bookmarks_->resolveAll();
     openDatabase();
     images_ = std::make_unique<ImageService>(ImageServiceConfig::fromSettings(*settings_), clock_);
+    createJobService();
+}
+
+void Runtime::createJobService() {
+    const auto base = bookmarks_->zemaBaseURL().value_or(
+        paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
+    ImageService* const images = images_.get();
+    const auto state = appState_;
+    jobs_ = std::make_unique<JobService>(
+        JobFolders::under(base, images->imagesFolder()), database_,
+        [this, state](const std::string& kioskId) { post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
+        [images](const std::string& imageId) -> std::optional<std::string> {
+            const auto info = images->imageInfo(imageId);
+            if (!info) return std::nullopt;
+            return info->relativePath;
+        },
+        settings_, JobStampGenerator::shared());
 }
 
 void Runtime::openDatabase() {

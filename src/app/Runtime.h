@@ -20,6 +20,7 @@ class HTTPServer;
 class BookmarkService;
 class SecretStore;
 class ImageService;
+class JobService;
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -57,6 +58,8 @@ public:
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
     BookmarkService& bookmarks() const { return *bookmarks_; }
     ImageService* images() const { return images_.get(); }
+    // The job writer the job and order routes hand their requests to.
+    JobService* jobs() const { return jobs_.get(); }
 
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
@@ -65,6 +68,7 @@ public:
 private:
     void didFinishLaunching();
     void openDatabase();
+    void createJobService();
     void startServer();
     void buildImageIndex();
 
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<DatabaseService> database_;
     std::unique_ptr<BookmarkService> bookmarks_;
     std::unique_ptr<ImageService> images_;
+    std::unique_ptr<JobService> jobs_;
     std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;

@@ -1,0 +1,200 @@
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/ContainedPath.h"
+#include "services/database/DatabaseService.h"
+#include "services/jobs/DecimalText.h"
+#include "services/jobs/JobDocument.h"
+#include "services/jobs/JobError.h"
+#include "services/jobs/JobFolderLayout.h"
+#include "services/jobs/JobImageWriter.h"
+#include "services/jobs/JobService.h"
+#include "state/Log.h"
+
+namespace mevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+void makeParentFolder(const fs::path& file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error) throw fileError("Cannot create folder", file.parent_path(), error);
+}
+
+// Copies unless something is already there; a failure ends the job.
+void copyUnlessPresent(const fs::path& source, const fs::path& destination) {
+    std::error_code error;
+    fs::copy_file(source, destination, fs::copy_options::skip_existing, error);
+    if (error) throw fileError("Cannot copy", source, error);
+}
+
+std::string editsLogLine(const PhotoEdits& edits) {
+    return "JOB edits: zoom=" + shortestDecimalText(edits.zoom) + ", shiftX=" + shortestDecimalText(edits.shiftX) +
+           ", shiftY=" + shortestDecimalText(edits.shiftY) + ", exposure=" + shortestDecimalText(edits.exposure) +
+           ", rotation=" + shortestDecimalText(edits.rotation);
+}
+
+// Every ".xml" of the path becomes "_portrait.xml".
+std::string portraitPath(std::string path) {
+    for (std::size_t at = path.find(".xml"); at != std::string::npos; at = path.find(".xml", at + 14)) {
+        path.replace(at, 4, "_portrait.xml");
+    }
+    return path;
+}
+
+}  // namespace
+
+JobResponse JobService::createJob(const JobRequest& request) {
+    const JobFolder job = makeJobFolder();
+    const std::string templateName = lastPathComponent(request.templatePath);
+    // A path that would reach outside its folder counts as missing: it is named in job.xml
+    // as sent, and nothing is read from it.
+    const auto templateSource = containedPath(folders_.templates, request.templatePath);
+
+    logInfo(editsLogLine(request.edits));
+    const bool edited = JobImageWriter::hasEdits(request.edits);
+    logInfo(std::string("JOB hasEdits=") + (edited ? "true" : "false") + ", currentImage.id=" + request.currentImage.id);
+
+    copyImages(request, job.path, templateSource, edited);
+    copyRequestTemplate(request, job.path, templateSource);
+
+    std::string packageBlock;
+    std::string packageId = request.packageId;
+    std::string pluCode = request.packageId;
+    if (const auto package = resolvePackage(request.packageId)) {
+        copyPrintTemplates(*package, job.path);
+        packageBlock = package->inlineBlock;
+        packageId = package->id;
+        pluCode = package->pluCode;
+    } else {
+        packageBlock = fallbackPackageBlock(request.packageId);
+    }
+
+    if (templateSource) copyTemplateGraphics(*templateSource, job.path);
+
+    JobDocumentValues document;
+    document.version = zemaVersion();
+    document.mainImage = mirroredImagePath(folders_.images, request.currentImage.relativePath);
+    document.templatePath = request.templatePath;
+    document.code = request.code;
+    document.packageBlock = std::move(packageBlock);
+    document.effect = request.edits.photoEffect;
+    for (const auto& image : request.allImages) {
+        document.filePaths.push_back(mirroredImagePath(folders_.images, image.relativePath));
+    }
+    const fs::path documentFile = job.path / "job.xml";
+    if (const auto failure = writeFileAtomically(documentFile, jobDocumentText(document))) {
+        throw JobError("Cannot write job.xml: " + *failure);
+    }
+
+    const std::string kioskId = request.kioskId.value_or("Unknown");
+    if (countPrint_) countPrint_(kioskId);
+    if (database_) {
+        database_->recordLocalJob(job.stamp, request.code, kioskId, packageId, pluCode, request.templatePath,
+                                  request.currentImage.relativePath);
+    }
+    logInfo("JOB CREATED (" + job.stamp + ") " + templateName + " for " +
+            lastPathComponent(request.currentImage.relativePath) + " \u2192 " + jobFolderName(job.stamp));
+
+    JobResponse response;
+    response.success = true;
+    response.jobId = job.stamp;
+    response.jobPath = jobPathText(job.stamp);
+    response.message = "Job created";
+    return response;
+}
+
+void JobService::copyImages(const JobRequest& request, const fs::path& jobFolder,
+                            const std::optional<fs::path>& templateSource, bool edited) {
+    for (const auto& image : request.allImages) {
+        const auto source = containedPath(folders_.images, image.relativePath);
+        if (!source || !isFile(*source)) continue;
+        const auto destination =
+            containedPath(jobFolder, "Images/" + mirroredImagePath(folders_.images, image.relativePath));
+        if (!destination) continue;
+        makeParentFolder(*destination);
+
+        const bool matches = image.id == request.currentImage.id;
+        logInfo("JOB imageRef.id=" + image.id + " vs currentImage.id=" + request.currentImage.id +
+                ", match=" + (matches ? "true" : "false"));
+        if (matches && edited) {
+            copyEditedImage(*source, *destination, request, templateSource);
+        } else {
+            copyUnlessPresent(*source, *destination);
+        }
+    }
+}
+
+void JobService::copyEditedImage(const fs::path& source, const fs::path& destination, const JobRequest& request,
+                                 const std::optional<fs::path>& templateSource) {
+    const CanvasSize canvas = templateSource ? templateCanvasSize(*templateSource) : CanvasSize{};
+    const fs::path temporary = source.parent_path() / ("._zema_tmp_" + source.filename().string());
+    std::lock_guard lock(editedImageMutex_);
+
+    std::error_code error;
+    // Left by a job that died half-way; the writer refuses to write over it.
+    fs::remove(temporary, error);
+    try {
+        JobImageWriter::writeJobImage(source, temporary, request.edits, lastPathComponent(request.templatePath),
+                                      "image1", canvas.width, canvas.height);
+    } catch (...) {
+        fs::remove(temporary, error);
+        throw;
+    }
+    // From now on the photo in the images folder carries the guest's edits too.
+    fs::rename(temporary, source, error);
+    if (error) {
+        const std::error_code renameError = error;
+        fs::remove(temporary, error);
+        throw fileError("Cannot replace", source, renameError);
+    }
+    // The same photo listed twice in one job: the later copy replaces the earlier one.
+    fs::copy_file(source, destination, fs::copy_options::overwrite_existing, error);
+    if (error) throw fileError("Cannot copy", source, error);
+}
+
+void JobService::copyRequestTemplate(const JobRequest& request, const fs::path& jobFolder,
+                                     const std::optional<fs::path>& templateSource) {
+    if (!templateSource) return;
+    const auto destination = containedPath(jobFolder, "Templates/" + request.templatePath);
+    if (!destination) return;
+    makeParentFolder(*destination);
+    if (!isFile(*templateSource)) return;
+    if (!request.layerOverrides.empty()) {
+        applyLayerOverrides(*templateSource, *destination, request.layerOverrides);
+        return;
+    }
+    std::error_code error;
+    fs::copy_file(*templateSource, *destination, fs::copy_options::overwrite_existing, error);
+    if (error) throw fileError("Cannot copy template", *templateSource, error);
+}
+
+void JobService::copyPrintTemplates(const ResolvedPackage& package, const fs::path& jobFolder) {
+    for (const auto& path : package.printTemplatePaths) {
+        // Catalog text: joined as text (an absolute-looking path stays below the folder),
+        // and a destination that would land outside the job folder counts as missing.
+        const fs::path source = folders_.templates.string() + "/" + path;
+        const auto destination = containedPath(jobFolder, "Templates/" + path);
+        if (destination && isFile(source)) {
+            makeParentFolder(*destination);
+            copyUnlessPresent(source, *destination);
+        }
+
+        const std::string portrait = portraitPath(path);
+        const fs::path portraitSource = folders_.templates.string() + "/" + portrait;
+        const auto portraitDestination = containedPath(jobFolder, "Templates/" + portrait);
+        if (portraitDestination && isFile(portraitSource)) {
+            // Its landscape twin may be missing, so its folder may not exist yet.
+            makeParentFolder(*portraitDestination);
+            copyUnlessPresent(portraitSource, *portraitDestination);
+        }
+    }
+}
+
+}  // namespace mevo
