@@ -142,7 +142,8 @@ ImageServiceConfig configFor(const Tree& tree) {
     config.imagesFolder = tree.root;
     config.cacheBase = tree.root.parent_path() / (tree.root.filename().string() + "-cache");
     config.dateFolderFormat = kDateFormat;
-    config.watchFolder = false;  // the update is timed on its own, not raced by the watcher
+    // Gathered watcher updates wait an hour, so the timed update is not raced by one.
+    config.watchLatency = std::chrono::hours(1);
     return config;
 }
 
