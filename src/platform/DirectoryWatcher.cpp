@@ -36,7 +36,9 @@ bool DirectoryWatcher::start() {
     inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     wake_.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!inotify_ || !wake_) return false;
-    if (!addWatch(path_)) return false;
+    // The root itself may be a link (a folder chosen in the settings); only links below it
+    // are left alone.
+    if (!addWatch(path_, true)) return false;
     watchTree(path_);
     thread_ = std::thread([this] { run(); });
     return true;
@@ -59,8 +61,9 @@ std::size_t DirectoryWatcher::watchCount() const {
     return watches_.size();
 }
 
-bool DirectoryWatcher::addWatch(const std::filesystem::path& folder) {
-    const int wd = ::inotify_add_watch(inotify_.get(), folder.c_str(), kChangeEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+bool DirectoryWatcher::addWatch(const std::filesystem::path& folder, bool followLink) {
+    const std::uint32_t flags = kChangeEvents | IN_ONLYDIR | (followLink ? 0 : IN_DONT_FOLLOW);
+    const int wd = ::inotify_add_watch(inotify_.get(), folder.c_str(), flags);
     if (wd < 0) {
         if (errno == ENOSPC && !reportedWatchLimit_) {
             reportedWatchLimit_ = true;

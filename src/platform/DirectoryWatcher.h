@@ -52,7 +52,7 @@ private:
     void run();
     void readEvents(bool& changed);
     void watchTree(const std::filesystem::path& folder);
-    bool addWatch(const std::filesystem::path& folder);
+    bool addWatch(const std::filesystem::path& folder, bool followLink = false);
     void forgetTree(const std::filesystem::path& folder);
 
     const std::filesystem::path path_;

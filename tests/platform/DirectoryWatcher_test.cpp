@@ -102,6 +102,15 @@ TEST_F(DirectoryWatcherTest, TheRootsOwnRemovalIsAChange) {
     EXPECT_TRUE(eventually([&] { return calls >= 1; }));
 }
 
+TEST_F(DirectoryWatcherTest, ARootThatIsALinkIsFollowed) {
+    std::filesystem::create_directory_symlink(root, home.path() / "chosen");
+    DirectoryWatcher watcher(home.path() / "chosen", [this] { ++calls; });
+    ASSERT_TRUE(watcher.start());
+    EXPECT_EQ(watcher.watchCount(), 2u);
+    testing::writeBytes(root / "06-01-2025" / "A_1.jpg", "x");
+    EXPECT_TRUE(eventually([&] { return calls >= 1; }));
+}
+
 TEST_F(DirectoryWatcherTest, AMissingRootCannotBeWatched) {
     DirectoryWatcher watcher(home.path() / "missing", [] {});
     EXPECT_FALSE(watcher.start());

@@ -197,6 +197,14 @@ TEST_F(IndexTest, AMissingImagesFolderIsLoggedAndKeepsTheOldIndex) {
     EXPECT_EQ(images_.imageCount(), 1u) << "the old index stays";
 }
 
+TEST_F(IndexTest, ABuildWithoutWatchingStartsNoWatcher) {
+    testing::writeJpeg(images / "A_1.jpg", 8, 8);
+    auto& images_ = makeService([](ImageServiceConfig& config) { config.watchFolder = false; });
+    images_.buildIndex();
+    EXPECT_EQ(images_.imageCount(), 1u);
+    EXPECT_FALSE(images_.isWatching());
+}
+
 TEST_F(IndexTest, ConfigurationComesFromTheSettings) {
     auto settings = AppSettings::open(home.paths());
     const struct {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <unicode/utf8.h>
-
 #include "platform/Crypto.h"
 #include "platform/Unicode.h"
 
@@ -22,17 +20,6 @@ std::string asciiLower(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
-}
-
-bool isValidUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -73,7 +60,7 @@ std::string photoCode(const std::filesystem::path& file) { return photoCodeOfNam
 std::string lowerCode(std::string_view code) {
     const bool ascii = std::all_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Bytes that are no UTF-8 stay as they are: replacing them would merge distinct codes.
-    return ascii || !isValidUtf8(code) ? asciiLower(code) : unicode::toLower(code);
+    return ascii || !unicode::isValidUtf8(code) ? asciiLower(code) : unicode::toLower(code);
 }
 
 std::optional<std::string> relativeImagePath(const std::filesystem::path& imagesFolder, const std::filesystem::path& file) {

@@ -67,6 +67,7 @@ void ImageService::startWatchingLocked() {
     // The old watcher's thread never waits for mutex_ (it only wakes the update thread),
     // so stopping it while holding the lock cannot deadlock.
     watcher_.reset();
+    if (!config_.watchFolder) return;
     {
         std::lock_guard lock(updateMutex_);
         if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });

@@ -34,6 +34,7 @@ struct ImageServiceConfig {
     std::int64_t previewMaxWidth = 1920;
     std::string dateFolderFormat = "MM-dd-yyyy";  // UTS #35 pattern of the date folders
     std::chrono::milliseconds watchLatency{2000};
+    bool watchFolder = true;  // false: builds start no watcher (one-shot tools, benchmarks)
 
     // imagesFolderPath, zemaBasePath, thumbnailMaxWidth (> 0, else 1920), previewMaxWidth
     // and imageDateFolderFormat (non-empty, else "MM-dd-yyyy").
