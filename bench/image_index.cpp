@@ -142,8 +142,9 @@ ImageServiceConfig configFor(const Tree& tree) {
     config.imagesFolder = tree.root;
     config.cacheBase = tree.root.parent_path() / (tree.root.filename().string() + "-cache");
     config.dateFolderFormat = kDateFormat;
-    // Gathered watcher updates wait an hour, so the timed update is not raced by one.
-    config.watchLatency = std::chrono::hours(1);
+    // No watcher: even with a long gathering window its first report comes at once and
+    // would race the timed update.
+    config.watchFolder = false;
     return config;
 }
 

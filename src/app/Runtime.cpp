@@ -39,7 +39,10 @@ void Runtime::create() {
     bookmarks_ = std::make_unique<BookmarkService>(std::shared_ptr<SettingsStore>(settings_, &settings_->store()));
     bookmarks_->resolveAll();
     openDatabase();
-    images_ = std::make_unique<ImageService>(ImageServiceConfig::fromSettings(*settings_), clock_);
+    auto imageConfig = ImageServiceConfig::fromSettings(*settings_);
+    if (const auto folder = bookmarks_->imagesFolderURL()) imageConfig.imagesFolder = *folder;
+    if (const auto base = bookmarks_->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
+    images_ = std::make_unique<ImageService>(std::move(imageConfig), clock_);
     createJobService();
 }
 
