@@ -49,4 +49,14 @@ struct ImageBrowseResponse {
     std::vector<ImageBrowseGroup> groups;
 };
 
+// Reply of the rotate, reassign and rename-code operations.
+struct ImageMutationResponse {
+    bool success = false;           // at least one file changed
+    std::int64_t renamed = 0;       // files changed (turned, for a rotation)
+    std::int64_t skipped = 0;       // files left unchanged
+    std::optional<std::string> message;
+
+    bool operator==(const ImageMutationResponse&) const = default;
+};
+
 }  // namespace mevo

@@ -16,6 +16,7 @@
 
 #include "models/ImageRecords.h"
 #include "platform/Clock.h"
+#include "services/images/ImageDerivatives.h"
 #include "services/images/ImageFolderWalk.h"
 #include "services/images/ImageSidecars.h"
 #include "state/AppSettings.h"
@@ -92,6 +93,37 @@ public:
     void setHeroOverride(std::string_view code, const std::optional<std::string>& imageId);
     std::map<std::string, std::string> heroOverrides() const;
 
+    // ---- thumbnails, previews and composites (ImageServiceDerivatives.cpp) ----
+    // The current labels and limits; a changed limit gives a new label at once.
+    DerivativeKind thumbnailDerivative() const;
+    DerivativeKind previewDerivative() const;
+    // "<cacheBase>/thumbnails|previews/<id>_<label>.jpg", whether or not it exists.
+    std::filesystem::path cacheFileURL(std::string_view id, std::string_view label) const;
+    // "\"<id>_<label>\"" while the cache file exists and is not older than the indexed
+    // source; nullopt otherwise.
+    std::optional<std::string> cachedETag(std::string_view id, std::string_view label) const;
+    // The JPEG (quality 82, no metadata) of the image scaled to fit maxSide, from the cache
+    // when fresh, else made and cached. Throws ImageServiceError (notFound, unreadable,
+    // resizeFailed) or std::runtime_error when the cache file cannot be written.
+    // Safe to call from several threads at once; the lock is not held while decoding.
+    std::string derivativeImage(std::string_view id, std::string_view label, double maxSide);
+    // Stores a kiosk composite as "<images>/.kioskedits/<name>" (replacing one of that
+    // name) and answers ".kioskedits/<name>". Throws ImageServiceError::invalidName or
+    // std::runtime_error.
+    std::string saveDerivedImage(std::string_view name, std::string_view bytes);
+    // A preview limit of 0 means full size. Nothing is regenerated or deleted.
+    void updateSizeLimits(std::int64_t thumbnailLimit, std::int64_t previewLimit);
+
+    // ---- mutations (ImageServiceMutations.cpp); never throw, the outcome is the reply ----
+    // Turns the files of the ids by 90, -90 or 180 degrees (clockwise positive).
+    ImageMutationResponse rotate(const std::vector<std::string>& ids, int degrees);
+    // Moves the files to the new code (trimmed) in their folders; rebuilds the index when
+    // anything moved.
+    ImageMutationResponse reassign(const std::vector<std::filesystem::path>& files, std::string_view newCode);
+    // reassign() over the old code's files in one dated folder (absent or "today": today's).
+    ImageMutationResponse renameCode(std::string_view oldCode, std::string_view newCode,
+                                     const std::optional<std::string>& date);
+
     const std::filesystem::path& imagesFolder() const { return config_.imagesFolder; }
     const std::filesystem::path& cacheBase() const { return config_.cacheBase; }
     std::int64_t thumbnailMaxWidth() const;
@@ -120,6 +152,14 @@ private:
     LocaleDateFormatter& dateFolderFormatter();
     bool isInTodaysFolderLocked(const ImageInfo& image);
 
+    std::shared_ptr<std::mutex> cacheFileGuard(const std::filesystem::path& cacheFile);
+    // Throws notFound; sets `source`; the bytes of a fresh cache file (logging the hit).
+    std::optional<std::string> freshCachedBytes(const std::string& id, std::string_view label,
+                                                const std::filesystem::path& cacheFile,
+                                                std::filesystem::path& source) const;
+    // Modified less than 5 s ago by the service's clock, or later than now.
+    bool isInUse(const std::filesystem::path& file) const;
+
     // The update thread: coalesces change reports into updateIndex() calls.
     void requestUpdate();
     void runUpdates();
@@ -138,6 +178,9 @@ private:
     std::map<std::string, std::string> heroOverrides_;  // lower code -> id
     std::unordered_map<std::string, SidecarCacheEntry> sidecarCache_;  // folder path -> flags
     std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
+
+    std::mutex guardsMutex_;
+    std::map<std::string, std::weak_ptr<std::mutex>> cacheFileGuards_;  // cache file -> generation guard
 
     std::mutex updateMutex_;
     std::condition_variable updateWake_;
