@@ -71,6 +71,19 @@ TEST_F(SqliteTest, ValuesRoundTripThroughBindAndColumn) {
     }
 }
 
+TEST_F(SqliteTest, ColumnTypesFollowTheStoredValue) {
+    ASSERT_FALSE(db.exec("INSERT INTO t (a, b) VALUES (1, 1.0), (2.5, 'x'), (NULL, x'00')"));
+    auto select = Statement::prepare(db, "SELECT a, b FROM t ORDER BY rowid");
+    ASSERT_TRUE(select);
+    using Type = Statement::ColumnType;
+    const std::pair<Type, Type> expected[] = {{Type::integer, Type::real}, {Type::real, Type::text}, {Type::null, Type::blob}};
+    for (const auto& [a, b] : expected) {
+        ASSERT_EQ(select->step(), Statement::Step::row);
+        EXPECT_EQ(select->columnType(0), a);
+        EXPECT_EQ(select->columnType(1), b);
+    }
+}
+
 TEST_F(SqliteTest, FailuresCarrySqlitesMessages) {
     EXPECT_FALSE(Statement::prepare(db, "SELECT nope FROM t"));
     EXPECT_EQ(db.errorMessage(), "no such column: nope");

@@ -60,6 +60,16 @@ Statement::Step Statement::step() {
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }
 
+Statement::ColumnType Statement::columnType(int column) const {
+    switch (sqlite3_column_type(statement_.get(), column)) {
+    case SQLITE_INTEGER: return ColumnType::integer;
+    case SQLITE_FLOAT: return ColumnType::real;
+    case SQLITE_TEXT: return ColumnType::text;
+    case SQLITE_BLOB: return ColumnType::blob;
+    default: return ColumnType::null;
+    }
+}
+
 std::string Statement::text(int column) const {
     // Text first, then its length: asking for the length first could convert the value twice.
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));

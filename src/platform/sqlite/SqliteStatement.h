@@ -19,6 +19,8 @@ class Connection;
 class Statement {
 public:
     enum class Step { row, done, error };
+    // The storage class of a column's value in the current row.
+    enum class ColumnType { integer, real, text, blob, null };
 
     // Nothing when SQLite refuses the text; the connection's errorMessage() says why.
     static std::optional<Statement> prepare(Connection& connection, std::string_view sql);
@@ -36,6 +38,7 @@ public:
     Step step();
 
     bool isNull(int column) const;
+    ColumnType columnType(int column) const;
     std::string text(int column) const;                          // NULL -> ""
     std::optional<std::string> optionalText(int column) const;   // NULL -> absent
     std::int64_t int64(int column) const;                        // NULL -> 0

@@ -81,6 +81,7 @@ void DatabaseService::recordLocalOrder(const std::string& orderId, const std::ve
             statement->bindText(2, entry.jobId);
             stepWrite(*statement, "recordLocalOrder");
         }
+        return true;
     });
 }
 

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "models/AnalyticsRecords.h"
+#include "models/AnalyticsTallies.h"
+#include "models/ContactRecords.h"
 #include "models/JobHistoryRecords.h"
 #include "models/OrderRecords.h"
 #include "platform/AppPaths.h"
@@ -20,8 +23,10 @@
 
 namespace mevo {
 
+struct KioskEvent;
 struct RemotePrintJob;
 struct RemotePrintItem;
+struct SessionSummaryPayload;
 
 // The one owner of kiosk.db: print jobs, orders, kiosk sessions and events, session
 // summaries, contacts, free prints and favourites. One connection behind one mutex: every
@@ -29,7 +34,8 @@ struct RemotePrintItem;
 //
 // Only the constructor throws. After opening, a statement that cannot be prepared gives the
 // operation's empty result (writers and a few readers log it), and a write that fails is
-// logged but not reported to the caller.
+// logged; only insertContact and setFavorites also report it, so their routes can answer
+// an error.
 class DatabaseService {
 public:
     // Opens `location`, or kiosk.db in the application-support folder when none is given,
@@ -69,6 +75,91 @@ public:
     std::vector<JobRecord> searchRemoteJobs(const std::string& text, std::int64_t limit);
     void deleteRemoteJobs(const std::string& orderId);
 
+    // Kiosk events, sessions and session summaries.
+    struct SessionEventCounts {
+        std::int64_t searches = 0;
+        std::int64_t imageViews = 0;
+        std::int64_t addToCarts = 0;
+        std::int64_t checkoutStarts = 0;
+    };
+    void recordEvent(const KioskEvent& event);
+    // One transaction; an event that cannot be stored is logged and skipped.
+    void recordEvents(const std::vector<KioskEvent>& events);
+    // The session bookkeeping of one stored event; events without a session id change nothing.
+    void applySessionUpdates(const KioskEvent& event);
+    // Replaces an earlier summary of the same session.
+    void recordSessionSummary(const SessionSummaryPayload& summary);
+    void startSession(const std::string& sessionId, const std::string& kioskId, const std::string& code);
+    void updateSession(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved);
+    void endSession(const std::string& sessionId, const std::string& outcome, const std::optional<double>& orderTotal);
+    void incrementScanCount(const std::string& sessionId);
+    // Set once, at the session's first completed checkout.
+    void computeScanToCheckout(const std::string& sessionId);
+    SessionEventCounts sessionEventCounts(const std::string& sessionId);
+    std::int64_t imageViewCount(const std::string& code, const std::string& day);
+
+    // Contacts, free prints and favourites.
+    struct LatestContact {
+        std::optional<std::string> email;
+        std::optional<std::string> phone;
+    };
+    struct ContactUploadCounts {
+        std::int64_t pending = 0;
+        std::int64_t uploaded = 0;
+    };
+    // False (and an ERROR line) when the contact was not stored.
+    bool insertContact(const std::string& code, const std::optional<std::string>& email,
+                       const std::optional<std::string>& phone, const std::optional<std::string>& name,
+                       const std::optional<bool>& optIn, const std::optional<std::string>& kioskId);
+    // Fewest failed attempts first, then oldest.
+    std::vector<ContactRecord> pendingContacts(std::int64_t limit);
+    void markContactUploaded(std::int64_t id);
+    void recordContactFailure(std::int64_t id, const std::string& failure);
+    std::vector<ContactSummary> recentContacts(std::int64_t limit);
+    // Changes only the code's newest contact; never creates one.
+    void updateEmailForCode(const std::string& code, const std::string& email);
+    // Each code to its newest contact; codes without contacts are missing.
+    std::map<std::string, LatestContact> latestContacts(const std::vector<std::string>& codes);
+    std::optional<std::string> latestEmail(const std::string& code);
+    ContactUploadCounts contactUploadCounts();
+    std::int64_t freePrintCount(const std::string& code);
+    // Stores the claim and answers the code's total as stored.
+    std::int64_t recordFreePrints(const std::string& code, const std::string& kioskId, std::int64_t count);
+    std::vector<std::string> favorites(const std::string& code);
+    // All or nothing: false (and an ERROR line) when the list could not be replaced, and the
+    // old list stays.
+    bool setFavorites(const std::string& code, const std::vector<std::string>& imageIds);
+
+    // Sales, print and funnel analytics. An absent day means today; days are "yyyy-MM-dd",
+    // and any other text matches nothing. Ranges include both days.
+    std::vector<KioskPrintCount> printsByKiosk(const std::optional<std::string>& day = std::nullopt);
+    std::vector<SourcePrintCount> printsBySource(const std::optional<std::string>& day = std::nullopt);
+    std::vector<ProductPrintCount> printsByProduct(const std::optional<std::string>& day = std::nullopt);
+    std::vector<KioskProductPrintCount> printsByKioskAndProduct(const std::optional<std::string>& day = std::nullopt);
+    std::vector<DayPrintCount> printsByDay(const std::string& firstDay, const std::string& lastDay);
+    RevenueSummary revenueSummary(const std::optional<std::string>& day = std::nullopt);
+    std::vector<KioskRevenue> revenueByKiosk(const std::optional<std::string>& day = std::nullopt);
+    std::vector<DayRevenue> revenueByDay(const std::string& firstDay, const std::string& lastDay);
+    ConversionFunnel conversionFunnel(const std::optional<std::string>& day = std::nullopt);
+    std::vector<CodeSearchCount> topCodes(const std::optional<std::string>& day, std::int64_t limit);
+    CodeActivity codeActivity(const std::string& code);
+
+    // Session and behaviour analytics.
+    SessionSummary sessionSummary(const std::optional<std::string>& day = std::nullopt);
+    std::vector<ScreenTimeStat> screenTimes(const std::optional<std::string>& day = std::nullopt);
+    std::vector<ScreenDwellEntry> screenDwell(const std::optional<std::string>& day = std::nullopt);
+    // Only the taps of `screen` when one is given and not empty.
+    std::vector<TapHeatmapEntry> tapHeatmap(const std::optional<std::string>& day = std::nullopt,
+                                            const std::optional<std::string>& screen = std::nullopt);
+    FeatureAdoptionResult featureAdoption(const std::optional<std::string>& day = std::nullopt);
+    std::vector<PackageSummaryEntry> packageSummary(const std::optional<std::string>& day = std::nullopt);
+    // Always three: "Checkout nudge", "Suggested add-ons", "Premium backgrounds".
+    std::vector<MerchStat> merchStats(const std::optional<std::string>& day = std::nullopt);
+    CartBehaviorStat cartBehavior(const std::optional<std::string>& day = std::nullopt);
+    EmailInsight emailInsight(const std::optional<std::string>& day = std::nullopt);
+    // RFC 4180 text with a header line, newest session first; no line break at the end.
+    std::string sessionsCSV(const std::string& firstDay, const std::string& lastDay);
+
 private:
     // The statement pattern shared by every operation; call with mutex_ held.
 
@@ -79,9 +170,11 @@ private:
     bool stepWrite(sqlite::Statement& statement, const char* label);
     // Runs a constant statement; a failure is logged as "DATABASE exec: <message>".
     bool execLogged(const char* sql);
-    // Runs `body` between BEGIN and COMMIT. A COMMIT that fails is rolled back and logged,
-    // so the connection never stays inside a transaction that would swallow later writes.
-    void inTransaction(const std::function<void()>& body);
+    // Runs `body` between BEGIN and COMMIT; true when it committed. A body answering false is
+    // rolled back. A BEGIN or COMMIT that fails is logged as "DATABASE <label>: <message>" and
+    // rolled back, so the connection never stays inside a transaction that would swallow
+    // later writes.
+    bool inTransaction(const std::function<bool()>& body, const char* label = "exec");
 
     // Schema.
     enum class MigratedTable { contacts, sessions, printJobs, kioskEvents, sessionSummaries };
@@ -90,6 +183,18 @@ private:
     bool hasColumn(MigratedTable table, std::string_view column);
 
     std::set<std::string> processedRemotePrintIdsLocked(const std::string& orderId);
+    void insertEvent(const KioskEvent& event);
+    std::int64_t freePrintCountLocked(const std::string& code);
+
+    // The two grouping helpers of the print counts; they run only the constant statements of
+    // their callers, with the day bound at 1.
+    struct TextPairCount {
+        std::string first;
+        std::string second;
+        std::int64_t count = 0;
+    };
+    std::vector<std::pair<std::string, std::int64_t>> groupCounts(const char* constantSql, const std::string& day);
+    std::vector<TextPairCount> productCounts(const char* constantSql, const std::string& day);
 
     std::filesystem::path filePath_;
     sqlite::Connection db_;

@@ -24,20 +24,28 @@ bool DatabaseService::execLogged(const char* sql) {
     return true;
 }
 
-void DatabaseService::inTransaction(const std::function<void()>& body) {
-    db_.exec("BEGIN TRANSACTION;");
+bool DatabaseService::inTransaction(const std::function<bool()>& body, const char* label) {
+    const auto fail = [&](const std::string& message) {
+        if (db_.inTransaction()) db_.exec("ROLLBACK;");
+        logError(std::string("DATABASE ") + label + ": " + message);
+        return false;
+    };
+    if (auto error = db_.exec("BEGIN TRANSACTION;")) return fail(*error);
+    bool keep = false;
     try {
-        body();
+        keep = body();
     } catch (...) {
         if (db_.inTransaction()) db_.exec("ROLLBACK;");
         throw;
     }
-    if (auto error = db_.exec("COMMIT;")) {
-        // A failed COMMIT (a deferred foreign key, a full disk) leaves the transaction open;
-        // every later write would then vanish with the process.
+    if (!keep) {
         if (db_.inTransaction()) db_.exec("ROLLBACK;");
-        logError("DATABASE exec: " + *error);
+        return false;
     }
+    // A failed COMMIT (a deferred foreign key, a full disk) leaves the transaction open;
+    // every later write would then vanish with the process.
+    if (auto error = db_.exec("COMMIT;")) return fail(*error);
+    return true;
 }
 
 }  // namespace mevo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The pieces of the sessions export (RFC 4180 comma-separated text).
+namespace mevo::sessions_csv {
+
+inline constexpr std::string_view kHeader =
+    "session_id,kiosk_id,code,started_at,ended_at,duration_seconds,outcome,images_viewed,items_added,"
+    "items_removed,order_total,scan_count,scan_to_checkout_seconds";
+
+// The field as it stands, or quoted with its quotes doubled when it holds a comma, a quote,
+// CR or LF.
+std::string field(std::string_view text);
+
+// One decimal, "%.1f" rounding, always with a "." whatever the process locale.
+std::string oneDecimal(double value);
+
+}  // namespace mevo::sessions_csv

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "services/database/SessionsCsv.h"
+
+namespace mevo {
+namespace {
+
+TEST(SessionsCsvTest, QuotesOnlyFieldsThatNeedIt) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"kiosk-1", "kiosk-1"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"line\nbreak", "\"line\nbreak\""},
+        {"car\rriage", "\"car\rriage\""},
+        {"2024-06-01 12:00:00", "2024-06-01 12:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sessions_csv::field(c.text), c.expected) << c.text;
+}
+
+TEST(SessionsCsvTest, RealsHaveOneDecimalAsPrintfRoundsThem) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {{12.25, "12.2"}, {12.35, "12.3"}, {10.0, "10.0"}, {0.05, "0.1"},
+                          {-3.46, "-3.5"}, {24.5, "24.5"},  {1e6, "1000000.0"}};
+    for (const auto& c : cases) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.1f", c.value);
+        EXPECT_EQ(sessions_csv::oneDecimal(c.value), printed) << c.value;
+        EXPECT_EQ(sessions_csv::oneDecimal(c.value), c.expected) << c.value;
+    }
+}
+
+TEST(SessionsCsvTest, DecimalPointIgnoresTheProcessLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    }
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const auto written = sessions_csv::oneDecimal(24.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(written, "24.5");
+}
+
+}  // namespace
+}  // namespace mevo
