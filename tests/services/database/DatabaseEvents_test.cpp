@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -116,21 +117,34 @@ TEST_F(DatabaseEventsTest, ViewsAdditionsAndRemovalsAreCounted) {
 }
 
 TEST_F(DatabaseEventsTest, CheckoutEndsThePurchaseAndFixesTheScanToCheckoutTimeOnce) {
+    // The durations run on the database's own clock, stored to the second: a session is made to
+    // have started `ago` seconds before now, and the measured time may exceed that by the
+    // truncated second plus however long this busy machine took between the two statements.
+    auto checkoutStartedAgo = [&](int ago, const KioskEvent& checkout) {
+        const auto before = std::chrono::steady_clock::now();
+        query("UPDATE sessions SET started_at = datetime('now', 'localtime', '-" + std::to_string(ago) + " seconds');");
+        report(checkout);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count() + 1.1;
+    };
+    auto expectAbout = [&](const char* column, int ago, double slack) {
+        const double value = number(std::string("SELECT ") + column + " FROM sessions;");
+        EXPECT_GE(value, ago - 0.1) << column;
+        EXPECT_LE(value, ago + slack) << column;
+    };
+
     report(event("search", "S1", "C1"));
-    query("UPDATE sessions SET started_at = datetime(started_at, '-10 seconds');");
     auto checkout = event("checkout_complete", "S1", "C1");
     checkout.value = 24.5;
-    report(checkout);
+    double slack = checkoutStartedAgo(10, checkout);
     EXPECT_EQ(query("SELECT outcome, order_total, typeof(ended_at) FROM sessions;"), "purchased|24.5|text");
-    EXPECT_NEAR(number("SELECT duration_seconds FROM sessions;"), 10.0, 1.0);
-    EXPECT_NEAR(number("SELECT scan_to_checkout_seconds FROM sessions;"), 10.0, 1.0);
+    expectAbout("duration_seconds", 10, slack);
+    expectAbout("scan_to_checkout_seconds", 10, slack);
     const auto firstScanToCheckout = query("SELECT scan_to_checkout_seconds FROM sessions;");
 
-    query("UPDATE sessions SET started_at = datetime(started_at, '-100 seconds');");
     checkout.value = 30.0;
-    report(checkout);
+    slack = checkoutStartedAgo(110, checkout);
     EXPECT_EQ(query("SELECT order_total FROM sessions;"), "30.0");
-    EXPECT_NEAR(number("SELECT duration_seconds FROM sessions;"), 110.0, 1.0);
+    expectAbout("duration_seconds", 110, slack);
     EXPECT_EQ(query("SELECT scan_to_checkout_seconds FROM sessions;"), firstScanToCheckout);
 }
 
