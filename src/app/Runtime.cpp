@@ -9,6 +9,9 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
+#include "server/routes/BackgroundExecutor.h"
+#include "server/routes/RouteContext.h"
+#include "server/routes/RouteTable.h"
 #include "services/images/ImageService.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
@@ -25,6 +28,7 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
 
 Runtime::~Runtime() {
     server_.reset();  // closes connections and waits for running handlers
+    if (background_) background_->stop();
     if (imageIndexBuild_.joinable()) imageIndexBuild_.join();
     Logger::shared().flush();
 }
@@ -42,8 +46,21 @@ void Runtime::create() {
     auto imageConfig = ImageServiceConfig::fromSettings(*settings_);
     if (const auto folder = bookmarks_->imagesFolderURL()) imageConfig.imagesFolder = *folder;
     if (const auto base = bookmarks_->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
-    images_ = std::make_unique<ImageService>(std::move(imageConfig), clock_);
+    images_ = std::make_shared<ImageService>(std::move(imageConfig), clock_);
     createJobService();
+    background_ = std::make_shared<routes::BackgroundExecutor>();
+}
+
+routes::RouteContext Runtime::routeContext() {
+    routes::RouteContext context;
+    context.images = images_;
+    context.jobs = jobs_;
+    context.database = database_;
+    context.appState = appState_;
+    context.mainLoop = &mainLoop_;
+    context.settings = settings_;
+    context.background = background_;
+    return context;
 }
 
 void Runtime::createJobService() {
@@ -51,7 +68,7 @@ void Runtime::createJobService() {
         paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
     ImageService* const images = images_.get();
     const auto state = appState_;
-    jobs_ = std::make_unique<JobService>(
+    jobs_ = std::make_shared<JobService>(
         JobFolders::under(base, images->imagesFolder()), database_,
         [this, state](const std::string& kioskId) { post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
         [images](const std::string& imageId) -> std::optional<std::string> {
@@ -139,6 +156,7 @@ void Runtime::startServer() {
         post([state, method, path, status] { state->recordRequest(method, path, status); });
     };
     server->setEvents(std::move(events));
+    routes::registerRoutes(server->router(), routeContext());
     server->setGate([settings = settings_](const HTTPRequest& request, const std::optional<std::string>& remoteIP) {
         return gate::authorizeRequest(request, remoteIP, *settings);
     });

@@ -21,6 +21,10 @@ class BookmarkService;
 class SecretStore;
 class ImageService;
 class JobService;
+namespace routes {
+class BackgroundExecutor;
+struct RouteContext;
+}  // namespace routes
 
 // The composition root: the one place that creates the services and the server, and the
 // owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
@@ -61,6 +65,9 @@ public:
     // The job writer the job and order routes hand their requests to.
     JobService* jobs() const { return jobs_.get(); }
 
+    // What the kiosk API handlers of a new server are given: the services of this moment.
+    routes::RouteContext routeContext();
+
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
     HTTPServer* server() const { return server_.get(); }
@@ -81,8 +88,10 @@ private:
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
     std::unique_ptr<BookmarkService> bookmarks_;
-    std::unique_ptr<ImageService> images_;
-    std::unique_ptr<JobService> jobs_;
+    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<JobService> jobs_;
+    // Work the kiosk API starts without making the kiosk wait; stopped after the server.
+    std::shared_ptr<routes::BackgroundExecutor> background_;
     std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;

@@ -1,0 +1,106 @@
+#include "server/routes/RouteHandlers.h"
+
+#include "server/HTTPResponse.h"
+
+// Routes whose handler is still to come answer the placeholder. The issue that builds a
+// handler defines it in its own file and deletes its one line here (a duplicate definition
+// fails the link, so a forgotten line shows at once); the last one deletes this file.
+namespace mevo::routes {
+
+RouteHandler notImplementedHandler(const RouteContext&) {
+    return BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); });
+}
+
+// Server status.
+RouteHandler statusHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Catalogue sync, search and image delivery.
+RouteHandler syncManifestHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler syncFileHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler searchHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler thumbnailHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler previewHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Print jobs and checkout orders.
+RouteHandler jobsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler ordersHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Kiosk sessions, commands and displays.
+RouteHandler kioskSessionsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler kioskScreenshotHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler kioskCommandsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler displaysHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Remote printing and receipts.
+RouteHandler remotePrintStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler remotePrintTriggerHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler remotePrintResetHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Sales and job history.
+RouteHandler analyticsSalesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsDailyHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler jobHistoryHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler jobSearchHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler jobItemsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler jobPackagesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Kiosk events and session summaries.
+RouteHandler eventsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler sessionSummaryHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Kiosk analytics.
+RouteHandler analyticsTapsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsScreensHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsFeaturesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsPackageDetailHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsRevenueHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsRevenueDailyHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsFunnelHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsSessionsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsCodesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsBehaviorHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler analyticsEmailInsightHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler sessionsCSVHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Mail domains, browsing and image management.
+RouteHandler domainHitHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler imageBrowseHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler imageHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler imageRotateHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler imageReassignHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler renameCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler derivedImageHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Guest contacts, free prints and favourites.
+RouteHandler contactsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler getFreePrintsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler claimFreePrintsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler getFavoritesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler saveFavoritesHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Registration lookup.
+RouteHandler registrationListHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler registrationVerifyHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler registrationAdvanceHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler registrationByCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Kiosk settings, theme publishing and pairing.
+RouteHandler kioskSettingsHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// Card payments.
+RouteHandler paymentStartHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler paymentStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
+RouteHandler paymentCancelHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+// The staff dashboard.
+RouteHandler dashboardHandler(const RouteContext& context) { return notImplementedHandler(context); }
+
+}  // namespace mevo::routes

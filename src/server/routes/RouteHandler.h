@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "server/Reply.h"
+#include "server/routes/RouteContext.h"
+
+namespace mevo::routes {
+
+// A route's handler in one of the server's two forms (server/Reply.h): blocking, returning
+// the reply or throwing; or parked, firing its Reply later from any thread.
+using RouteHandler = std::variant<BlockingHandler, ParkedHandler>;
+
+// Builds a route's handler from the context once, when the routes are registered.
+using RouteHandlerFactory = RouteHandler (*)(const RouteContext&);
+
+// A failure that has its own status and message, thrown anywhere inside a handler (a
+// missing body, an absent service) and answered {"error": message} with that status. Any
+// other exception a handler throws is answered 500 with its text.
+class RouteError : public std::runtime_error {
+public:
+    RouteError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+}  // namespace mevo::routes
