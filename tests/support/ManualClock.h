@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/Clock.h"
+#include "platform/SteadyClock.h"
 
 namespace mevo::testing {
 
@@ -19,6 +20,18 @@ public:
 
 private:
     std::atomic<TimePoint::rep> now_;
+};
+
+// A steady clock that moves only when the test says so.
+class ManualSteadyClock final : public SteadyClock {
+public:
+    TimePoint now() const override { return TimePoint(TimePoint::duration(now_.load())); }
+    void advance(std::chrono::nanoseconds by) {
+        now_ += std::chrono::duration_cast<TimePoint::duration>(by).count();
+    }
+
+private:
+    std::atomic<TimePoint::rep> now_{TimePoint::duration(std::chrono::hours(1)).count()};
 };
 
 // A local time point for the given calendar fields (uses the process's TZ).
