@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace mevo {
 
 // One line of a kiosk's cart. Money is in currency units.
@@ -13,6 +15,8 @@ struct KioskSessionItem {
     std::int64_t quantity = 0;
     double price = 0;  // of one unit
 
+    static KioskSessionItem fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
     bool operator==(const KioskSessionItem&) const = default;
 };
 
@@ -24,6 +28,8 @@ struct KioskSessionReport {
     std::vector<KioskSessionItem> items;
     double total = 0;
 
+    static KioskSessionReport fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
     bool operator==(const KioskSessionReport&) const = default;
 };
 
