@@ -1,0 +1,128 @@
+#include "server/KioskCommandCenter.h"
+
+#include <algorithm>
+#include <asio/steady_timer.hpp>
+#include <vector>
+
+#include "state/Log.h"
+
+namespace mevo {
+namespace {
+
+// Far beyond any poll (routes cap waits at 30 s), short of overflowing the timer's clock.
+constexpr std::int64_t kLongestWaitSeconds = 1'000'000'000;
+
+}  // namespace
+
+std::shared_ptr<KioskCommandCenter> KioskCommandCenter::create(asio::any_io_executor timers,
+                                                               std::shared_ptr<const SteadyClock> clock) {
+    return std::shared_ptr<KioskCommandCenter>(new KioskCommandCenter(std::move(timers), std::move(clock)));
+}
+
+KioskCommandCenter::KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock)
+    : timers_(std::move(timers)), clock_(std::move(clock)) {}
+
+KioskCommandCenter::~KioskCommandCenter() {
+    std::map<std::string, Waiter> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting.swap(waiters_);
+    }
+    for (auto& [kioskId, waiter] : waiting) waiter.completion(std::nullopt);
+}
+
+void KioskCommandCenter::send(KioskCommand command, const std::string& kioskId) {
+    Completion waiter;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = waiters_.find(kioskId); it != waiters_.end()) {
+            waiter = std::move(it->second.completion);
+            waiters_.erase(it);
+        } else {
+            pending_.insert_or_assign(kioskId, Pending{command, clock_->now()});
+        }
+    }
+    if (waiter) {
+        logInfo("COMMAND pushed to " + kioskId + ": " + command.type);
+        waiter(std::move(command));
+    } else {
+        logInfo("COMMAND queued for " + kioskId + ": " + command.type);
+    }
+}
+
+std::optional<KioskCommand> KioskCommandCenter::takePending(const std::string& kioskId) {
+    std::lock_guard lock(mutex_);
+    return takePendingLocked(kioskId);
+}
+
+std::optional<KioskCommand> KioskCommandCenter::takePendingLocked(const std::string& kioskId) {
+    const auto it = pending_.find(kioskId);
+    if (it == pending_.end()) return std::nullopt;
+    auto [command, queuedAt] = std::move(it->second);
+    pending_.erase(it);
+    // A stale command is dropped, not delivered: the staff member who sent it has moved on.
+    if (clock_->now() - queuedAt >= kPendingLifetime) return std::nullopt;
+    return std::move(command);
+}
+
+std::optional<KioskCommandCenter::Token> KioskCommandCenter::wait(const std::string& kioskId, std::int64_t seconds,
+                                                                  Completion completion) {
+    std::optional<KioskCommand> ready;
+    Completion displaced;
+    Token token = 0;
+    {
+        // The pending check and the registration share one hold of the lock, so a command
+        // sent in between either is found pending or finds this poll.
+        std::lock_guard lock(mutex_);
+        ready = takePendingLocked(kioskId);
+        if (!ready) {
+            token = ++nextToken_;
+            if (const auto it = waiters_.find(kioskId); it != waiters_.end()) {
+                displaced = std::move(it->second.completion);
+                it->second = Waiter{token, std::move(completion)};
+            } else {
+                waiters_.emplace(kioskId, Waiter{token, std::move(completion)});
+            }
+        }
+    }
+    if (ready) {
+        completion(std::move(ready));
+        return std::nullopt;
+    }
+    if (displaced) displaced(std::nullopt);
+    startTimer(kioskId, token, seconds);
+    return token;
+}
+
+void KioskCommandCenter::timeout(const std::string& kioskId, Token token) { endPoll(kioskId, token); }
+
+void KioskCommandCenter::withdraw(const std::string& kioskId, Token token) { endPoll(kioskId, token); }
+
+void KioskCommandCenter::endPoll(const std::string& kioskId, Token token) {
+    Completion waiter;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = waiters_.find(kioskId);
+        if (it == waiters_.end() || it->second.token != token) return;
+        waiter = std::move(it->second.completion);
+        waiters_.erase(it);
+    }
+    waiter(std::nullopt);
+}
+
+std::size_t KioskCommandCenter::waitingCount() const {
+    std::lock_guard lock(mutex_);
+    return waiters_.size();
+}
+
+void KioskCommandCenter::startTimer(const std::string& kioskId, Token token, std::int64_t seconds) {
+    const auto duration = std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, kLongestWaitSeconds));
+    // The timer keeps itself alive through its own handler until it fires; the centre is
+    // held weakly, so a timer outliving it does nothing.
+    auto timer = std::make_shared<asio::steady_timer>(timers_, duration);
+    timer->async_wait([timer, weak = weak_from_this(), kioskId, token](const std::error_code&) {
+        if (const auto self = weak.lock()) self->timeout(kioskId, token);
+    });
+}
+
+}  // namespace mevo
