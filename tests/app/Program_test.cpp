@@ -2,13 +2,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <string>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,67 +11,21 @@
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "support/LoopbackClient.h"
+#include "support/ProgramProcess.h"
 #include "state/SecretStore.h"
 #include "support/TempHome.h"
 
 namespace mevo {
 namespace {
 
-// A loopback port that was free a moment ago (the program reads its port from the settings).
-std::uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// Runs the program with MEVO_HOME set and returns its process id; output goes to `logFile`.
-// Unless the home already has settings, the server gets a free port of its own.
 pid_t startProgram(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output) {
-    const auto settings = AppPaths::underHome(home).settingsFile();
-    if (!std::filesystem::exists(settings)) {
-        std::filesystem::create_directories(settings.parent_path());
-        (void)writeFileAtomically(settings, "{\"serverPort\": " + std::to_string(freePort()) + "}");
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("MEVO_HOME", home.c_str(), 1);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
-        // Both in append mode: each stream keeps its own offset and would overwrite the other.
-        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen(output.c_str(), "a", stdout) ||
-            !std::freopen(output.c_str(), "a", stderr)) {
-            ::_exit(126);
-        }
-        std::vector<char*> argv;
-        std::string program = MEVO_PROGRAM_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (auto& arg : copies) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    return testing::startProgram(MEVO_PROGRAM_PATH, home, args, output);
 }
 
-int waitForExit(pid_t pid) {
-    for (int i = 0; i < 600; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
+using testing::waitForExit;
+
+std::uint16_t freePort() { return testing::freeLoopbackPort(); }
 
 TEST(ProgramTest, HeadlessWritesTheBannerAndExitsCleanlyOnSigterm) {
     testing::TempHome home;

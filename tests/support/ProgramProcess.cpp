@@ -1,0 +1,73 @@
+#include "support/ProgramProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+namespace mevo::testing {
+
+std::uint16_t freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
+                   const std::filesystem::path& output) {
+    const auto settings = AppPaths::underHome(home).settingsFile();
+    if (!std::filesystem::exists(settings)) {
+        std::filesystem::create_directories(settings.parent_path());
+        (void)writeFileAtomically(settings, "{\"serverPort\": " + std::to_string(freeLoopbackPort()) + "}");
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("MEVO_HOME", home.c_str(), 1);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        // Both in append mode: each stream keeps its own offset and would overwrite the other.
+        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen(output.c_str(), "a", stdout) ||
+            !std::freopen(output.c_str(), "a", stderr)) {
+            ::_exit(126);
+        }
+        std::vector<char*> argv;
+        std::string path = program;
+        argv.push_back(path.data());
+        std::vector<std::string> copies = args;
+        for (auto& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int waitForExit(pid_t pid) {
+    for (int i = 0; i < 600; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+}  // namespace mevo::testing
