@@ -1,13 +1,22 @@
-// The real kiosk server under load: logging on, GET /status answering a fixed record of about
-// 300 bytes. Usage: http_bench_server [port] (0, the default, takes a free port; the log line
-// "SERVER listener ready on port N" names it). Runs until SIGINT or SIGTERM.
+// The real kiosk server under load, logging on. Usage: http_bench_server [port] [--routes]
+// (port 0, the default, takes a free port; the log line "SERVER listener ready on port N"
+// names it). Without --routes GET /status answers a fixed record of about 300 bytes; with it
+// the server carries the whole route table and GET /status is the real route, reading the
+// settings under MEVO_HOME and the state on a main loop. Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <thread>
 
+#include "app/MainLoop.h"
+#include "platform/AppPaths.h"
 #include "server/HTTPServer.h"
+#include "server/routes/RouteContext.h"
+#include "server/routes/RouteTable.h"
+#include "state/AppSettings.h"
+#include "state/AppState.h"
 #include "state/Log.h"
 
 int main(int argc, char** argv) {
@@ -25,14 +34,34 @@ int main(int argc, char** argv) {
     };
     const auto reply = mevo::HTTPResponse::json(status);
 
-    mevo::HTTPServer server;
-    server.router().add(mevo::HTTPRequest::Method::GET, "/status", [&](const mevo::HTTPRequest&) { return reply; });
-    server.start(argc > 1 ? std::atoll(argv[1]) : 0);
-    std::cerr << "status body: " << reply.body->size() << " bytes\n";
+    const bool routeTable = argc > 2 && std::string_view(argv[2]) == "--routes";
 
-    int received = 0;
-    sigwait(&signals, &received);
-    server.stop();
+    mevo::MainLoop loop;
+    auto state = std::make_shared<mevo::AppState>();
+    std::thread loopThread([&] { loop.run(); });
+    loop.post([state] { state->adoptCurrentThread(); });
+
+    {
+        mevo::HTTPServer server;
+        if (routeTable) {
+            mevo::routes::RouteContext context;
+            context.appState = state;
+            context.mainLoop = &loop;
+            context.settings = mevo::AppSettings::open(mevo::AppPaths::fromEnvironment());
+            mevo::routes::registerRoutes(server.router(), context);
+            std::cerr << "GET /status: the route table's handler\n";
+        } else {
+            server.router().add(mevo::HTTPRequest::Method::GET, "/status", [&](const mevo::HTTPRequest&) { return reply; });
+            std::cerr << "status body: " << reply.body->size() << " bytes\n";
+        }
+        server.start(argc > 1 ? std::atoll(argv[1]) : 0);
+
+        int received = 0;
+        sigwait(&signals, &received);
+        server.stop();
+    }
+    loop.stop();
+    loopThread.join();
     mevo::Logger::shared().flush();
     return 0;
 }

@@ -62,6 +62,11 @@ std::string trimWhiteSpace(std::string_view text) {
 
 bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
 
+bool isLetterOrDigit(char32_t c) {
+    const auto code = static_cast<UChar32>(c);
+    return u_isUAlphabetic(code) != 0 || u_isdigit(code) != 0;
+}
+
 std::u32string toCodePoints(std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int64_t>(text.size());

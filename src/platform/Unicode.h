@@ -23,6 +23,10 @@ bool isValidUtf8(std::string_view bytes);
 // The White_Space property: spaces, tabs and line breaks of every script.
 bool isWhiteSpace(char32_t c);
 
+// Letters (the Alphabetic property, so the vowel signs of other scripts count) and
+// decimal digits, of every script.
+bool isLetterOrDigit(char32_t c);
+
 // Code points of a UTF-8 text (invalid sequences become U+FFFD) and back.
 std::u32string toCodePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view codePoints);

@@ -58,5 +58,14 @@ TEST(UnicodeTest, CodePointsRoundTripAndReplaceBadBytes) {
     EXPECT_FALSE(unicode::isWhiteSpace(U'\u200B'));  // zero width space is not white space
 }
 
+TEST(UnicodeTest, LettersAndDigitsOfEveryScript) {
+    for (const char32_t c : {U'a', U'Z', U'7', U'\u00DF', U'\u0416', U'\u5199', U'\u0663', U'\u093F'}) {
+        EXPECT_TRUE(unicode::isLetterOrDigit(c)) << static_cast<std::uint32_t>(c);
+    }
+    for (const char32_t c : {U'-', U' ', U'_', U'.', U'\u00BD', U'\U0001F600', U'\uFFFD'}) {
+        EXPECT_FALSE(unicode::isLetterOrDigit(c)) << static_cast<std::uint32_t>(c);
+    }
+}
+
 }  // namespace
 }  // namespace mevo

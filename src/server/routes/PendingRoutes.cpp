@@ -11,9 +11,6 @@ RouteHandler notImplementedHandler(const RouteContext&) {
     return BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); });
 }
 
-// Server status.
-RouteHandler statusHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Catalogue sync, search and image delivery.
 RouteHandler syncManifestHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler syncFileHandler(const RouteContext& context) { return notImplementedHandler(context); }

@@ -1,0 +1,103 @@
+// GET /status: the kiosk's first call and its regular poll. Filled afresh on every request;
+// no cache and no log line of its own (the reply carries staff PINs).
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Version.h"
+#include "models/StatusResponse.h"
+#include "server/routes/RouteHandlers.h"
+#include "state/AppSettings.h"
+#include "state/AppState.h"
+#include "state/SettingsRules.h"
+
+namespace mevo::routes {
+namespace {
+
+constexpr const char* kStatusName = "ZEMA Kiosk Mevo";
+constexpr const char* kDefaultVersion = "1.0.0";
+constexpr const char* kDefaultZemaVersion = "1.6.5";
+
+// What the status reply takes from the application state, read on the main loop.
+struct StateSnapshot {
+    std::map<std::string, std::int64_t> printCountsByKiosk;
+    std::int64_t printCountTotal = 0;
+    double uptime = 0;
+};
+
+// A flag read the way the settings database reads one directly: absent is false.
+bool flagOrFalse(const AppSettings& settings, const std::string& key) {
+    const auto value = settings.value(key);
+    return value && settings_rules::booleanPresence(value);
+}
+
+std::optional<std::string> nonEmpty(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::vector<std::string>> nonEmpty(std::vector<std::string> list) {
+    if (list.empty()) return std::nullopt;
+    return list;
+}
+
+std::optional<std::string> fleetValue(const KioskSettings& fleet, const std::string& key) {
+    const auto found = fleet.find(key);
+    if (found == fleet.end()) return std::nullopt;
+    return found->second;
+}
+
+StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) {
+    StatusResponse status;
+    status.name = kStatusName;
+    status.version = *kVersion ? kVersion : kDefaultVersion;
+    status.location = settings.text("locationName", "");
+    status.photographer = settings.text("photographer", "");
+    status.locationId = settings.text("locationId", "");
+    status.eventCode = settings.text("eventCode", "");
+    status.storeNumber = nonEmpty(settings.text("storeNumber", ""));
+    status.zemaVersion = settings.text("zemaVersion", kDefaultZemaVersion);
+    status.uptime = state.uptime;
+    status.printCountsByKiosk = std::move(state.printCountsByKiosk);
+    status.printCountTotal = state.printCountTotal;
+    if (settings.featureThemedMode()) status.activeTheme = nonEmpty(settings.text("activeTheme", ""));
+    status.addonPlus = nonEmpty(settings.addonPlus());
+    status.featureBackgrounds = settings.featureBackgrounds();
+    status.featurePayments = settings.featurePayments();
+    status.featureRegistrationLookup =
+        flagOrFalse(settings, "featureRegistrationLookup") && !settings.text("registrationMevoURL", "").empty();
+    status.autoSelectPrepurchased = flagOrFalse(settings, "autoSelectPrepurchased");
+    status.registrationRequireConfirm = settings.registrationRequireConfirm();
+
+    // Read once, as a whole: a fleet dictionary that does not read is empty.
+    const auto fleet = settings.fleetSettings();
+    const bool allowBrowse = fleetValue(fleet, "kioskAllowBrowse") == "true";
+    status.allowBrowse = allowBrowse;
+    if (allowBrowse) status.staffBrowsePin = fleetValue(fleet, "staffBrowsePin");
+    status.staffReprintPin = fleetValue(fleet, "staffReprintPin");
+    status.staffSupportPin = fleetValue(fleet, "staffSupportPin");
+
+    status.digitalPlu = nonEmpty(settings.digitalPlu());
+    status.domainConfig = settings.domainConfig();
+    return status;
+}
+
+}  // namespace
+
+RouteHandler statusHandler(const RouteContext& context) {
+    return BlockingHandler([state = context.appState, mainLoop = context.mainLoop,
+                            settings = context.settings](const HTTPRequest&) {
+        auto snapshot = mainLoop->call([&] {
+            StateSnapshot read{state->printCountsByKiosk(), state->totalPrintCount(), 0};
+            if (const auto start = state->startTime()) {
+                read.uptime = std::chrono::duration<double>(settings->clock().now() - *start).count();
+            }
+            return read;
+        });
+        return HTTPResponse::json(statusResponse(*settings, std::move(snapshot)));
+    });
+}
+
+}  // namespace mevo::routes
