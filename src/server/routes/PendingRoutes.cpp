@@ -18,10 +18,6 @@ RouteHandler searchHandler(const RouteContext& context) { return notImplementedH
 RouteHandler thumbnailHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler previewHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Print jobs and checkout orders.
-RouteHandler jobsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler ordersHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Kiosk sessions, commands and displays.
 RouteHandler kioskSessionsHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler kioskScreenshotHandler(const RouteContext& context) { return notImplementedHandler(context); }

@@ -42,6 +42,8 @@ public:
     struct Options {
         unsigned workerThreads = 4;
         std::function<void(Router&)> extraRoutes;
+        // Fills in the context's services (under the server's home) before the table is built.
+        std::function<void(RouteTestServer&)> services = nullptr;
     };
 
     RouteTestServer() : RouteTestServer(Options{}) {}
@@ -55,6 +57,7 @@ public:
         context.mainLoop = &loop;
         context.settings = settings;
         context.background = std::make_shared<routes::BackgroundExecutor>(1);
+        if (options.services) options.services(*this);
 
         HTTPServerOptions serverOptions;
         serverOptions.workerThreads = options.workerThreads;
