@@ -46,6 +46,15 @@ std::string post(const std::string& path, const std::string& body) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// A killed server refuses or resets: that request simply was not acknowledged.
+std::optional<testing::ParsedReply> exchangeOrNone(std::uint16_t port, const std::string& request) {
+    try {
+        return testing::exchange(port, request);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // What the server answered with success before it was killed; filled by the kiosk threads.
 struct Acknowledged {
     std::mutex lock;
@@ -72,7 +81,7 @@ protected:
     bool waitUntilServing() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (testing::exchange(port, "GET /status HTTP/1.1\r\nHost: mevo\r\n\r\n")) return true;
+            if (exchangeOrNone(port, "GET /status HTTP/1.1\r\nHost: mevo\r\n\r\n")) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -91,7 +100,7 @@ protected:
                     item.imageId = "0123456789ab";
                     order.items.push_back(item);
                 }
-                const auto reply = testing::exchange(port, post("/orders", order.toJson().dump()));
+                const auto reply = exchangeOrNone(port, post("/orders", order.toJson().dump()));
                 if (!reply || reply->status != 201) continue;
                 const auto response = OrderResponse::fromJson(nlohmann::json::parse(reply->body));
                 std::lock_guard guard(acknowledged.lock);
@@ -105,7 +114,7 @@ protected:
             job.allImages = {job.currentImage};
             job.packageId = "P" + std::to_string(round);
             job.kioskId = "crash-kiosk";
-            const auto reply = testing::exchange(port, post("/jobs", job.toJson().dump()));
+            const auto reply = exchangeOrNone(port, post("/jobs", job.toJson().dump()));
             if (!reply || reply->status != 201) continue;
             const auto response = JobResponse::fromJson(nlohmann::json::parse(reply->body));
             std::lock_guard guard(acknowledged.lock);
@@ -126,7 +135,7 @@ protected:
                 event.detail = detail + "-" + std::to_string(i);
                 batch.push_back(event.toJson());
             }
-            const auto reply = testing::exchange(port, post("/events", batch.dump()));
+            const auto reply = exchangeOrNone(port, post("/events", batch.dump()));
             if (!reply || reply->status != 200) continue;
             std::lock_guard guard(acknowledged.lock);
             for (int i = 0; i < 3; ++i) acknowledged.eventDetails.push_back(detail + "-" + std::to_string(i));
@@ -137,7 +146,7 @@ protected:
         for (int n = 0; !stop && n < 10000; ++n) {
             const std::string email = "guest-" + std::to_string(round) + "-" + std::to_string(n) + "@example.com";
             const nlohmann::json contact = {{"code", "CRASH1"}, {"email", email}, {"kioskId", "crash-kiosk"}};
-            const auto reply = testing::exchange(port, post("/contacts", contact.dump()));
+            const auto reply = exchangeOrNone(port, post("/contacts", contact.dump()));
             if (!reply || reply->status != 200) continue;
             std::lock_guard guard(acknowledged.lock);
             acknowledged.contactEmails.push_back(email);
@@ -146,7 +155,7 @@ protected:
 
     void settingsKiosk(const std::atomic<bool>& stop) {
         for (int n = 0; !stop && n < 10000; ++n) {
-            const auto reply = testing::exchange(port, post("/domain-hit", DomainHitRequest{"gmail.com"}.toJson().dump()));
+            const auto reply = exchangeOrNone(port, post("/domain-hit", DomainHitRequest{"gmail.com"}.toJson().dump()));
             if (!reply || reply->status != 200) continue;
             std::lock_guard guard(acknowledged.lock);
             ++acknowledged.domainHits;
@@ -245,6 +254,12 @@ TEST_F(CrashSafetyTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
         for (auto& kiosk : kiosks) kiosk.join();
 
         expectEverythingAcknowledgedIsWhole(round);
+        if (round == kRounds) {
+            std::cout << "acknowledged over " << kRounds << " kills: " << acknowledged.jobIds.size() << " jobs, "
+                      << acknowledged.orderIds.size() << " orders, " << acknowledged.eventDetails.size() << " events, "
+                      << acknowledged.contactEmails.size() << " contacts, " << acknowledged.domainHits
+                      << " domain uses" << std::endl;
+        }
         if (HasFailure()) {
             std::cout << "server output of the failing round:\n" << readFile(output).value_or("") << std::endl;
             return;
