@@ -24,26 +24,32 @@ JobRecord JobRecord::fromJson(const nlohmann::json& json) {
             in.optional<std::string>("remoteTable")};
 }
 
-nlohmann::json JobRecord::toJson() const {
-    // `route` is derived from remoteRoute and never written.
-    return wire::ObjectWriter()
-        .required("jobId", jobId)
-        .optional("orderId", orderId)
-        .required("code", code)
-        .required("kioskId", kioskId)
-        .required("source", source)
-        .required("status", status)
-        .required("createdAt", createdAt)
-        .optional("completedAt", completedAt)
-        .optional("remoteRoute", remoteRoute)
-        .optional("remoteAccount", remoteAccount)
-        .optional("remoteLocation", remoteLocation)
-        .optional("remoteShipAddress", remoteShipAddress)
-        .optional("remoteCustomerName", remoteCustomerName)
-        .optional("remoteCustomerPhone", remoteCustomerPhone)
-        .optional("remoteCustomerEmail", remoteCustomerEmail)
-        .optional("remoteTable", remoteTable)
-        .take();
+nlohmann::json JobRecord::toJson() const { return toOrderedJson(); }
+
+nlohmann::ordered_json JobRecord::toOrderedJson() const {
+    // Text fields only, so nothing here can fail encoding. `route` is derived from
+    // remoteRoute and never written.
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    const auto optional = [&out](const char* key, const std::optional<std::string>& value) {
+        if (value) out[key] = *value;
+    };
+    out["jobId"] = jobId;
+    optional("orderId", orderId);
+    out["code"] = code;
+    out["kioskId"] = kioskId;
+    out["source"] = source;
+    out["status"] = status;
+    out["createdAt"] = createdAt;
+    optional("completedAt", completedAt);
+    optional("remoteRoute", remoteRoute);
+    optional("remoteAccount", remoteAccount);
+    optional("remoteLocation", remoteLocation);
+    optional("remoteShipAddress", remoteShipAddress);
+    optional("remoteCustomerName", remoteCustomerName);
+    optional("remoteCustomerPhone", remoteCustomerPhone);
+    optional("remoteCustomerEmail", remoteCustomerEmail);
+    optional("remoteTable", remoteTable);
+    return out;
 }
 
 JobItemRecord JobItemRecord::fromJson(const nlohmann::json& json) {
@@ -53,14 +59,16 @@ JobItemRecord JobItemRecord::fromJson(const nlohmann::json& json) {
             in.required<std::int64_t>("quantity")};
 }
 
-nlohmann::json JobItemRecord::toJson() const {
-    return wire::ObjectWriter()
-        .required("packageId", packageId)
-        .required("pluCode", pluCode)
-        .required("templatePath", templatePath)
-        .required("imagePath", imagePath)
-        .required("quantity", quantity)
-        .take();
+nlohmann::json JobItemRecord::toJson() const { return toOrderedJson(); }
+
+nlohmann::ordered_json JobItemRecord::toOrderedJson() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["packageId"] = packageId;
+    out["pluCode"] = pluCode;
+    out["templatePath"] = templatePath;
+    out["imagePath"] = imagePath;
+    out["quantity"] = quantity;
+    return out;
 }
 
 }  // namespace mevo

@@ -35,6 +35,9 @@ struct JobRecord {
 
     static JobRecord fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
+    // The same object with its keys in declaration order (`jobId` first): the job-history
+    // routes answer that order.
+    nlohmann::ordered_json toOrderedJson() const;
 };
 
 // One line item of a job.
@@ -47,6 +50,7 @@ struct JobItemRecord {
 
     static JobItemRecord fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
+    nlohmann::ordered_json toOrderedJson() const;  // keys in declaration order
     bool operator==(const JobItemRecord&) const = default;
 };
 
