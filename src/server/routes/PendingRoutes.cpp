@@ -32,33 +32,6 @@ RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImpl
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Sales and job history.
-RouteHandler analyticsSalesHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsDailyHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler jobHistoryHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler jobSearchHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler jobItemsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler jobPackagesHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Kiosk events and session summaries.
-RouteHandler eventsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler sessionSummaryHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Kiosk analytics.
-RouteHandler analyticsTapsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsScreensHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsFeaturesHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsPackageDetailHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsRevenueHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsRevenueDailyHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsFunnelHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsSessionsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsCodesHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsBehaviorHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler analyticsEmailInsightHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler sessionsCSVHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Mail domains, browsing and image management.
 RouteHandler domainHitHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler imageBrowseHandler(const RouteContext& context) { return notImplementedHandler(context); }
@@ -68,13 +41,6 @@ RouteHandler imageRotateHandler(const RouteContext& context) { return notImpleme
 RouteHandler imageReassignHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler renameCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler derivedImageHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Guest contacts, free prints and favourites.
-RouteHandler contactsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler getFreePrintsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler claimFreePrintsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler getFavoritesHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler saveFavoritesHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Registration lookup.
 RouteHandler registrationListHandler(const RouteContext& context) { return notImplementedHandler(context); }

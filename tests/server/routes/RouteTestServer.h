@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/MainLoop.h"
+#include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
 #include "server/routes/BackgroundExecutor.h"
 #include "server/routes/RouteContext.h"
@@ -41,9 +42,11 @@ class RouteTestServer {
 public:
     struct Options {
         unsigned workerThreads = 4;
-        std::function<void(Router&)> extraRoutes;
+        std::function<void(Router&)> extraRoutes{};
         // Fills in the context's services (under the server's home) before the table is built.
         std::function<void(RouteTestServer&)> services = nullptr;
+        // The program's authentication gate over the test home's settings.
+        bool gate = false;
     };
 
     RouteTestServer() : RouteTestServer(Options{}) {}
@@ -64,6 +67,11 @@ public:
         server_ = std::make_unique<HTTPServer>(serverOptions);
         routes::registerRoutes(server_->router(), context);
         if (options.extraRoutes) options.extraRoutes(server_->router());
+        if (options.gate) {
+            server_->setGate([settings = settings](const HTTPRequest& request, const std::optional<std::string>& remoteIP) {
+                return gate::authorizeRequest(request, remoteIP, *settings);
+            });
+        }
         HTTPServerEvents events;
         events.ready = [this](std::uint16_t p) { readyPort_ = p; };
         server_->setEvents(std::move(events));

@@ -1,0 +1,66 @@
+// What kiosks report as guests go: single events or batches of them, and one summary per
+// finished session. Everything the analytics routes answer comes from these rows.
+#include <variant>
+#include <vector>
+
+#include "models/AcknowledgementRecords.h"
+#include "models/KioskEvent.h"
+#include "models/SessionSummaryPayload.h"
+#include "models/WireRecord.h"
+#include "server/routes/RequestBody.h"
+#include "server/routes/RequiredServices.h"
+#include "server/routes/RouteHandlers.h"
+#include "server/routes/RouteReplies.h"
+#include "services/database/DatabaseService.h"
+
+namespace mevo::routes {
+namespace {
+
+constexpr const char* kInvalidEventMessage = "Invalid event format";
+
+// A list is taken whole or not at all: one bad element fails the list, and the body is then
+// tried as one event, which fails as well.
+std::variant<std::vector<KioskEvent>, KioskEvent> decodeEvents(const std::string& body) {
+    try {
+        const auto json = wire::parseBody(body);
+        if (json.is_array()) return wire::read<std::vector<KioskEvent>>(json);
+        return wire::read<KioskEvent>(json);
+    } catch (const wire::ReadError&) {
+        throw RouteError(400, kInvalidEventMessage);
+    }
+}
+
+}  // namespace
+
+RouteHandler eventsHandler(const RouteContext& context) {
+    return BlockingHandler([database = context.database](const HTTPRequest& request) {
+        auto& db = requireDatabase(database);
+        if (!request.body) throw RouteError(400, kMissingRequestBodyMessage);
+        auto decoded = decodeEvents(*request.body);
+        // Stored first, then booked into their sessions one after the other in request
+        // order. The forward to the photo-finding service joins with the cloud links.
+        if (auto* events = std::get_if<std::vector<KioskEvent>>(&decoded)) {
+            db.recordEvents(*events);
+            for (const auto& event : *events) db.applySessionUpdates(event);
+            return eventReply(static_cast<std::int64_t>(events->size()));
+        }
+        const auto& event = std::get<KioskEvent>(decoded);
+        db.recordEvent(event);
+        db.applySessionUpdates(event);
+        return eventReply(1);
+    });
+}
+
+RouteHandler sessionSummaryHandler(const RouteContext& context) {
+    return BlockingHandler([database = context.database](const HTTPRequest& request) {
+        auto& db = requireDatabase(database);
+        const auto summary =
+            decodeBody<SessionSummaryPayload>(request, kMissingRequestBodyMessage, "Invalid session summary format");
+        db.recordSessionSummary(summary);
+        // Taken for the session forward, which joins with the cloud links.
+        [[maybe_unused]] const auto counts = db.sessionEventCounts(summary.sessionId);
+        return HTTPResponse::json(SessionSummaryAck{true, summary.sessionId});
+    });
+}
+
+}  // namespace mevo::routes
