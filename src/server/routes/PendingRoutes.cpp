@@ -59,7 +59,4 @@ RouteHandler paymentStartHandler(const RouteContext& context) { return notImplem
 RouteHandler paymentStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler paymentCancelHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// The staff dashboard.
-RouteHandler dashboardHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 }  // namespace mevo::routes
