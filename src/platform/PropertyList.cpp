@@ -11,6 +11,7 @@
 #include <plist/plist.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/Unicode.h"
 
 namespace mevo::plist {
 namespace {
@@ -25,6 +26,10 @@ struct MallocDeleter {
 };
 
 constexpr std::string_view kBinaryMagic = "bplist00";
+
+// libplist takes text as C strings and writes it as UTF-8 or UTF-16: text with a NUL or that is
+// not UTF-8 would come out cut short, so it is refused instead.
+bool writableText(std::string_view text) { return text.find('\0') == std::string_view::npos && unicode::isValidUtf8(text); }
 
 // Depth is bounded by the limit checks (reading) or checked here (writing), so plain
 // recursion is safe in both directions.
@@ -60,7 +65,9 @@ Value fromNode(plist_t node) {
         std::int32_t seconds = 0;
         std::int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return Value(Date{seconds + microseconds / 1e6});
+        // libplist splits a date before the reference date into the seconds toward zero and
+        // the fraction's magnitude (-1.5 is -1 and 500000); between -1 and 0 the sign is lost.
+        return Value(Date{seconds < 0 ? seconds - microseconds / 1e6 : seconds + microseconds / 1e6});
     }
     case PLIST_ARRAY: {
         Array array;
@@ -103,6 +110,7 @@ Node toNode(const Value& value, int depth) {
             } else if constexpr (std::is_same_v<T, double>) {
                 return Node(plist_new_real(content));
             } else if constexpr (std::is_same_v<T, std::string>) {
+                if (!writableText(content)) return nullptr;
                 return Node(plist_new_string(content.c_str()));
             } else if constexpr (std::is_same_v<T, Data>) {
                 return Node(plist_new_data(content.bytes.data(), content.bytes.size()));
@@ -125,6 +133,7 @@ Node toNode(const Value& value, int depth) {
             } else {
                 Node dictionary(plist_new_dict());
                 for (const auto& [key, element] : content) {
+                    if (!writableText(key)) return nullptr;
                     Node child = toNode(element, depth + 1);
                     if (!child) return nullptr;
                     plist_dict_set_item(dictionary.get(), key.c_str(), child.release());

@@ -38,8 +38,8 @@ struct Data {
     bool operator==(const Data&) const = default;
 };
 
-// A <date>: seconds since 1 January 2001 00:00:00 UTC. Binary keeps microseconds; XML,
-// as the format is written everywhere, whole seconds only.
+// A <date>: seconds since 1 January 2001 00:00:00 UTC. Binary keeps microseconds (libplist
+// may drop the last one on reading); XML, as the format is written everywhere, whole seconds only.
 struct Date {
     double secondsSinceReferenceDate = 0;
     bool operator==(const Date&) const = default;
@@ -96,8 +96,9 @@ std::optional<Value> parse(std::string_view bytes);
 // or not a property list. Only regular files are read (a FIFO never blocks the caller).
 std::optional<Value> readFile(const std::filesystem::path& path);
 
-// Serialises `value` (nested no deeper than kMaxDepth); nullopt when libplist fails or the
-// nesting is too deep.
+// Serialises `value` (nested no deeper than kMaxDepth); nullopt when libplist fails, the
+// nesting is too deep, or a string or key holds a NUL or is not UTF-8 (libplist would cut it
+// short; such text comes only from reading a hostile file).
 std::optional<std::string> toBinary(const Value& value);
 std::optional<std::string> toXml(const Value& value);
 

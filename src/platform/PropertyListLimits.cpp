@@ -41,6 +41,7 @@ public:
         state_.assign(objectCount_, kUnvisited);
         depth_.assign(objectCount_, 0);
         expanded_.assign(objectCount_, 0);
+        keyState_.assign(objectCount_, kUnvisited);
         return measure(top);
     }
 
@@ -50,6 +51,7 @@ private:
     struct Container {
         std::uint64_t refsOffset = 0;  // first reference
         std::uint64_t refCount = 0;    // keys and values together for a dictionary
+        std::uint64_t keyCount = 0;    // a dictionary's keys come first
     };
     struct Frame {
         std::uint64_t object;
@@ -88,6 +90,37 @@ private:
         if (count > room / (perEntry * refSize_)) return false;
         container.refsOffset = position;
         container.refCount = count * perEntry;
+        container.keyCount = kind == 0xD ? count : 0;
+        return true;
+    }
+
+    // Whether a dictionary key is text without a NUL: libplist aborts the process when it hands
+    // out a key whose text stops short of its length.
+    bool plainKey(std::uint64_t object) {
+        if (keyState_[object] != kUnvisited) return keyState_[object] == kDone;
+        keyState_[object] = kInProgress;  // refused unless proven plain below
+        std::uint64_t offset = 0;
+        if (!objectOffset(object, offset)) return false;
+        const unsigned char marker = data_[offset];
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;  // ASCII or UTF-16 text only
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t position = offset + 1;
+        if (count == 0x0F) {
+            if (position >= tableOffset_) return false;
+            const unsigned char intMarker = data_[position];
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+            const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
+            if (position + 1 + width > tableOffset_) return false;
+            count = readBigEndian(data_ + position + 1, width);
+            position += 1 + width;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (count > (tableOffset_ - position) / unit) return false;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (readBigEndian(data_ + position + i * unit, unit) == 0) return false;
+        }
+        keyState_[object] = kDone;
         return true;
     }
 
@@ -110,8 +143,10 @@ private:
             }
             const std::uint64_t child =
                 readBigEndian(data_ + frame.container.refsOffset + frame.next * refSize_, refSize_);
+            const bool isKey = frame.next < frame.container.keyCount;
             ++frame.next;
             if (child >= objectCount_) return false;
+            if (isKey && !plainKey(child)) return false;
             if (state_[child] == kInProgress) return false;  // a reference cycle
             if (state_[child] == kDone) {
                 if (!absorb(frame, child)) return false;
@@ -155,6 +190,7 @@ private:
     std::vector<std::uint8_t> state_;
     std::vector<std::uint16_t> depth_;
     std::vector<std::uint32_t> expanded_;
+    std::vector<std::uint8_t> keyState_;  // kDone: a plain key; kInProgress: refused
 };
 
 // ---- XML -------------------------------------------------------------------------------

@@ -82,6 +82,10 @@ TEST(PropertyListTest, BinaryAndXmlRoundTripEveryKind) {
 
     const Value halfSecond(plist::Date{757382400.5});
     EXPECT_EQ(plist::parse(plist::toBinary(halfSecond).value()), halfSecond) << "binary dates keep fractions";
+    for (const double before2001 : {-1.5, -1.999414, -315576000.25, -2.0}) {
+        const Value date(plist::Date{before2001});
+        EXPECT_EQ(plist::parse(plist::toBinary(date).value()), date) << before2001;
+    }
 }
 
 TEST(PropertyListTest, MemberLooksIntoDictionariesOnly) {
@@ -157,6 +161,11 @@ TEST(PropertyListTest, HostileDocumentsAreRefusedWithoutCrashing) {
         {"shared references expanding past the node limit", binaryPlist(sharedExpansion, 0, r)},
         {"count past the end", binaryPlist(overlongCount, 0, r)},
         {"binary nested 200,000 deep", nestedBinary(200'000)},
+        // libplist aborts the process on handing out such a key.
+        {"key with a NUL", binaryPlist({"\xD1" + ref(1, r) + ref(2, r), std::string("\x53" "a\0b", 4), kSmallInt}, 0, r)},
+        {"UTF-16 key with U+0000", binaryPlist({"\xD1" + ref(1, r) + ref(2, r), std::string("\x62\x00\x61\x00\x00", 5), kSmallInt}, 0, r)},
+        {"key that is a number", binaryPlist({"\xD1" + ref(1, r) + ref(2, r), kSmallInt, kSmallInt}, 0, r)},
+        {"key past the offset table", binaryPlist({"\xD1" + ref(1, r) + ref(2, r), "\x5F\x10\x7F", kSmallInt}, 0, r)},
         {"xml nested 200,000 deep", nestedXml(200'000)},
         {"xml nested deep behind fake closing tags in comments", nestedXml(200'000, "<!--</array>-->")},
         {"xml truncated", nestedXml(3).substr(0, 40)},
@@ -167,6 +176,11 @@ TEST(PropertyListTest, HostileDocumentsAreRefusedWithoutCrashing) {
     for (const auto& c : cases) {
         EXPECT_FALSE(plist::parse(c.bytes)) << c.name;
     }
+    // The same dictionary with plain keys, ASCII and UTF-16, reads.
+    EXPECT_EQ(plist::parse(binaryPlist({"\xD1" + ref(1, r) + ref(2, r), std::string("\x53" "a-b", 4), kSmallInt}, 0, r)),
+              Value(Dictionary{{"a-b", Value(1)}}));
+    EXPECT_EQ(plist::parse(binaryPlist({"\xD1" + ref(1, r) + ref(2, r), std::string("\x61\x00\xE9", 3), kSmallInt}, 0, r)),
+              Value(Dictionary{{"\u00E9", Value(1)}}));
 }
 
 TEST(PropertyListTest, ReadFileRefusesLargeAndNonRegularFiles) {
@@ -193,6 +207,20 @@ TEST(PropertyListTest, WritingRefusesWhatCannotBeWritten) {
     EXPECT_FALSE(plist::toXml(deep));
     EXPECT_FALSE(plist::toBinary(Value()));  // unsupported kind
     EXPECT_FALSE(plist::toBinary(Value(plist::Date{1e300})));
+}
+
+TEST(PropertyListTest, WritingRefusesTextItWouldCutShort) {
+    // Text read from a hostile file: written, it used to come back truncated at the odd byte.
+    const std::string cases[] = {std::string("a\0b", 3), "caf\xE9", "\xE3\xE3mPath", "\xED\xA0\x80"};
+    for (const auto& text : cases) {
+        for (const Value& value : {Value(text), Value(Dictionary{{text, Value(1)}}), Value(Array{Value(Dictionary{{"k", Value(text)}})})}) {
+            EXPECT_FALSE(plist::toBinary(value)) << text;
+            EXPECT_FALSE(plist::toXml(value)) << text;
+        }
+    }
+    const Value fine(Dictionary{{"caf\u00E9 \U0001F600", Value("\u00FCber")}});
+    EXPECT_EQ(plist::parse(plist::toBinary(fine).value()), fine);
+    EXPECT_EQ(plist::parse(plist::toXml(fine).value()), fine);
 }
 
 }  // namespace
