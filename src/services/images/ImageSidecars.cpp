@@ -46,7 +46,11 @@ std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& fol
 SidecarFlagMap readSidecarFile(const std::filesystem::path& file) {
     const auto root = plist::readFile(file);
     if (!root) return {};
-    const plist::Value* list = root->member("imagelist");
+    return sidecarFlags(*root);
+}
+
+SidecarFlagMap sidecarFlags(const plist::Value& root) {
+    const plist::Value* list = root.member("imagelist");
     const plist::Array* entries = list ? list->array() : nullptr;
     if (!entries) return {};
     for (const auto& entry : *entries) {

@@ -7,6 +7,10 @@
 
 namespace mevo {
 
+namespace plist {
+class Value;
+}
+
 // The photographer's marks for one file, from the property-list sidecars beside it.
 struct ImageSidecarFlags {
     bool hero = false;   // "fFavorite"
@@ -28,6 +32,9 @@ std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& fol
 // counts; anything else is missing. Empty on any failure: unreadable, over 8 MiB, not a
 // property list, over-deep or otherwise hostile, or of the wrong shape.
 SidecarFlagMap readSidecarFile(const std::filesystem::path& file);
+
+// The entries of a sidecar already parsed, by the same rules; empty when of the wrong shape.
+SidecarFlagMap sidecarFlags(const plist::Value& root);
 
 // All sidecars of a folder merged; a later file wins over an earlier one per file name.
 SidecarFlagMap readFolderSidecars(const std::filesystem::path& folder);

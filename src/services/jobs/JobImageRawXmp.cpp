@@ -69,7 +69,9 @@ std::string withZemaAttribute(std::string text, const std::string& value) {
     return text;
 }
 
-void skipInjection(const std::string& reason) { logError("XMP raw injection skipped: " + reason); }
+JobImageWriter::XMPInjection skipped(const std::string& reason) {
+    return {std::nullopt, "XMP raw injection skipped: " + reason};
+}
 
 }  // namespace
 
@@ -108,41 +110,41 @@ std::optional<std::size_t> JobImageWriter::xmpInsertionOffset(std::string_view b
     return static_cast<std::size_t>(offset);
 }
 
-void JobImageWriter::injectXMP(const std::filesystem::path& file, const std::string& packet) {
-    std::string bytes = readWholeFile(file);
-
+JobImageWriter::XMPInjection JobImageWriter::injectedXMP(std::string bytes, const std::string& packet) {
     // Only a JPEG has the marker segments this path edits; inserting one into any other
     // format would damage the file.
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != jpeg::kStartOfImage) {
-        return skipInjection("not a JPEG file");
+        return skipped("not a JPEG file");
     }
     const auto insertionOffset = xmpInsertionOffset(bytes);
-    if (!insertionOffset) return skipInjection("damaged JPEG marker structure");
+    if (!insertionOffset) return skipped("damaged JPEG marker structure");
 
-    if (const auto segment = findXMPSegment(bytes); !segment) {
+    const auto segment = findXMPSegment(bytes);
+    if (!segment) {
         if (packet.size() > kMaxXmpTextBytes) {
-            return skipInjection("XMP packet of " + std::to_string(packet.size()) + " bytes does not fit a JPEG segment");
+            return skipped("XMP packet of " + std::to_string(packet.size()) + " bytes does not fit a JPEG segment");
         }
         bytes.insert(*insertionOffset, app1Segment(packet));
-        logInfo("XMP created new XMP packet");
-    } else {
-        const std::size_t textOffset = segment->offset + 4 + kXmpIdentifier.size();
-        const std::string_view oldText = std::string_view(bytes).substr(textOffset, segment->offset + segment->size - textOffset);
-        if (oldText.empty()) return skipInjection("XMP segment holds nothing after its identifier");
-        if (!unicode::isValidUtf8(oldText)) {
-            logError("XMP could not decode XMP XML as UTF-8");
-            return;
-        }
-        const std::string text = withZemaAttribute(std::string(oldText), attributeValue(packet));
-        if (text.size() > kMaxXmpTextBytes) {
-            return skipInjection("XMP text of " + std::to_string(text.size()) + " bytes does not fit a JPEG segment");
-        }
-        bytes.replace(segment->offset, segment->size, app1Segment(text));
-        logInfo("XMP injected zema attr into existing XMP (" + std::to_string(text.size()) + " bytes)");
+        return {std::move(bytes), "XMP created new XMP packet"};
     }
+    const std::size_t textOffset = segment->offset + 4 + kXmpIdentifier.size();
+    const std::string_view oldText = std::string_view(bytes).substr(textOffset, segment->offset + segment->size - textOffset);
+    if (oldText.empty()) return skipped("XMP segment holds nothing after its identifier");
+    if (!unicode::isValidUtf8(oldText)) return {std::nullopt, "XMP could not decode XMP XML as UTF-8"};
+    const std::string text = withZemaAttribute(std::string(oldText), attributeValue(packet));
+    if (text.size() > kMaxXmpTextBytes) {
+        return skipped("XMP text of " + std::to_string(text.size()) + " bytes does not fit a JPEG segment");
+    }
+    bytes.replace(segment->offset, segment->size, app1Segment(text));
+    return {std::move(bytes), "XMP injected zema attr into existing XMP (" + std::to_string(text.size()) + " bytes)"};
+}
 
-    if (const auto error = writeFileAtomically(file, bytes)) {
+void JobImageWriter::injectXMP(const std::filesystem::path& file, const std::string& packet) {
+    auto injection = injectedXMP(readWholeFile(file), packet);
+    if (!injection.bytes) return logError(injection.logLine);
+    logInfo(injection.logLine);
+    if (const auto error = writeFileAtomically(file, *injection.bytes)) {
         throw std::filesystem::filesystem_error(*error, file, std::make_error_code(std::errc::io_error));
     }
 }

@@ -64,6 +64,14 @@ public:
     // written.
     static void injectXMP(const std::filesystem::path& file, const std::string& packet);
 
+    // The byte edit behind injectXMP, on a file's contents: the edited bytes and the INFO line,
+    // or no bytes and the ERROR line saying why the file stays as it was.
+    struct XMPInjection {
+        std::optional<std::string> bytes;
+        std::string logLine;
+    };
+    static XMPInjection injectedXMP(std::string bytes, const std::string& packet);
+
     struct ByteRange {
         std::size_t offset = 0;
         std::size_t size = 0;
