@@ -11,8 +11,11 @@
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
 #include "models/DomainConfig.h"
+#include "models/HeroAndDomainRecords.h"
 #include "models/JobRecords.h"
+#include "models/KioskCommand.h"
 #include "models/KioskEvent.h"
+#include "models/KioskSessionReport.h"
 #include "models/OrderRecords.h"
 #include "models/PhotoEdits.h"
 #include "models/SessionSummaryPayload.h"
@@ -51,6 +54,11 @@ const Reader kReaders[] = {
     readAndRoundTrip<std::vector<KioskEvent>>,
     readAndRoundTrip<SessionSummaryPayload>,
     readAndRoundTrip<PhotoEdits>,
+    readAndRoundTrip<KioskSessionReport>,
+    readAndRoundTrip<DomainHitRequest>,
+    readAndRoundTrip<HeroOverrideRequest>,
+    readAndRoundTrip<VideoHeroRequest>,
+    readAndRoundTrip<KioskCommand>,
     // Pricing and mail-domain documents, stored as settings text and brought in by imports.
     readAndRoundTrip<BundleConfig>,
     readAndRoundTrip<DiscountConfig>,
