@@ -6,6 +6,7 @@
 
 #include "Version.h"
 #include "app/Runtime.h"
+#include "app/desktop/DisplaySnapshot.h"
 #include "ui/MainWindow.h"
 #include "ui/TrayItem.h"
 
@@ -16,6 +17,8 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     QApplication::setApplicationName(kProductName);
     QApplication::setApplicationVersion(kVersion);
     QApplication::setQuitOnLastWindowClosed(false);  // the tray item keeps the app alive
+    // Before the server can start, so GET /displays never answers an empty list here.
+    DisplaySnapshot displays(runtime.displays());
 
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
