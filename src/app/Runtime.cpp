@@ -9,6 +9,7 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
+#include "server/KioskCommandCenter.h"
 #include "server/routes/BackgroundExecutor.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
@@ -16,6 +17,7 @@
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
+#include "state/DisplayProvider.h"
 #include "state/Log.h"
 #include "state/SecretStore.h"
 
@@ -49,6 +51,8 @@ void Runtime::create() {
     images_ = std::make_shared<ImageService>(std::move(imageConfig), clock_);
     createJobService();
     background_ = std::make_shared<routes::BackgroundExecutor>();
+    commandCenter_ = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    displays_ = std::make_shared<DisplayProvider>();
 }
 
 routes::RouteContext Runtime::routeContext() {
@@ -60,6 +64,8 @@ routes::RouteContext Runtime::routeContext() {
     context.mainLoop = &mainLoop_;
     context.settings = settings_;
     context.background = background_;
+    context.commandCenter = commandCenter_;
+    context.displays = displays_;
     return context;
 }
 

@@ -21,6 +21,8 @@ class BookmarkService;
 class SecretStore;
 class ImageService;
 class JobService;
+class KioskCommandCenter;
+class DisplayProvider;
 namespace routes {
 class BackgroundExecutor;
 struct RouteContext;
@@ -64,6 +66,11 @@ public:
     ImageService* images() const { return images_.get(); }
     // The job writer the job and order routes hand their requests to.
     JobService* jobs() const { return jobs_.get(); }
+    // The one command centre of the process: staff views send through it; its waiting polls
+    // and queued commands survive server restarts.
+    const std::shared_ptr<KioskCommandCenter>& commandCenter() const { return commandCenter_; }
+    // The screens GET /displays lists; the desktop app keeps it current.
+    const std::shared_ptr<DisplayProvider>& displays() const { return displays_; }
 
     // What the kiosk API handlers of a new server are given: the services of this moment.
     routes::RouteContext routeContext();
@@ -92,6 +99,9 @@ private:
     std::shared_ptr<JobService> jobs_;
     // Work the kiosk API starts without making the kiosk wait; stopped after the server.
     std::shared_ptr<routes::BackgroundExecutor> background_;
+    // Its timers run on the main loop, which outlives it.
+    std::shared_ptr<KioskCommandCenter> commandCenter_;
+    std::shared_ptr<DisplayProvider> displays_;
     std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<HTTPServer> server_;

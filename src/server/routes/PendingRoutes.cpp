@@ -18,12 +18,6 @@ RouteHandler searchHandler(const RouteContext& context) { return notImplementedH
 RouteHandler thumbnailHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler previewHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Kiosk sessions, commands and displays.
-RouteHandler kioskSessionsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler kioskScreenshotHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler kioskCommandsHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler displaysHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Remote printing and receipts.
 RouteHandler remotePrintStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler remotePrintTriggerHandler(const RouteContext& context) { return notImplementedHandler(context); }
@@ -49,7 +43,6 @@ RouteHandler registrationAdvanceHandler(const RouteContext& context) { return no
 RouteHandler registrationByCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Kiosk settings, theme publishing and pairing.
-RouteHandler kioskSettingsHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }

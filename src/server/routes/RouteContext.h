@@ -18,6 +18,7 @@ class RemotePrintService;
 class KioskCommandCenter;
 class PairingCenter;
 class PaymentCenter;
+class DisplayProvider;
 
 namespace routes {
 
@@ -45,6 +46,8 @@ struct RouteContext {
     std::shared_ptr<AppState> appState;
     // The program's main loop; it outlives every server, so it is not owned here.
     MainLoop* mainLoop = nullptr;
+    // The machine's screens as the desktop app last saw them (empty headless).
+    std::shared_ptr<DisplayProvider> displays;
 
     // Settings, read afresh on every request and never cached by a handler.
     std::shared_ptr<AppSettings> settings;

@@ -17,11 +17,13 @@
 #include "app/MainLoop.h"
 #include "server/AuthenticationGate.h"
 #include "server/HTTPServer.h"
+#include "server/KioskCommandCenter.h"
 #include "server/routes/BackgroundExecutor.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
+#include "state/DisplayProvider.h"
 #include "support/LoopbackClient.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
@@ -60,6 +62,8 @@ public:
         context.mainLoop = &loop;
         context.settings = settings;
         context.background = std::make_shared<routes::BackgroundExecutor>(1);
+        context.commandCenter = KioskCommandCenter::create(loop.context().get_executor(), steadyClock);
+        context.displays = std::make_shared<DisplayProvider>();
         if (options.services) options.services(*this);
 
         HTTPServerOptions serverOptions;
@@ -100,6 +104,7 @@ public:
 
     TempHome home;
     std::shared_ptr<ManualClock> clock;
+    std::shared_ptr<ManualSteadyClock> steadyClock = std::make_shared<ManualSteadyClock>();
     std::shared_ptr<AppState> state;
     std::shared_ptr<AppSettings> settings;
     MainLoop loop;
