@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace mevo {
 
 // Records of the images folder as the kiosks see it. Plain values; texts hold the bytes
@@ -24,6 +26,9 @@ struct ImageInfo {
     bool hero = false;   // set only in search results
     bool addOn = false;  // set only in search results
 
+    static ImageInfo fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+
     bool operator==(const ImageInfo&) const = default;
 };
 
@@ -33,6 +38,9 @@ struct ImageSearchResponse {
     std::vector<ImageInfo> results;
     std::int64_t totalCount = 0;
     std::optional<std::string> autoPrintPlu;
+
+    static ImageSearchResponse fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
 };
 
 // The images of one photo code inside a browsed folder.
@@ -41,12 +49,18 @@ struct ImageBrowseGroup {
     std::vector<ImageInfo> images;
     std::optional<std::string> email;
     std::optional<std::string> phone;
+
+    static ImageBrowseGroup fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
 };
 
 // Reply of a browse of one dated folder.
 struct ImageBrowseResponse {
     std::string date;
     std::vector<ImageBrowseGroup> groups;
+
+    static ImageBrowseResponse fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
 };
 
 // Reply of the rotate, reassign and rename-code operations.
@@ -56,7 +70,50 @@ struct ImageMutationResponse {
     std::int64_t skipped = 0;       // files left unchanged
     std::optional<std::string> message;
 
+    static ImageMutationResponse fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+
     bool operator==(const ImageMutationResponse&) const = default;
+};
+
+// Body of POST /images/rotate: 90, -90 or 180 (clockwise positive); other angles change nothing.
+struct ImageRotateRequest {
+    std::vector<std::string> ids;
+    std::int64_t degrees = 0;
+
+    static ImageRotateRequest fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    bool operator==(const ImageRotateRequest&) const = default;
+};
+
+// Body of POST /images/reassign.
+struct ImageReassignRequest {
+    std::vector<std::string> ids;
+    std::string toCode;
+
+    static ImageReassignRequest fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    bool operator==(const ImageReassignRequest&) const = default;
+};
+
+// Body of POST /images/renamecode; `date` absent or "today" means today's folder.
+struct CodeRenameRequest {
+    std::string fromCode;
+    std::string toCode;
+    std::optional<std::string> date;
+
+    static CodeRenameRequest fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    bool operator==(const CodeRenameRequest&) const = default;
+};
+
+// Reply of POST /images/derived: the stored composite below the images folder.
+struct DerivedImageResponse {
+    std::string relativePath;
+
+    static DerivedImageResponse fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    bool operator==(const DerivedImageResponse&) const = default;
 };
 
 }  // namespace mevo

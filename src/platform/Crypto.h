@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,23 @@ Sha256Digest sha256(std::string_view bytes);
 
 // 64 lowercase hex digits of the SHA-256 of the text's bytes (UTF-8 as given).
 std::string sha256Hex(std::string_view text);
+
+// SHA-256 over bytes fed in pieces, so a large file never has to be held whole.
+class Sha256Hasher {
+public:
+    Sha256Hasher();  // throws std::runtime_error when OpenSSL cannot set up the digest
+    ~Sha256Hasher();
+    Sha256Hasher(const Sha256Hasher&) = delete;
+    Sha256Hasher& operator=(const Sha256Hasher&) = delete;
+
+    void update(std::string_view bytes);
+    // The digest of everything fed so far; the hasher is spent afterwards.
+    Sha256Digest finish();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+};
 
 std::string hexLower(const std::uint8_t* bytes, std::size_t count);
 

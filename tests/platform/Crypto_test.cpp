@@ -29,6 +29,16 @@ TEST(CryptoTest, Sha256HexOfKnownTexts) {
     EXPECT_EQ(sha256Hex("\xC3\xA9"), hexLower(sha256("\xC3\xA9").data(), 32));
 }
 
+TEST(CryptoTest, HasherFedInPiecesMatchesTheOneShotDigest) {
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    Sha256Hasher hasher;
+    for (std::size_t at = 0; at < text.size(); at += 7) hasher.update(std::string_view(text).substr(at, 7));
+    EXPECT_EQ(hasher.finish(), sha256(text));
+    Sha256Hasher nothing;
+    const auto empty = nothing.finish();
+    EXPECT_EQ(hexLower(empty.data(), empty.size()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
 TEST(CryptoTest, RandomUuidIsCanonicalUpperCaseAndUnique) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
