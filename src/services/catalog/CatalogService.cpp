@@ -29,12 +29,9 @@ CatalogFolders CatalogFolders::under(const fs::path& baseFolder, const fs::path&
             baseFolder / "Graphics"};
 }
 
-CatalogService::CatalogService(CatalogFolders folders, std::shared_ptr<const Clock> clock, SteadyNow steadyNow,
-                               Logger* logger)
-    : folders_(std::move(folders)),
-      clock_(std::move(clock)),
-      steadyNow_(steadyNow ? std::move(steadyNow) : SteadyNow([] { return std::chrono::steady_clock::now(); })),
-      logger_(logger) {}
+CatalogService::CatalogService(CatalogFolders folders, std::shared_ptr<const Clock> clock,
+                               std::shared_ptr<const SteadyClock> steadyClock, Logger* logger)
+    : folders_(std::move(folders)), clock_(std::move(clock)), steadyClock_(std::move(steadyClock)), logger_(logger) {}
 
 void CatalogService::logLine(std::string_view text) const {
     if (logger_) {
@@ -46,12 +43,12 @@ void CatalogService::logLine(std::string_view text) const {
 
 SyncManifestResponse CatalogService::manifest() {
     std::lock_guard lock(mutex_);
-    if (cachedManifest_ && lastScanDate_ && steadyNow_() - *lastScanDate_ < kManifestReuse) {
+    if (cachedManifest_ && lastScanDate_ && steadyClock_->now() - *lastScanDate_ < kManifestReuse) {
         logLine("CATALOG manifest served from cache");
         return *cachedManifest_;
     }
 
-    const auto started = steadyNow_();
+    const auto started = steadyClock_->now();
     SyncManifestResponse manifest;
     manifest.templates = scanFolder(folders_.templates);
     manifest.packages = scanFolder(folders_.packages);
@@ -67,7 +64,7 @@ SyncManifestResponse CatalogService::manifest() {
     manifest.generatedAt = iso8601Formatter().format(clock_->now());
 
     cachedManifest_ = manifest;
-    lastScanDate_ = steadyNow_();
+    lastScanDate_ = steadyClock_->now();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(*lastScanDate_ - started).count();
     logLine("CATALOG manifest generated: " + std::to_string(manifest.templates.size()) + " templates, " +
             std::to_string(manifest.packages.size()) + " packages, " + std::to_string(manifest.outputs.size()) +

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "models/CatalogRecords.h"
 #include "platform/Clock.h"
+#include "platform/SteadyClock.h"
 
 namespace mevo {
 
@@ -43,13 +43,12 @@ struct CatalogFile {
 // manifest request that waited behind one is served the fresh manifest.
 class CatalogService {
 public:
-    using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
-
-    // `clock` gives the manifest's wall-clock dates; `steadyNow` (default: the steady clock)
-    // times the reuse window, so a wall clock set back never keeps an old manifest alive.
-    // `logger` null means the process-wide logger.
+    // `clock` gives the manifest's wall-clock dates; `steadyClock` times the reuse window,
+    // so a wall clock set back never keeps an old manifest alive. `logger` null means the
+    // process-wide logger.
     explicit CatalogService(CatalogFolders folders, std::shared_ptr<const Clock> clock = systemClock(),
-                            SteadyNow steadyNow = {}, Logger* logger = nullptr);
+                            std::shared_ptr<const SteadyClock> steadyClock = systemSteadyClock(),
+                            Logger* logger = nullptr);
 
     // The cached manifest while it is under 30 s old, else a new scan of the four folders
     // (graphics merged with the older folder's, the kiosk folder winning). Throws the first
@@ -79,12 +78,12 @@ private:
 
     const CatalogFolders folders_;
     const std::shared_ptr<const Clock> clock_;
-    const SteadyNow steadyNow_;
+    const std::shared_ptr<const SteadyClock> steadyClock_;
     Logger* const logger_;
 
     std::mutex mutex_;
     std::optional<SyncManifestResponse> cachedManifest_;
-    std::optional<std::chrono::steady_clock::time_point> lastScanDate_;
+    std::optional<SteadyClock::TimePoint> lastScanDate_;
 };
 
 }  // namespace mevo

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -17,22 +16,17 @@
 namespace mevo::testing {
 
 // A catalog over "<temp home>/base" (Templates, Packages, Outputs, Graphics) and
-// "<temp home>/kiosk", with its own log file, a manual wall clock and a manual steady clock.
+// "<temp home>/kiosk", with its own log file and manual wall and steady clocks.
 class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(home.path() / "logs"); }
 
     CatalogService& catalog() {
         if (!service) {
-            service = std::make_unique<CatalogService>(
-                CatalogFolders::under(base, kiosk), clock,
-                [this] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(steadyNanos.load())); },
-                &logger);
+            service = std::make_unique<CatalogService>(CatalogFolders::under(base, kiosk), clock, steadyClock, &logger);
         }
         return *service;
     }
-
-    void advanceSteady(std::chrono::nanoseconds by) { steadyNanos += by.count(); }
 
     // Writes `bytes` to `file`, making its folders.
     static void put(const std::filesystem::path& file, const std::string& bytes) {
@@ -57,7 +51,7 @@ protected:
     std::filesystem::path base = home.path() / "base";
     std::filesystem::path kiosk = home.path() / "kiosk";
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::atomic<std::int64_t> steadyNanos{std::chrono::nanoseconds(std::chrono::hours(1)).count()};
+    std::shared_ptr<ManualSteadyClock> steadyClock = std::make_shared<ManualSteadyClock>();
     Logger logger{home.path() / "logs", clock, false};
     std::unique_ptr<CatalogService> service;
 };

@@ -102,17 +102,17 @@ TEST_F(CatalogManifestTest, IsReusedForThirtySecondsOfSteadyTime) {
 
     put(base / "Packages" / "b.xml", "b");
     clock->advance(10s);
-    advanceSteady(10s);
+    steadyClock->advance(10s);
     const auto second = catalog().manifest();
     EXPECT_EQ(second, first);
     EXPECT_EQ(logCount("CATALOG manifest served from cache"), 1);
 
     // A wall clock set back changes nothing; only the steady clock counts.
     clock->advance(-std::chrono::minutes(5));
-    advanceSteady(19999ms);
+    steadyClock->advance(19999ms);
     EXPECT_EQ(catalog().manifest().packages.size(), 1u);
 
-    advanceSteady(1ms);  // exactly 30 s after the scan: rebuilt
+    steadyClock->advance(1ms);  // exactly 30 s after the scan: rebuilt
     const auto third = catalog().manifest();
     EXPECT_EQ(third.packages.size(), 2u);
     EXPECT_NE(third.generatedAt, first.generatedAt);
