@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "Version.h"
+#include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
@@ -45,6 +46,7 @@ void Runtime::create() {
     bookmarks_ = std::make_unique<BookmarkService>(std::shared_ptr<SettingsStore>(settings_, &settings_->store()));
     bookmarks_->resolveAll();
     openDatabase();
+    createCatalogService();
     auto imageConfig = ImageServiceConfig::fromSettings(*settings_);
     if (const auto folder = bookmarks_->imagesFolderURL()) imageConfig.imagesFolder = *folder;
     if (const auto base = bookmarks_->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
@@ -57,6 +59,7 @@ void Runtime::create() {
 
 routes::RouteContext Runtime::routeContext() {
     routes::RouteContext context;
+    context.catalog = catalog_;
     context.images = images_;
     context.jobs = jobs_;
     context.database = database_;
@@ -67,6 +70,16 @@ routes::RouteContext Runtime::routeContext() {
     context.commandCenter = commandCenter_;
     context.displays = displays_;
     return context;
+}
+
+// The base and kiosk folders resolve like the images folder: a granted folder wins over the
+// path setting, which wins over the default.
+void Runtime::createCatalogService() {
+    const auto base = bookmarks_->zemaBaseURL().value_or(
+        paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
+    const auto kiosk = bookmarks_->kioskBaseURL().value_or(
+        paths_.mapPlatformPath(settings_->text("kioskBasePath", paths_.defaultKioskFolder().string())));
+    catalog_ = std::make_shared<CatalogService>(CatalogFolders::under(base, kiosk), clock_);
 }
 
 void Runtime::createJobService() {

@@ -18,6 +18,7 @@ class AppState;
 class DatabaseService;
 class HTTPServer;
 class BookmarkService;
+class CatalogService;
 class SecretStore;
 class ImageService;
 class JobService;
@@ -63,6 +64,8 @@ public:
     // Absent when kiosk.db could not be opened: the system runs on without recording.
     const std::shared_ptr<DatabaseService>& database() const { return database_; }
     BookmarkService& bookmarks() const { return *bookmarks_; }
+    // The catalogue kiosks synchronise: templates, packages, outputs and graphics.
+    CatalogService* catalog() const { return catalog_.get(); }
     ImageService* images() const { return images_.get(); }
     // The job writer the job and order routes hand their requests to.
     JobService* jobs() const { return jobs_.get(); }
@@ -82,6 +85,7 @@ public:
 private:
     void didFinishLaunching();
     void openDatabase();
+    void createCatalogService();
     void createJobService();
     void startServer();
     void buildImageIndex();
@@ -95,6 +99,7 @@ private:
     std::shared_ptr<AppSettings> settings_;
     std::shared_ptr<DatabaseService> database_;
     std::unique_ptr<BookmarkService> bookmarks_;
+    std::shared_ptr<CatalogService> catalog_;
     std::shared_ptr<ImageService> images_;
     std::shared_ptr<JobService> jobs_;
     // Work the kiosk API starts without making the kiosk wait; stopped after the server.

@@ -11,12 +11,6 @@ RouteHandler notImplementedHandler(const RouteContext&) {
     return BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); });
 }
 
-// Catalogue sync, search and image delivery.
-RouteHandler syncManifestHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler syncFileHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler searchHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler thumbnailHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler previewHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Remote printing and receipts.
 RouteHandler remotePrintStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
@@ -27,14 +21,7 @@ RouteHandler receiptHandler(const RouteContext& context) { return notImplemented
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Mail domains, browsing and image management.
-RouteHandler domainHitHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler imageBrowseHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler imageHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler imageRotateHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler imageReassignHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler renameCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler derivedImageHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Registration lookup.
 RouteHandler registrationListHandler(const RouteContext& context) { return notImplementedHandler(context); }
