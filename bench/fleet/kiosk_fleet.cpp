@@ -294,7 +294,8 @@ private:
         if (!found) return;
         std::vector<std::pair<std::string, std::string>> images;  // id, relative path
         try {
-            for (const auto& image : nlohmann::json::parse(found->body).at("results")) {
+            const auto reply = nlohmann::json::parse(found->body);
+            for (const auto& image : reply.at("results")) {
                 images.emplace_back(image.at("id").get<std::string>(), image.at("relativePath").get<std::string>());
             }
         } catch (const std::exception& error) {

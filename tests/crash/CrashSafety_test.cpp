@@ -155,7 +155,7 @@ protected:
 
     void settingsKiosk(const std::atomic<bool>& stop) {
         for (int n = 0; !stop && n < 10000; ++n) {
-            const auto reply = exchangeOrNone(port, post("/domain-hit", DomainHitRequest{"gmail.com"}.toJson().dump()));
+            const auto reply = exchangeOrNone(port, post("/domain-hit", DomainHitRequest{"@gmail.com"}.toJson().dump()));
             if (!reply || reply->status != 200) continue;
             std::lock_guard guard(acknowledged.lock);
             ++acknowledged.domainHits;
@@ -212,7 +212,7 @@ protected:
         EXPECT_TRUE(nlohmann::json::accept(*settingsText)) << *settingsText;
         AppSettings settings(SettingsStore::open(paths().settingsFile()).store, paths());
         const auto counts = settings.domainHitCounts();
-        const auto gmail = counts.find("gmail.com");
+        const auto gmail = counts.find("@gmail.com");
         EXPECT_GE(gmail == counts.end() ? 0 : gmail->second, acknowledged.domainHits);
         if (const auto secrets = readFile(SecretStore::fileFor(paths()))) {
             EXPECT_TRUE(nlohmann::json::accept(*secrets));
