@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "server/HTTPRequest.h"
-#include "server/RequestReader.h"
+#include "server/http/HTTPRequest.h"
+#include "server/http/RequestReader.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ constexpr std::size_t kChunk = 1024;
 void incrementalReader(benchmark::State& state) {
     const auto request = bigRequest();
     for (auto _ : state) {
-        mevo::RequestReader reader({});
+        mevo::http::RequestReader reader({});
         for (std::size_t at = 0; at < request.size(); at += kChunk) {
             reader.feed(std::string_view(request).substr(at, kChunk));
         }
-        if (reader.status() != mevo::RequestReader::Status::complete) state.SkipWithError("not complete");
+        if (reader.status() != mevo::http::RequestReader::Status::complete) state.SkipWithError("not complete");
         benchmark::DoNotOptimize(reader.request().headers.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * request.size()));
@@ -37,10 +37,10 @@ void wholeBufferReparse(benchmark::State& state) {
     const auto request = bigRequest();
     for (auto _ : state) {
         std::string buffer;
-        std::optional<mevo::HTTPRequest> parsed;
+        std::optional<mevo::http::HTTPRequest> parsed;
         for (std::size_t at = 0; at < request.size() && !parsed; at += kChunk) {
             buffer.append(request, at, kChunk);
-            parsed = mevo::HTTPRequest::parse(buffer);
+            parsed = mevo::http::HTTPRequest::parse(buffer);
         }
         if (!parsed) state.SkipWithError("not complete");
         benchmark::DoNotOptimize(parsed);

@@ -28,9 +28,9 @@
 #include <vips/vips8>
 
 #include "platform/LocaleFormat.h"
+#include "platform/Log.h"
 #include "platform/Vips.h"
 #include "services/images/ImageService.h"
-#include "state/Log.h"
 
 namespace fs = std::filesystem;
 using namespace mevo;

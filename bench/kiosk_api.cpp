@@ -30,12 +30,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/MainLoop.h"
 #include "models/KioskEvent.h"
 #include "models/OrderRecords.h"
 #include "platform/AppPaths.h"
-#include "server/HTTPServer.h"
-#include "server/routes/BackgroundExecutor.h"
+#include "platform/BackgroundExecutor.h"
+#include "platform/MainLoop.h"
+#include "server/http/HTTPServer.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "services/database/DatabaseService.h"
@@ -44,6 +44,7 @@
 namespace {
 
 using namespace mevo;
+using namespace mevo::http;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -112,7 +113,7 @@ public:
         context_.database = std::make_shared<DatabaseService>(paths);
         context_.settings = AppSettings::open(paths, systemClock());
         context_.mainLoop = &loop_;
-        context_.background = std::make_shared<routes::BackgroundExecutor>(1);
+        context_.background = std::make_shared<BackgroundExecutor>(1);
         server_ = std::make_unique<HTTPServer>();
         routes::registerRoutes(server_->router(), context_);
         std::atomic<std::uint16_t> ready = 0;

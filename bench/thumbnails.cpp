@@ -13,10 +13,10 @@
 
 #include <vips/vips8>
 
+#include "platform/Log.h"
 #include "platform/Vips.h"
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageService.h"
-#include "state/Log.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <thread>
 
-#include "app/MainLoop.h"
 #include "platform/AppPaths.h"
-#include "server/HTTPServer.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
+#include "server/http/HTTPServer.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
-#include "state/Log.h"
 
 int main(int argc, char** argv) {
     sigset_t signals;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         {"zemaVersion", "1.6.5"},      {"uptime", 1234.5},          {"printCountsByKiosk", {{"kiosk-1", 12}, {"kiosk-2", 7}}},
         {"printCountTotal", 19},       {"featurePayments", false},  {"featureBackgrounds", true},
     };
-    const auto reply = mevo::HTTPResponse::json(status);
+    const auto reply = mevo::http::HTTPResponse::json(status);
 
     const bool routeTable = argc > 2 && std::string_view(argv[2]) == "--routes";
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     loop.post([state] { state->adoptCurrentThread(); });
 
     {
-        mevo::HTTPServer server;
+        mevo::http::HTTPServer server;
         if (routeTable) {
             mevo::routes::RouteContext context;
             context.appState = state;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             mevo::routes::registerRoutes(server.router(), context);
             std::cerr << "GET /status: the route table's handler\n";
         } else {
-            server.router().add(mevo::HTTPRequest::Method::GET, "/status", [&](const mevo::HTTPRequest&) { return reply; });
+            server.router().add(mevo::http::HTTPRequest::Method::GET, "/status", [&](const mevo::http::HTTPRequest&) { return reply; });
             std::cerr << "status body: " << reply.body->size() << " bytes\n";
         }
         server.start(argc > 1 ? std::atoll(argv[1]) : 0);

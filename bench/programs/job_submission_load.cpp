@@ -35,11 +35,12 @@
 
 #include <vips/vips8>
 
-#include "app/MainLoop.h"
 #include "models/JobRecords.h"
+#include "platform/BackgroundExecutor.h"
+#include "platform/Log.h"
+#include "platform/MainLoop.h"
 #include "platform/Vips.h"
-#include "server/HTTPServer.h"
-#include "server/routes/BackgroundExecutor.h"
+#include "server/http/HTTPServer.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "services/images/ImageIdentity.h"
@@ -49,12 +50,12 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
-#include "state/Log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace mevo;
+using namespace mevo::http;
 using Steady = std::chrono::steady_clock;
 
 struct Options {
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
     context.appState = state;
     context.mainLoop = &loop;
     context.settings = settings;
-    context.background = std::make_shared<routes::BackgroundExecutor>(1);
+    context.background = std::make_shared<BackgroundExecutor>(1);
 
     auto server = std::make_unique<HTTPServer>();
     routes::registerRoutes(server->router(), context);

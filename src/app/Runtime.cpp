@@ -3,26 +3,28 @@
 #include <asio/post.hpp>
 #include <csignal>
 
-#include "Version.h"
-#include "services/catalog/CatalogService.h"
-#include "services/database/DatabaseService.h"
-#include "services/jobs/JobService.h"
-#include "services/jobs/JobStampGenerator.h"
+#include "platform/BackgroundExecutor.h"
+#include "platform/Log.h"
+#include "platform/Version.h"
 #include "server/AuthenticationGate.h"
-#include "server/HTTPServer.h"
 #include "server/KioskCommandCenter.h"
-#include "server/routes/BackgroundExecutor.h"
+#include "server/http/HTTPServer.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
+#include "services/catalog/CatalogService.h"
+#include "services/database/DatabaseService.h"
 #include "services/images/ImageService.h"
+#include "services/jobs/JobService.h"
+#include "services/jobs/JobStampGenerator.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
 #include "state/DisplayProvider.h"
-#include "state/Log.h"
 #include "state/SecretStore.h"
 
 namespace mevo {
+
+using namespace http;
 
 Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
     : paths_(std::move(paths)),
@@ -31,80 +33,68 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
 
 Runtime::~Runtime() {
     server_.reset();  // closes connections and waits for running handlers
-    if (background_) background_->stop();
+    if (services_.background) services_.background->stop();
     if (imageIndexBuild_.joinable()) imageIndexBuild_.join();
     Logger::shared().flush();
 }
 
 void Runtime::create() {
-    appState_ = std::make_shared<AppState>(clock_);
-    appState_->registerServices();
-    secrets_ = SecretStore::forThisMachine(paths_);
-    settings_ = AppSettings::open(paths_, clock_, secrets_);
+    services_.mainLoop = &mainLoop_;
+    services_.appState = std::make_shared<AppState>(clock_);
+    services_.appState->registerServices();
+    services_.secrets = SecretStore::forThisMachine(paths_);
+    services_.settings = AppSettings::open(paths_, clock_, services_.secrets);
     // Folders granted by staff win over the path settings, so they are resolved before any
     // service that works in them is created.
-    bookmarks_ = std::make_unique<BookmarkService>(std::shared_ptr<SettingsStore>(settings_, &settings_->store()));
-    bookmarks_->resolveAll();
+    services_.bookmarks = std::make_shared<BookmarkService>(std::shared_ptr<SettingsStore>(services_.settings, &services_.settings->store()));
+    services_.bookmarks->resolveAll();
     openDatabase();
     createCatalogService();
-    auto imageConfig = ImageServiceConfig::fromSettings(*settings_);
-    if (const auto folder = bookmarks_->imagesFolderURL()) imageConfig.imagesFolder = *folder;
-    if (const auto base = bookmarks_->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
-    images_ = std::make_shared<ImageService>(std::move(imageConfig), clock_);
+    auto imageConfig = ImageServiceConfig::fromSettings(*services_.settings);
+    if (const auto folder = services_.bookmarks->imagesFolderURL()) imageConfig.imagesFolder = *folder;
+    if (const auto base = services_.bookmarks->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
+    services_.images = std::make_shared<ImageService>(std::move(imageConfig), clock_);
     createJobService();
-    background_ = std::make_shared<routes::BackgroundExecutor>();
-    commandCenter_ = KioskCommandCenter::create(mainLoop_.context().get_executor());
-    displays_ = std::make_shared<DisplayProvider>();
+    services_.background = std::make_shared<BackgroundExecutor>();
+    services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    services_.displays = std::make_shared<DisplayProvider>();
 }
 
-routes::RouteContext Runtime::routeContext() {
-    routes::RouteContext context;
-    context.catalog = catalog_;
-    context.images = images_;
-    context.jobs = jobs_;
-    context.database = database_;
-    context.appState = appState_;
-    context.mainLoop = &mainLoop_;
-    context.settings = settings_;
-    context.background = background_;
-    context.commandCenter = commandCenter_;
-    context.displays = displays_;
-    return context;
-}
+routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
 
 // The base and kiosk folders resolve like the images folder: a granted folder wins over the
 // path setting, which wins over the default.
 void Runtime::createCatalogService() {
-    const auto base = bookmarks_->zemaBaseURL().value_or(
-        paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
-    const auto kiosk = bookmarks_->kioskBaseURL().value_or(
-        paths_.mapPlatformPath(settings_->text("kioskBasePath", paths_.defaultKioskFolder().string())));
-    catalog_ = std::make_shared<CatalogService>(CatalogFolders::under(base, kiosk), clock_);
+    const auto base = services_.bookmarks->zemaBaseURL().value_or(
+        paths_.mapPlatformPath(services_.settings->text("zemaBasePath", paths_.defaultBaseFolder().string())));
+    const auto kiosk = services_.bookmarks->kioskBaseURL().value_or(
+        paths_.mapPlatformPath(services_.settings->text("kioskBasePath", paths_.defaultKioskFolder().string())));
+    services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(base, kiosk), clock_);
 }
 
 void Runtime::createJobService() {
-    const auto base = bookmarks_->zemaBaseURL().value_or(
-        paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
-    ImageService* const images = images_.get();
-    const auto state = appState_;
-    jobs_ = std::make_shared<JobService>(
-        JobFolders::under(base, images->imagesFolder()), database_,
+    const auto base = services_.bookmarks->zemaBaseURL().value_or(
+        paths_.mapPlatformPath(services_.settings->text("zemaBasePath", paths_.defaultBaseFolder().string())));
+    ImageService* const images = services_.images.get();
+    const auto state = services_.appState;
+    services_.jobs = std::make_shared<JobService>(
+        JobFolders::under(base, images->imagesFolder()), services_.database,
         [this, state](const std::string& kioskId) { post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
         [images](const std::string& imageId) -> std::optional<std::string> {
             const auto info = images->imageInfo(imageId);
             if (!info) return std::nullopt;
             return info->relativePath;
         },
-        settings_, JobStampGenerator::shared());
+        services_.settings, JobStampGenerator::shared());
 }
 
 void Runtime::openDatabase() {
     try {
-        database_ = std::make_shared<DatabaseService>(paths_);
+        services_.database = std::make_shared<DatabaseService>(paths_);
     } catch (const std::exception& error) {
         logError("Failed to initialize database", error);
-        appState_->setDatabaseFailed(true);
-        appState_->recordError("database", error.what());
+        services_.appState->setDatabaseFailed(true);
+        services_.appState->recordError("database", error.what());
     }
 }
 
@@ -119,7 +109,7 @@ void Runtime::run(std::function<void()> onSignal) {
         }
     });
     // From here on the state belongs to the thread that runs the loop.
-    if (appState_) appState_->adoptCurrentThread();
+    if (services_.appState) services_.appState->adoptCurrentThread();
     mainLoop_.post([this] { didFinishLaunching(); });
     mainLoop_.run();
     Logger::shared().flush();
@@ -134,15 +124,15 @@ void Runtime::stop() {
 
 void Runtime::didFinishLaunching() {
     logStartBanner();
-    logInfo("SECRETS using " + secrets_->description());
-    settings_->migrateSecretsAtLaunch();
+    logInfo("SECRETS using " + services_.secrets->description());
+    services_.settings->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
     buildImageIndex();
-    if (settings_ && appState_ && settings_->autoStartOnLaunch()) startServer();
+    if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
 }
 
 void Runtime::startServer() {
-    const auto& settings = *settings_;
+    const auto& settings = *services_.settings;
     std::int64_t port = settings.integerPresence("serverPort", 8484);
     if (port < 1) port = 8484;
 
@@ -156,7 +146,7 @@ void Runtime::startServer() {
     auto server = std::make_unique<HTTPServer>(std::move(options));
 
     // The server reports from its own threads; the state belongs to the main loop.
-    const auto state = appState_;
+    const auto state = services_.appState;
     const auto clock = clock_;
     HTTPServerEvents events;
     events.ready = [this, state, clock](std::uint16_t readyPort) {
@@ -176,7 +166,7 @@ void Runtime::startServer() {
     };
     server->setEvents(std::move(events));
     routes::registerRoutes(server->router(), routeContext());
-    server->setGate([settings = settings_](const HTTPRequest& request, const std::optional<std::string>& remoteIP) {
+    server->setGate([settings = services_.settings](const HTTPRequest& request, const std::optional<std::string>& remoteIP) {
         return gate::authorizeRequest(request, remoteIP, *settings);
     });
 
@@ -192,15 +182,15 @@ void Runtime::startServer() {
 // The build walks the whole images folder, so it runs off the main loop; its figures come
 // back to the main loop.
 void Runtime::buildImageIndex() {
-    if (!images_ || imageIndexBuild_.joinable()) return;
+    if (!services_.images || imageIndexBuild_.joinable()) return;
     imageIndexBuild_ = std::thread([this] {
-        images_->buildIndex();
-        const std::size_t count = images_->imageCount();
+        services_.images->buildIndex();
+        const std::size_t count = services_.images->imageCount();
         const std::int64_t cacheBytes =
-            directorySize(images_->cacheBase() / "thumbnails") + directorySize(images_->cacheBase() / "previews");
+            directorySize(services_.images->cacheBase() / "thumbnails") + directorySize(services_.images->cacheBase() / "previews");
         mainLoop_.post([this, count, cacheBytes] {
-            appState_->setImageCacheSizeBytes(cacheBytes);
-            appState_->recordActivity("imageIndex", std::to_string(count) + " images");
+            services_.appState->setImageCacheSizeBytes(cacheBytes);
+            services_.appState->recordActivity("imageIndex", std::to_string(count) + " images");
         });
     });
 }

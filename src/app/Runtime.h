@@ -4,28 +4,19 @@
 #include <asio/signal_set.hpp>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <thread>
 
-#include "app/MainLoop.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/MainLoop.h"
+#include "server/ServiceSet.h"
 
 namespace mevo {
 
-class AppSettings;
-class AppState;
-class DatabaseService;
+namespace http {
 class HTTPServer;
-class BookmarkService;
-class CatalogService;
-class SecretStore;
-class ImageService;
-class JobService;
-class KioskCommandCenter;
-class DisplayProvider;
+}
 namespace routes {
-class BackgroundExecutor;
 struct RouteContext;
 }  // namespace routes
 
@@ -58,29 +49,19 @@ public:
     }
     bool isMainLoopThread() const { return mainLoop_.isCurrentThread(); }
     const AppPaths& paths() const { return paths_; }
-    const std::shared_ptr<AppSettings>& settings() const { return settings_; }
-    // Main loop only; created first by create().
-    const std::shared_ptr<AppState>& appState() const { return appState_; }
-    // Absent when kiosk.db could not be opened: the system runs on without recording.
-    const std::shared_ptr<DatabaseService>& database() const { return database_; }
-    BookmarkService& bookmarks() const { return *bookmarks_; }
-    // The catalogue kiosks synchronise: templates, packages, outputs and graphics.
-    CatalogService* catalog() const { return catalog_.get(); }
-    ImageService* images() const { return images_.get(); }
-    // The job writer the job and order routes hand their requests to.
-    JobService* jobs() const { return jobs_.get(); }
-    // The one command centre of the process: staff views send through it; its waiting polls
-    // and queued commands survive server restarts.
-    const std::shared_ptr<KioskCommandCenter>& commandCenter() const { return commandCenter_; }
-    // The screens GET /displays lists; the desktop app keeps it current.
-    const std::shared_ptr<DisplayProvider>& displays() const { return displays_; }
+
+    // Every service and centre, filled by create(). `appState` belongs to the main loop;
+    // `database` is absent when kiosk.db could not be opened (the system runs on without
+    // recording); the command centre's waiting polls and queued commands survive server
+    // restarts; `displays` is kept current by the desktop app.
+    const ServiceSet& services() const { return services_; }
 
     // What the kiosk API handlers of a new server are given: the services of this moment.
     routes::RouteContext routeContext();
 
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
-    HTTPServer* server() const { return server_.get(); }
+    http::HTTPServer* server() const { return server_.get(); }
 
 private:
     void didFinishLaunching();
@@ -94,22 +75,10 @@ private:
     std::shared_ptr<const Clock> clock_;
     MainLoop mainLoop_;
     asio::signal_set signals_;
-    std::shared_ptr<AppState> appState_;
-    std::shared_ptr<SecretStore> secrets_;
-    std::shared_ptr<AppSettings> settings_;
-    std::shared_ptr<DatabaseService> database_;
-    std::unique_ptr<BookmarkService> bookmarks_;
-    std::shared_ptr<CatalogService> catalog_;
-    std::shared_ptr<ImageService> images_;
-    std::shared_ptr<JobService> jobs_;
-    // Work the kiosk API starts without making the kiosk wait; stopped after the server.
-    std::shared_ptr<routes::BackgroundExecutor> background_;
-    // Its timers run on the main loop, which outlives it.
-    std::shared_ptr<KioskCommandCenter> commandCenter_;
-    std::shared_ptr<DisplayProvider> displays_;
+    ServiceSet services_;
     std::thread imageIndexBuild_;
     // Last: destroyed first, while the state its events post to still exists.
-    std::unique_ptr<HTTPServer> server_;
+    std::unique_ptr<http::HTTPServer> server_;
 };
 
 }  // namespace mevo

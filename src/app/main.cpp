@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string_view>
 
-#include "Version.h"
 #include "app/Runtime.h"
 #include "app/desktop/DesktopShell.h"
+#include "platform/Version.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <avahi-common/timeval.h>
 #include <mutex>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 namespace {

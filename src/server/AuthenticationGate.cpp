@@ -1,11 +1,15 @@
 #include "server/AuthenticationGate.h"
 
 #include "platform/Crypto.h"
-#include "server/Router.h"
+#include "platform/LoopbackAddress.h"
+#include "server/http/Router.h"
 #include "state/AppSettings.h"
-#include "state/LoopbackAddress.h"
 
 namespace mevo {
+
+using http::HTTPRequest;
+using http::HTTPResponse;
+using http::pathSegments;
 namespace gate {
 namespace {
 

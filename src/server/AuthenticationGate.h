@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/HTTPRequest.h"
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPRequest.h"
+#include "server/http/HTTPResponse.h"
 
 namespace mevo {
 
@@ -37,11 +37,11 @@ Decision authorize(const Request& request, const Policy& policy);
 
 // 403 {"error": "Forbidden"}, or 401 {"error": "Unauthorized"} with "WWW-Authenticate":
 // "Bearer"; none for admit.
-std::optional<HTTPResponse> refusal(Decision decision);
+std::optional<http::HTTPResponse> refusal(Decision decision);
 
 // The server's gate step: the setting read afresh, the stored server token from the secret
 // store's cache (no D-Bus call per request). Never logs the header. Any thread.
-std::optional<HTTPResponse> authorizeRequest(const HTTPRequest& request, const std::optional<std::string>& remoteIP,
+std::optional<http::HTTPResponse> authorizeRequest(const http::HTTPRequest& request, const std::optional<std::string>& remoteIP,
                                              const AppSettings& settings);
 
 }  // namespace gate

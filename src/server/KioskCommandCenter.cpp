@@ -4,7 +4,7 @@
 #include <asio/steady_timer.hpp>
 #include <vector>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 namespace {

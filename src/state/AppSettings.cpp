@@ -2,21 +2,12 @@
 
 #include "models/WireRecord.h"
 #include "platform/Crypto.h"
-#include "state/Log.h"
+#include "platform/Log.h"
 #include "state/SettingsRules.h"
 
 namespace mevo {
 
 namespace rules = settings_rules;
-
-std::string toString(ImageSearchScope scope) {
-    switch (scope) {
-    case ImageSearchScope::todayOnly: return "todayOnly";
-    case ImageSearchScope::todayThenAll: return "todayThenAll";
-    case ImageSearchScope::all: return "all";
-    }
-    return "todayThenAll";
-}
 
 std::string toString(OperatingMode mode) { return mode == OperatingMode::inOperation ? "inOperation" : "setup"; }
 

@@ -16,6 +16,7 @@
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
 #include "models/DomainConfig.h"
+#include "models/ImageSearchScope.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -24,10 +25,8 @@
 
 namespace mevo {
 
-enum class ImageSearchScope { todayOnly, todayThenAll, all };
 enum class OperatingMode { setup, inOperation };
 
-std::string toString(ImageSearchScope scope);
 std::string toString(OperatingMode mode);
 
 // Kiosk-facing settings: setting name to text ("true"/"false" for flags, decimal numbers,

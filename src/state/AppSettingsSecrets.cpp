@@ -1,9 +1,9 @@
 // The AppSettings operations that move secrets between the settings file and the secret
 // store.
 #include "models/RemotePrintCode.h"
+#include "platform/Log.h"
 #include "platform/Unicode.h"
 #include "state/AppSettings.h"
-#include "state/Log.h"
 #include "state/SettingsRules.h"
 
 namespace mevo {

@@ -1,7 +1,7 @@
 #include <chrono>
 
+#include "platform/LoopbackAddress.h"
 #include "state/AppState.h"
-#include "state/LoopbackAddress.h"
 
 namespace mevo {
 

@@ -4,8 +4,8 @@
 
 #include <system_error>
 
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 #include "state/MailDomainLists.h"
 #include "state/SettingsRules.h"
 

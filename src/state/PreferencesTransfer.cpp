@@ -5,7 +5,7 @@
 #include "models/WireRecord.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateFormat.h"
-#include "state/Log.h"
+#include "platform/Log.h"
 #include "state/PreferenceKeys.h"
 
 namespace mevo {

@@ -1,6 +1,6 @@
 #include "state/AppSettings.h"
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 namespace {

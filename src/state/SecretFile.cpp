@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/DateFormat.h"
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 

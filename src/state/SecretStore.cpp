@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/Log.h"
 #include "platform/SecretService.h"
 #include "platform/Unicode.h"
-#include "state/Log.h"
 #include "state/SecretFile.h"
 
 namespace mevo {

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "Version.h"
+#include "platform/Version.h"
 
 namespace mevo {
 

@@ -6,8 +6,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include "Version.h"
-#include "state/Log.h"
+#include "platform/Log.h"
+#include "platform/Version.h"
 
 namespace mevo {
 

@@ -129,9 +129,9 @@ TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
     for (int i = 0; i < 400 && label != "2 images"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         runtime.call([&] {
-            const auto* row = runtime.appState()->serviceStatus("imageIndex");
+            const auto* row = runtime.services().appState->serviceStatus("imageIndex");
             label = row ? row->lastActivityLabel : std::nullopt;
-            cacheBytes = runtime.appState()->imageCacheSizeBytes();
+            cacheBytes = runtime.services().appState->imageCacheSizeBytes();
         });
     }
     runtime.stop();

@@ -16,9 +16,9 @@ TEST(RuntimeCatalogTest, StartUpCreatesTheCatalogOverTheBaseAndKioskFoldersAndHa
     testing::TempHome home;
     Runtime runtime(home.paths());
     runtime.create();
-    ASSERT_TRUE(runtime.catalog());
+    ASSERT_TRUE(runtime.services().catalog.get());
     const fs::path base = home.paths().defaultBaseFolder();
-    const auto& folders = runtime.catalog()->folders();
+    const auto& folders = runtime.services().catalog->folders();
     EXPECT_EQ(folders.templates, base / "Templates");
     EXPECT_EQ(folders.packages, base / "Packages");
     EXPECT_EQ(folders.outputs, base / "Outputs");
@@ -26,8 +26,8 @@ TEST(RuntimeCatalogTest, StartUpCreatesTheCatalogOverTheBaseAndKioskFoldersAndHa
     EXPECT_EQ(folders.legacyGraphics, base / "Graphics");
 
     const auto context = runtime.routeContext();
-    EXPECT_EQ(context.catalog.get(), runtime.catalog());
-    EXPECT_EQ(context.images.get(), runtime.images());
+    EXPECT_EQ(context.catalog.get(), runtime.services().catalog.get());
+    EXPECT_EQ(context.images.get(), runtime.services().images.get());
 }
 
 TEST(RuntimeCatalogTest, TheKioskFolderSettingIsTheGraphicsRoot) {
@@ -36,8 +36,8 @@ TEST(RuntimeCatalogTest, TheKioskFolderSettingIsTheGraphicsRoot) {
     ASSERT_FALSE(AppSettings::open(home.paths())->set("kioskBasePath", kiosk.string()).has_value());
     Runtime runtime(home.paths());
     runtime.create();
-    ASSERT_TRUE(runtime.catalog());
-    EXPECT_EQ(runtime.catalog()->folders().graphics, kiosk);
+    ASSERT_TRUE(runtime.services().catalog.get());
+    EXPECT_EQ(runtime.services().catalog->folders().graphics, kiosk);
 }
 
 }  // namespace

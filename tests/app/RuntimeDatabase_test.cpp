@@ -15,10 +15,10 @@ TEST(RuntimeDatabaseTest, StartUpOpensKioskDbInTheSupportFolder) {
     testing::TempHome home;
     Runtime runtime(home.paths());
     runtime.create();
-    ASSERT_TRUE(runtime.database());
-    EXPECT_EQ(runtime.database()->filePath(), home.path() / ".local/share/ZEMADozozEzur/kiosk.db");
-    EXPECT_TRUE(std::filesystem::exists(runtime.database()->filePath()));
-    EXPECT_FALSE(runtime.appState()->databaseFailed());
+    ASSERT_TRUE(runtime.services().database);
+    EXPECT_EQ(runtime.services().database->filePath(), home.path() / ".local/share/ZEMADozozEzur/kiosk.db");
+    EXPECT_TRUE(std::filesystem::exists(runtime.services().database->filePath()));
+    EXPECT_FALSE(runtime.services().appState->databaseFailed());
 }
 
 TEST(RuntimeDatabaseTest, AFileThatIsNotADatabaseIsLoggedAndTheProgramRunsOnWithoutOne) {
@@ -28,9 +28,9 @@ TEST(RuntimeDatabaseTest, AFileThatIsNotADatabaseIsLoggedAndTheProgramRunsOnWith
     testing::LogCapture log;
     Runtime runtime(home.paths());
     runtime.create();
-    EXPECT_FALSE(runtime.database());
-    EXPECT_TRUE(runtime.appState()->databaseFailed());
-    const auto* row = runtime.appState()->serviceStatus("database");
+    EXPECT_FALSE(runtime.services().database);
+    EXPECT_TRUE(runtime.services().appState->databaseFailed());
+    const auto* row = runtime.services().appState->serviceStatus("database");
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->isAlive);
     EXPECT_EQ(row->lastError.value_or("").rfind("Database init failed: Schema creation: ", 0), 0u);

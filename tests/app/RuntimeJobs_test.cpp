@@ -19,23 +19,23 @@ TEST(RuntimeJobsTest, StartUpCreatesTheJobWriterOverTheBaseFolderAndTheImageInde
     testing::writeJpeg(home.paths().defaultImagesFolder() / relative, 8, 8);
     Runtime runtime(home.paths());
     runtime.create();
-    ASSERT_TRUE(runtime.jobs());
+    ASSERT_TRUE(runtime.services().jobs);
     const fs::path base = home.paths().defaultBaseFolder();
-    EXPECT_EQ(runtime.jobs()->folders().jobsPending, base / "Jobs" / "Pending");
-    EXPECT_EQ(runtime.jobs()->folders().templates, base / "Templates");
+    EXPECT_EQ(runtime.services().jobs->folders().jobsPending, base / "Jobs" / "Pending");
+    EXPECT_EQ(runtime.services().jobs->folders().templates, base / "Templates");
 
     // An order names its photo by id; the image index gives the job its path.
-    runtime.images()->buildIndex();
+    runtime.services().images->buildIndex();
     OrderRequest order;
     order.code = "ABC123";
     OrderItem item;
     item.packageId = "P1";
     item.imageId = imageId(relative);
     order.items = {item};
-    const OrderResponse response = runtime.jobs()->createOrder(order);
+    const OrderResponse response = runtime.services().jobs->createOrder(order);
     ASSERT_EQ(response.jobs.size(), 1u);
     const fs::path folder = base / "Jobs" / "Pending" / jobFolderName(response.jobs[0].jobId);
-    EXPECT_TRUE(fs::is_regular_file(folder / "Images" / mirroredImagePath(runtime.images()->imagesFolder(), relative)));
+    EXPECT_TRUE(fs::is_regular_file(folder / "Images" / mirroredImagePath(runtime.services().images->imagesFolder(), relative)));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo::fuzz {
 namespace {

@@ -6,10 +6,12 @@
 #include "models/RevenueDayRecords.h"
 #include "models/SalesRecords.h"
 #include "models/StatusResponse.h"
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 
 namespace mevo {
 namespace {
+
+using namespace mevo::http;
 
 using json = nlohmann::json;
 

@@ -13,7 +13,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BonjourAdvertiser.h"
-#include "server/HTTPServer.h"
+#include "server/http/HTTPServer.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
 
@@ -24,6 +24,8 @@
 
 namespace mevo {
 namespace {
+
+using namespace mevo::http;
 
 using namespace std::chrono_literals;
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "server/AuthenticationGate.h"
-#include "server/HTTPServer.h"
+#include "server/http/HTTPServer.h"
 #include "state/AppSettings.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
@@ -14,6 +14,8 @@
 
 namespace mevo {
 namespace {
+
+using namespace mevo::http;
 
 using namespace std::chrono_literals;
 using Method = HTTPRequest::Method;

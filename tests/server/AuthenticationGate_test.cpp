@@ -7,6 +7,8 @@
 namespace mevo {
 namespace {
 
+using namespace mevo::http;
+
 using gate::Decision;
 
 constexpr const char* kToken = "9c1d7e0f3a5b4c2d8e6f1a0b9c8d7e6f";

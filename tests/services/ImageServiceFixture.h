@@ -14,8 +14,8 @@
 #include <unicode/timezone.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "services/images/ImageService.h"
-#include "state/Log.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"

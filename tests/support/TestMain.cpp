@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 #include "support/TempHome.h"
 
 // Every test program: views draw offscreen, a test never reads the real home, and no test

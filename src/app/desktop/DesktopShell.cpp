@@ -4,9 +4,9 @@
 #include <QMetaObject>
 #include <thread>
 
-#include "Version.h"
 #include "app/Runtime.h"
 #include "app/desktop/DisplaySnapshot.h"
+#include "platform/Version.h"
 #include "ui/MainWindow.h"
 #include "ui/TrayItem.h"
 
@@ -18,7 +18,7 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     QApplication::setApplicationVersion(kVersion);
     QApplication::setQuitOnLastWindowClosed(false);  // the tray item keeps the app alive
     // Before the server can start, so GET /displays never answers an empty list here.
-    DisplaySnapshot displays(runtime.displays());
+    DisplaySnapshot displays(runtime.services().displays);
 
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });

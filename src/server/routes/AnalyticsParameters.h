@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "server/HTTPRequest.h"
+#include "server/routes/RouteHandler.h"
 
 // Query parameters of the report routes. Values are used as given: nothing is trimmed and a
 // day is not checked for form (a day that matches nothing gives empty results).
+
 namespace mevo::routes {
 
 // The parameter's value when the key is there, also when the value is empty.

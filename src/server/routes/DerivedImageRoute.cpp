@@ -1,5 +1,5 @@
 #include "models/ImageRecords.h"
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 #include "server/routes/RequiredCoreServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/images/ImageService.h"

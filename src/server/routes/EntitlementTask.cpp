@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "server/routes/BackgroundExecutor.h"
+#include "platform/BackgroundExecutor.h"
 
 namespace mevo::routes {
 

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "models/GuestRecords.h"
+#include "platform/Log.h"
 #include "server/routes/AnalyticsParameters.h"
 #include "server/routes/RequestBody.h"
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
 #include "services/database/DatabaseService.h"
-#include "state/Log.h"
 
 namespace mevo::routes {
 namespace {

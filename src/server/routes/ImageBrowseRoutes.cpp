@@ -1,5 +1,5 @@
 #include "models/HeroAndDomainRecords.h"
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 #include "server/routes/RequestBody.h"
 #include "server/routes/RequiredCoreServices.h"
 #include "server/routes/RouteHandlers.h"

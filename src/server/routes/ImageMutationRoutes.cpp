@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "models/ImageRecords.h"
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 #include "server/routes/RequestBody.h"
 #include "server/routes/RequiredCoreServices.h"
 #include "server/routes/RouteHandlers.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "models/JobRecords.h"
+#include "platform/Log.h"
 #include "server/routes/CartThumbnails.h"
 #include "server/routes/EntitlementTask.h"
 #include "server/routes/RequestBody.h"
@@ -12,7 +13,6 @@
 #include "server/routes/ThemeStage.h"
 #include "services/jobs/JobService.h"
 #include "state/AppState.h"
-#include "state/Log.h"
 
 namespace mevo::routes {
 

@@ -1,6 +1,6 @@
 #include "server/routes/RouteHandlers.h"
 
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 
 // Routes whose handler is still to come answer the placeholder. The issue that builds a
 // handler defines it in its own file and deletes its one line here (a duplicate definition

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "models/WireRecord.h"
-#include "server/HTTPRequest.h"
+#include "server/http/HTTPRequest.h"
 #include "server/routes/RouteHandler.h"
 
 // Reading a request body as a wire record (or a list of them): keys are the field names,

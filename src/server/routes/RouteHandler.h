@@ -4,12 +4,21 @@
 #include <string>
 #include <variant>
 
-#include "server/Reply.h"
+#include "server/http/Reply.h"
+#include "server/http/Router.h"
 #include "server/routes/RouteContext.h"
 
 namespace mevo::routes {
 
-// A route's handler in one of the server's two forms (server/Reply.h): blocking, returning
+// The handlers speak the transport's types throughout.
+using http::BlockingHandler;
+using http::HTTPRequest;
+using http::HTTPResponse;
+using http::ParkedHandler;
+using http::Reply;
+using http::Router;
+
+// A route's handler in one of the server's two forms (server/http/Reply.h): blocking, returning
 // the reply or throwing; or parked, firing its Reply later from any thread.
 using RouteHandler = std::variant<BlockingHandler, ParkedHandler>;
 

@@ -16,11 +16,7 @@ HTTPResponse rawReply(std::string body, std::string_view contentType, int status
     return response;
 }
 
-HTTPResponse encodingFailedReply(std::string reason) {
-    auto response = HTTPResponse::error(HTTPResponse::kEncodingFailedMessage, 500);
-    response.encodingFailure = std::move(reason);
-    return response;
-}
+HTTPResponse encodingFailedReply(std::string reason) { return HTTPResponse::encodingFailed(std::move(reason)); }
 
 HTTPResponse compactJsonEncoded(const nlohmann::json& json, int statusCode) {
     try {

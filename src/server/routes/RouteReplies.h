@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "models/WireRecord.h"
-#include "server/HTTPResponse.h"
+#include "server/routes/RouteHandler.h"
 
 // Replies beyond HTTPResponse::json (sorted, pretty records) and HTTPResponse::error.
 namespace mevo::routes {

@@ -5,13 +5,14 @@
 //      src/server/routes/ (e.g. CatalogRoutes.cpp), returning a BlockingHandler or a
 //      ParkedHandler that captures copies of the context members it needs;
 //   2. delete the row's one-line placeholder definition in PendingRoutes.cpp;
-//   3. if it needs a service or centre the context lacks, add that member to RouteContext
-//      and set it in Runtime::routeContext().
+//   3. if it needs a service or centre the context lacks, add that member to ServiceSet
+//      and construct it in Runtime::create().
 // This table itself does not change: its order and rows are the API.
 #include "server/routes/RouteTable.h"
 
 #include <array>
 
+#include "server/routes/ErrorReplies.h"
 #include "server/routes/RouteHandlers.h"
 
 namespace mevo::routes {
@@ -87,33 +88,21 @@ const std::array<RouteRow, 64> kRoutes{{
     {GET, "/receipt/printers", "receiptPrintersHandler", receiptPrintersHandler},
 }};
 
-HTTPResponse errorReply(const RouteError& error) { return HTTPResponse::error(error.what(), error.status()); }
-
 }  // namespace
 
 std::span<const RouteRow> routeTable() { return kRoutes; }
 
 void addRoute(Router& router, HTTPRequest::Method method, std::string_view path, RouteHandler handler) {
+    // A throw from either form reaches Reply::fail, so the router's error map answers it.
     if (auto* blocking = std::get_if<BlockingHandler>(&handler)) {
-        router.add(method, path, [handler = std::move(*blocking)](const HTTPRequest& request) {
-            try {
-                return handler(request);
-            } catch (const RouteError& error) {
-                return errorReply(error);
-            }
-        });
+        router.add(method, path, std::move(*blocking));
         return;
     }
-    router.addParked(method, path, [handler = std::move(std::get<ParkedHandler>(handler))](const HTTPRequest& request, Reply reply) {
-        try {
-            handler(request, reply);
-        } catch (const RouteError& error) {
-            reply(errorReply(error));
-        }
-    });
+    router.addParked(method, path, std::move(std::get<ParkedHandler>(handler)));
 }
 
 void registerRoutes(Router& router, const RouteContext& context) {
+    router.setErrorMap(errorReply);
     for (const auto& row : kRoutes) addRoute(router, row.method, row.path, row.factory(context));
 }
 

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "server/HTTPRequest.h"
-#include "server/Router.h"
+#include "server/http/HTTPRequest.h"
+#include "server/http/Router.h"
 #include "server/routes/RouteHandler.h"
 
 namespace mevo::routes {
@@ -19,12 +19,13 @@ struct RouteRow {
 // The 64 routes in registration order, which is also the order they are tried in.
 std::span<const RouteRow> routeTable();
 
-// Appends one route whose handler answers a RouteError with its own status and message.
+// Appends one route. What its handler throws is answered through the router's error map
+// (ErrorReplies, set by registerRoutes): a RouteError with its own status and message.
 void addRoute(Router& router, HTTPRequest::Method method, std::string_view path, RouteHandler handler);
 
 // Appends every row of routeTable() to `router`, each handler built from `context`, in
-// order. Call once per new server object, before it starts listening. A RouteError thrown
-// by a handler is answered with its own status and message.
+// order, and sets the router's error map. Call once per new server object, before it starts
+// listening.
 void registerRoutes(Router& router, const RouteContext& context);
 
 }  // namespace mevo::routes

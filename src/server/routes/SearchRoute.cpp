@@ -1,4 +1,4 @@
-#include "server/HTTPResponse.h"
+#include "server/http/HTTPResponse.h"
 #include "server/routes/RequiredCoreServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/images/ImageService.h"

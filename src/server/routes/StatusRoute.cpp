@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Version.h"
 #include "models/StatusResponse.h"
+#include "platform/Version.h"
 #include "server/routes/RouteHandlers.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"

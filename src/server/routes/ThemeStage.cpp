@@ -1,6 +1,6 @@
 #include "server/routes/ThemeStage.h"
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo::routes {
 

@@ -10,8 +10,8 @@
 #include "platform/Crypto.h"
 #include "platform/DateFormat.h"
 #include "platform/FileDescriptor.h"
+#include "platform/Log.h"
 #include "services/catalog/CatalogFolderWalk.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

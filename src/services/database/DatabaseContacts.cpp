@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "platform/Log.h"
 #include "services/database/DatabaseService.h"
-#include "state/Log.h"
 
 namespace mevo {
 

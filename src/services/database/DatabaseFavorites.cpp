@@ -1,5 +1,5 @@
+#include "platform/Log.h"
 #include "services/database/DatabaseService.h"
-#include "state/Log.h"
 
 namespace mevo {
 

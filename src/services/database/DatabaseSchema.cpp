@@ -1,6 +1,6 @@
 #include "services/database/DatabaseService.h"
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 

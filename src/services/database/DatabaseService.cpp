@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 

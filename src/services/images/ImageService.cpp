@@ -2,7 +2,7 @@
 
 #include "platform/DirectoryWatcher.h"
 #include "platform/LocaleFormat.h"
-#include "state/Log.h"
+#include "platform/Log.h"
 
 namespace mevo {
 

@@ -1,9 +1,9 @@
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "services/jobs/DecimalText.h"
 #include "services/jobs/JobImageWriter.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/JpegMarkers.h"
+#include "platform/Log.h"
 #include "platform/Unicode.h"
 #include "services/jobs/JobImageWriter.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

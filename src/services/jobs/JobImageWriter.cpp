@@ -9,8 +9,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/ImageHeader.h"
+#include "platform/Log.h"
 #include "platform/XmpMetadata.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
+#include "platform/Log.h"
 #include "services/database/DatabaseService.h"
 #include "services/jobs/DecimalText.h"
 #include "services/jobs/JobDocument.h"
@@ -9,7 +10,6 @@
 #include "services/jobs/JobFolderLayout.h"
 #include "services/jobs/JobImageWriter.h"
 #include "services/jobs/JobService.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

@@ -1,7 +1,7 @@
+#include "platform/Log.h"
 #include "services/database/DatabaseService.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
-#include "state/Log.h"
 
 namespace mevo {
 

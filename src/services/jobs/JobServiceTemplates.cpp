@@ -4,12 +4,12 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Unicode.h"
 #include "platform/XmlDocument.h"
 #include "services/jobs/JobError.h"
 #include "services/jobs/JobService.h"
-#include "state/Log.h"
 
 namespace mevo {
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "server/HTTPRequest.h"
-#include "server/RequestReader.h"
+#include "server/http/HTTPRequest.h"
+#include "server/http/RequestReader.h"
 
 namespace {
 
-using mevo::HTTPRequest;
-using mevo::RequestReader;
+using mevo::http::HTTPRequest;
+using mevo::http::RequestReader;
 using Status = RequestReader::Status;
 
 bool sameRequest(const HTTPRequest& a, const HTTPRequest& b) {
@@ -90,7 +90,7 @@ void check(std::string_view bytes, RequestReader::Limits limits) {
         // Whatever the parser accepts reads back as itself through the public accessors.
         for (const auto& [name, value] : whole->headers) FUZZ_REQUIRE(whole->header(name) == value);
         if (whole->body) FUZZ_REQUIRE(whole->contentLength() == static_cast<std::int64_t>(whole->body->size()));
-        FUZZ_REQUIRE(mevo::methodFromText(mevo::toString(whole->method)) == whole->method);
+        FUZZ_REQUIRE(mevo::http::methodFromText(mevo::http::toString(whole->method)) == whole->method);
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "platform/Log.h"
 #include "server/routes/RouteTestServer.h"
 #include "services/catalog/CatalogService.h"
-#include "state/Log.h"
 #include "support/TempHome.h"
 
 namespace mevo::testing {

@@ -11,6 +11,8 @@
 namespace mevo::testing {
 namespace {
 
+using namespace mevo::http;
+
 TEST(DashboardRouteTest, TheMachineItselfGetsTheSamePageEveryTime) {
     RouteTestServer server({.gate = true});
     ASSERT_FALSE(server.settings->set("featurePayments", true));  // the page needs no token

@@ -6,6 +6,8 @@
 namespace mevo::routes {
 namespace {
 
+using namespace mevo::http;
+
 HTTPRequest withBody(std::optional<std::string> body) {
     HTTPRequest request;
     request.method = HTTPRequest::Method::POST;

@@ -7,6 +7,8 @@
 namespace mevo::routes {
 namespace {
 
+using namespace mevo::http;
+
 TEST(RouteRepliesTest, RawReplyCarriesItsTypeAndTheOpenOrigin) {
     const auto reply = rawReply("a,b\r\n", "text/csv", 200, {{"Cache-Control", "no-store"}});
     EXPECT_EQ(reply.statusCode, 200);

@@ -12,12 +12,14 @@
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
+#include "server/routes/RouteTestServer.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
-#include "server/routes/RouteTestServer.h"
 
 namespace mevo::routes {
 namespace {
+
+using namespace mevo::http;
 
 using Method = HTTPRequest::Method;
 using testing::LoopbackClient;

@@ -11,6 +11,8 @@
 namespace mevo::routes {
 namespace {
 
+using namespace mevo::http;
+
 using Method = HTTPRequest::Method;
 
 struct Expected {

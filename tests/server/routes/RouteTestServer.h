@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "app/MainLoop.h"
+#include "platform/BackgroundExecutor.h"
+#include "platform/MainLoop.h"
 #include "server/AuthenticationGate.h"
-#include "server/HTTPServer.h"
 #include "server/KioskCommandCenter.h"
-#include "server/routes/BackgroundExecutor.h"
+#include "server/http/HTTPServer.h"
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "state/AppSettings.h"
@@ -29,6 +29,8 @@
 #include "support/TempHome.h"
 
 namespace mevo::testing {
+
+using namespace mevo::http;
 
 inline bool eventually(const std::function<bool()>& condition,
                        std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
@@ -61,7 +63,7 @@ public:
         context.appState = state;
         context.mainLoop = &loop;
         context.settings = settings;
-        context.background = std::make_shared<routes::BackgroundExecutor>(1);
+        context.background = std::make_shared<BackgroundExecutor>(1);
         context.commandCenter = KioskCommandCenter::create(loop.context().get_executor(), steadyClock);
         context.displays = std::make_shared<DisplayProvider>();
         if (options.services) options.services(*this);

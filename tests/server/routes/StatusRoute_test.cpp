@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Version.h"
+#include "platform/Version.h"
 #include "server/routes/RouteTestServer.h"
 #include "state/MailDomainLists.h"
 #include "support/LogCapture.h"

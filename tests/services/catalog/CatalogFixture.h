@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "services/catalog/CatalogService.h"
-#include "state/Log.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 

@@ -1,0 +1,37 @@
+#include "platform/BackgroundExecutor.h"
+
+#include <asio/post.hpp>
+
+#include "platform/Log.h"
+
+namespace mevo {
+
+BackgroundExecutor::BackgroundExecutor(unsigned threads) : pool_(std::max(1u, threads)) {}
+
+BackgroundExecutor::~BackgroundExecutor() { stop(); }
+
+void BackgroundExecutor::post(std::string name, std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    asio::post(pool_, [name = std::move(name), task = std::move(task)] {
+        try {
+            task();
+        } catch (const std::exception& error) {
+            logError("BACKGROUND " + name + " failed", error);
+        } catch (...) {
+            logError("BACKGROUND " + name + " failed");
+        }
+    });
+}
+
+void BackgroundExecutor::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return;
+        stopped_ = true;
+    }
+    pool_.stop();
+    pool_.join();
+}
+
+}  // namespace mevo

@@ -1,0 +1,159 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/AppPaths.h"
+#include "platform/DateFormat.h"
+#include "platform/PlatformDescription.h"
+
+namespace mevo {
+
+Logger::Logger(std::filesystem::path directory, std::shared_ptr<const Clock> clock, bool echoToStandardOutput)
+    : directory_(std::move(directory)), clock_(std::move(clock)), echo_(echoToStandardOutput) {
+    thread_ = std::thread([this] { run(); });
+}
+
+Logger::~Logger() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+Logger& Logger::shared() {
+    static Logger logger(AppPaths::fromEnvironment().logDirectory(), systemClock());
+    return logger;
+}
+
+std::string Logger::escapeLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                out += escaped;
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    return out;
+}
+
+void Logger::log(std::string_view text) {
+    std::string line = escapeLine(text);
+    if (echo_) {
+        const std::string stamped = "[" + logTimestampFormatter().format(clock_->now()) + "] " + line + "\n";
+        std::fwrite(stamped.data(), 1, stamped.size(), stdout);
+        std::fflush(stdout);
+    }
+    enqueue([this, line = std::move(line)] { appendToLogFile(line); });
+}
+
+void Logger::startBanner() {
+    enqueue([this] {
+        std::error_code ignored;
+        std::filesystem::create_directories(directory_, ignored);
+        openLogFileForToday();
+        writeLogLine("=== ZEMA Kiosk Mevo started ===");
+        writeLogLine(escapeLine("Platform: " + platformDescription()));
+        writeLogLine(escapeLine("Log file: " + currentLogFilePath_.string()));
+    });
+    flush();
+}
+
+void Logger::flush() {
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+std::filesystem::path Logger::currentFilePath() {
+    flush();
+    std::filesystem::path path;
+    enqueue([this, &path] { path = currentLogFilePath_; });
+    flush();
+    return path;
+}
+
+void Logger::enqueue(std::function<void()> work) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(work));
+    }
+    wake_.notify_one();
+}
+
+void Logger::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty() && stopping_) break;
+        auto work = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        work();
+        lock.lock();
+        busy_ = false;
+        if (queue_.empty()) drained_.notify_all();
+    }
+    if (currentLogFile_.is_open()) currentLogFile_.flush();
+}
+
+void Logger::appendToLogFile(const std::string& text) {
+    if (dayStampFormatter().format(clock_->now()) != currentLogDay_) openLogFileForToday();
+    writeLogLine(text);
+}
+
+void Logger::openLogFileForToday() {
+    if (currentLogFile_.is_open()) currentLogFile_.close();
+    currentLogFile_.clear();
+    currentLogDay_ = dayStampFormatter().format(clock_->now());
+    currentLogFilePath_ = directory_ / ("mevo_" + currentLogDay_ + ".log");
+    // Append mode creates a missing file but never a missing folder: lines then reach
+    // standard output only until the next banner creates the folder.
+    currentLogFile_.open(currentLogFilePath_, std::ios::out | std::ios::app | std::ios::binary);
+}
+
+void Logger::writeLogLine(const std::string& text) {
+    if (!currentLogFile_.is_open()) return;
+    currentLogFile_ << '[' << logTimestampFormatter().format(clock_->now()) << "] " << text << '\n';
+    currentLogFile_.flush();  // a killed process loses no line already written
+    if (!currentLogFile_) currentLogFile_.clear();  // write errors are ignored, never retried
+}
+
+void logInfo(std::string_view text) { Logger::shared().log(text); }
+
+void logError(std::string_view text) { Logger::shared().log("ERROR " + std::string(text)); }
+
+void logError(std::string_view text, std::string_view errorDescription) {
+    Logger::shared().log("ERROR " + std::string(text) + ": " + std::string(errorDescription));
+}
+
+void logError(std::string_view text, const std::exception& error) { logError(text, std::string_view(error.what())); }
+
+std::string requestLogText(std::string_view method, std::string_view path, int status, std::int64_t elapsedMilliseconds) {
+    return "REQUEST " + std::string(method) + " " + std::string(path) + " \u2192 " + std::to_string(status) + " (" +
+           std::to_string(elapsedMilliseconds) + "ms)";
+}
+
+void logRequest(std::string_view method, std::string_view path, int status, std::int64_t elapsedMilliseconds) {
+    Logger::shared().log(requestLogText(method, path, status, elapsedMilliseconds));
+}
+
+void logStartBanner() { Logger::shared().startBanner(); }
+
+std::filesystem::path logDirectoryPath() { return Logger::shared().directory(); }
+
+}  // namespace mevo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+namespace mevo {
+
+class AppSettings;
+class AppState;
+class BackgroundExecutor;
+class BookmarkService;
+class CatalogService;
+class DatabaseService;
+class DisplayProvider;
+class ImageService;
+class JobIntake;
+class JobService;
+class KioskCommandCenter;
+class MainLoop;
+class PairingCenter;
+class PaymentCenter;
+class RemotePrintService;
+class SecretStore;
+class ThemeService;
+
+// The one list of the process's services and centres. The composition root fills it once
+// at start; the kiosk routes, the application controller and the desktop views take it.
+// A new service is one member here (forward-declared above) and its construction in
+// Runtime::create(). Nothing here changes after start-up.
+struct ServiceSet {
+    // Settings, read afresh on every use and never cached by a caller.
+    std::shared_ptr<AppSettings> settings;
+    std::shared_ptr<SecretStore> secrets;
+    // Folders granted by staff.
+    std::shared_ptr<BookmarkService> bookmarks;
+
+    // Application state: it belongs to the main loop, so other threads read it only through
+    // MainLoop::call and post their changes with MainLoop::post.
+    std::shared_ptr<AppState> appState;
+    // The program's main loop; it outlives every service, so it is not owned here.
+    MainLoop* mainLoop = nullptr;
+    // Where work starts that no reply waits for (uploads, forwards, charges).
+    std::shared_ptr<BackgroundExecutor> background;
+
+    // Services. `database` is null when kiosk.db could not be opened and `themes` when there
+    // is no theme service: routes answer through requireDatabase / requireThemes.
+    std::shared_ptr<CatalogService> catalog;
+    std::shared_ptr<ImageService> images;
+    std::shared_ptr<JobService> jobs;
+    std::shared_ptr<JobIntake> intake;
+    std::shared_ptr<RemotePrintService> remotePrint;
+    std::shared_ptr<DatabaseService> database;
+    std::shared_ptr<ThemeService> themes;
+    // The machine's screens as the desktop app last saw them (empty headless).
+    std::shared_ptr<DisplayProvider> displays;
+
+    // Process-wide centres: they outlive server restarts.
+    std::shared_ptr<KioskCommandCenter> commandCenter;
+    std::shared_ptr<PairingCenter> pairing;
+    std::shared_ptr<PaymentCenter> payments;
+};
+
+}  // namespace mevo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/http/HTTPServer.h"
+#include "server/http/Reply.h"
+#include "server/http/RequestReader.h"
+
+namespace mevo::http {
+
+// The peer's address for handlers and the gate: IPv4-mapped IPv6 becomes dotted decimal (so
+// 127.0.0.1 stays loopback); IPv6 keeps its zone ("fe80::1%eth0").
+std::string remoteIPText(const asio::ip::address& address);
+// The peer as log lines show it: "127.0.0.1:53422", "[::1]:53422".
+std::string endpointText(const asio::ip::tcp::endpoint& endpoint);
+
+// One accepted connection, carried through exactly one request: read until the request is
+// complete (bounded in size and time), hand it to the worker pool, send the one reply, drain
+// the peer's unread input, close. Everything touching the socket runs on its strand.
+class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
+public:
+    HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id);
+
+    void start();
+    // From any thread: closes at once (a running handler sees its cancel).
+    void close();
+    // From any thread: the reply of the request (ignored once closed).
+    void send(HTTPResponse response);
+
+    const std::string& peer() const { return peer_; }
+
+private:
+    enum class Phase { reading, handling, sending, draining, closed };
+
+    void readSome();
+    void didRead(const std::error_code& error, std::size_t size);
+    void requestComplete();
+    void answerWithoutRequest(int status, const char* message, const char* logText);
+    void write(std::string bytes);
+    void didWrite(const std::error_code& error);
+    void closeNow();
+    Reply makeReply(const std::string& method, const std::string& path);
+
+    const std::shared_ptr<HTTPServer::Core> core_;
+    asio::ip::tcp::socket socket_;
+    asio::steady_timer timer_;
+    const std::uint64_t id_;
+    std::string peer_ = "unknown";
+    std::optional<std::string> remoteIP_;
+
+    // Touched only on the strand.
+    Phase phase_ = Phase::reading;
+    RequestReader reader_;
+    std::vector<char> readBuffer_;
+    bool peerEnded_ = false;
+    std::size_t drainedBytes_ = 0;
+    ReplyHandle reply_;
+};
+
+}  // namespace mevo::http

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/http/HTTPRequest.h"
+#include "server/http/HTTPResponse.h"
+#include "server/http/Router.h"
+
+namespace mevo::http {
+
+class ServerError : public std::runtime_error {
+public:
+    enum class Kind { invalidPort };
+    explicit ServerError(Kind kind);
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// How the server reports to its owner. Every hook runs on a server thread (never the main
+// loop); an owner that keeps state on the main loop posts from here. Set before start().
+struct HTTPServerEvents {
+    std::function<void(std::uint16_t port)> ready;           // listening; the real port
+    std::function<void()> failed;                            // the listener failed (once); build a new server
+    std::function<void()> cancelled;                         // stop() ended a listener that was running
+    std::function<void(std::size_t open)> clientsChanged;    // a connection opened or ended; `open` are left
+    std::function<void(const std::string& method, const std::string& path, int status, std::int64_t milliseconds)>
+        requestCompleted;                                    // after the REQUEST log line, before the send
+};
+
+// The authentication step before routing: a refusal to send instead, or none to go on.
+// Runs on the worker pool for every complete request.
+using RequestGate =
+    std::function<std::optional<HTTPResponse>(const HTTPRequest& request, const std::optional<std::string>& remoteIP)>;
+
+// What the server advertises on the local network while it listens.
+struct BonjourServiceInfo {
+    std::string name;  // empty: the machine's host name
+    std::string type = "_zema-kiosk._tcp";
+    std::vector<std::pair<std::string, std::string>> txt;
+};
+
+struct HTTPServerOptions {
+    std::size_t maxHeaderBytes = 64 * 1024;
+    std::int64_t maxBodyBytes = 64 * 1024 * 1024;
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(60);  // until the request is complete
+    // After the reply: how long and how much unread input is drained before closing, so the
+    // peer's unread bytes do not reset the connection and destroy the reply.
+    std::chrono::milliseconds drainTimeout = std::chrono::seconds(2);
+    std::size_t drainMaxBytes = 1024 * 1024;
+    std::chrono::milliseconds acceptRetryDelay = std::chrono::seconds(1);  // after an accept error (EMFILE)
+    unsigned ioThreads = 2;
+    unsigned workerThreads = 16;
+    std::optional<BonjourServiceInfo> bonjour;  // none: not advertised
+};
+
+// The kiosk-facing HTTP/1.1 server: one request per connection, then close.
+//
+// Sockets run on the server's own Asio threads; a complete request runs on its worker pool:
+// gate, router, handler (Reply.h), the REQUEST log line and requestCompleted, then the send.
+// A server object is started once; after a failure or a stop the owner builds a new one.
+class HTTPServer {
+public:
+    explicit HTTPServer(HTTPServerOptions options = {});
+    // Stops, then waits for running handlers and the server's threads. Parked replies that
+    // fire later find their connection gone and do nothing.
+    ~HTTPServer();
+    HTTPServer(const HTTPServer&) = delete;
+    HTTPServer& operator=(const HTTPServer&) = delete;
+
+    // Fill before start().
+    Router& router();
+    void setGate(RequestGate gate);
+    void setEvents(HTTPServerEvents events);
+
+    // Listens on every local address ("::" accepting IPv4 too; 0.0.0.0 without IPv6). Port 0
+    // takes a free port, reported by `ready`. Throws ServerError(invalidPort) outside 0-65535
+    // and std::system_error when the socket cannot be created; a port that cannot be bound is
+    // the failed state (logged, `failed` called), and start() returns normally.
+    void start(std::int64_t port);
+    // Closes the listener and every open connection (parked handlers see their cancel).
+    void stop();
+
+    bool isRunning() const;
+    std::optional<std::uint16_t> port() const;  // once ready
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace mevo::http

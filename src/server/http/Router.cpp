@@ -1,0 +1,63 @@
+#include "server/http/Router.h"
+
+namespace mevo::http {
+
+std::vector<std::string_view> pathSegments(std::string_view path) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) pieces.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+RoutePattern::RoutePattern(std::string_view text) {
+    for (const auto piece : pathSegments(text)) {
+        if (piece.size() >= 2 && piece.front() == '{' && piece.back() == '}') {
+            segments_.emplace_back(Parameter{std::string(piece.substr(1, piece.size() - 2))});
+        } else {
+            segments_.emplace_back(Literal{std::string(piece)});
+        }
+    }
+}
+
+std::optional<std::map<std::string, std::string>> RoutePattern::match(std::string_view path) const {
+    const auto pieces = pathSegments(path);
+    if (pieces.size() != segments_.size()) return std::nullopt;
+    std::map<std::string, std::string> parameters;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (const auto* literal = std::get_if<Literal>(&segments_[i])) {
+            if (literal->text != pieces[i]) return std::nullopt;
+        } else {
+            parameters[std::get<Parameter>(segments_[i]).name] = std::string(pieces[i]);
+        }
+    }
+    return parameters;
+}
+
+void Router::add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler) {
+    addParked(method, pattern, [handler = std::move(handler)](const HTTPRequest& request, Reply reply) {
+        try {
+            reply(handler(request));
+        } catch (...) {
+            reply.fail(std::current_exception());
+        }
+    });
+}
+
+void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
+    routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler)});
+}
+
+std::optional<Router::Match> Router::match(const HTTPRequest& request) const {
+    for (const auto& route : routes_) {
+        if (route.method != request.method) continue;
+        if (auto parameters = route.pattern.match(request.path)) return Match{&route, std::move(*parameters)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace mevo::http

@@ -1,0 +1,38 @@
+#include "server/routes/RemotePrintStatusReply.h"
+
+#include "platform/DateFormat.h"
+#include "state/AppSettings.h"
+#include "state/AppState.h"
+#include "state/SettingsRules.h"
+
+namespace mevo {
+namespace {
+
+std::string outcomeText(const RemotePrintJobSummary::Outcome& outcome) {
+    switch (outcome.kind()) {
+    case RemotePrintJobSummary::Outcome::Kind::failed: return "Failed";
+    case RemotePrintJobSummary::Outcome::Kind::printing: return "Printing";
+    case RemotePrintJobSummary::Outcome::Kind::printed: return "Printed";
+    }
+    return "Failed";
+}
+
+}  // namespace
+
+RemotePrintStatusResponse remotePrintStatusResponse(const AppState& appState, const AppSettings& settings) {
+    RemotePrintStatusResponse reply;
+    // Off until someone turns it on: an unset key reads false here, unlike the presence rule.
+    const auto enabled = settings.value("remotePrintEnabled");
+    reply.enabled = enabled && settings_rules::booleanPresence(enabled);
+    reply.status = std::string(appState.remotePrintStatus().rawValue());
+    reply.jobsProcessed = appState.remotePrintJobsProcessed();
+    if (const auto lastPoll = appState.remotePrintLastPoll()) reply.lastPollTime = iso8601Formatter().format(*lastPoll);
+    reply.lastError = appState.remotePrintLastError();
+    if (const auto& job = appState.remotePrintLastJob()) {
+        reply.lastJob = RemotePrintStatusResponse::LastJob{job->orderId,  job->routeLabels(), job->account,
+                                                           job->location, job->itemCount,     outcomeText(job->outcome)};
+    }
+    return reply;
+}
+
+}  // namespace mevo

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/PlatformDescription.h"
+#include "support/ManualClock.h"
+#include "support/TempHome.h"
+
+namespace mevo {
+namespace {
+
+using testing::localTime;
+using testing::ManualClock;
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        clock->set(localTime(2025, 3, 5, 14, 7, 9));
+    }
+    std::string fileText(const std::string& day) {
+        return readFile(home.path() / "logs" / ("mevo_" + day + ".log")).value_or("<missing>");
+    }
+
+    testing::TempHome home;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+};
+
+TEST_F(LogTest, LinesCarryTimeAndOneCallIsOneLine) {
+    Logger logger(home.path() / "logs", clock, false);
+    logger.startBanner();
+    logger.log("SERVER started");
+    logger.log("CLIENT name=evil\nREQUEST fake\\line\x01");
+    logger.flush();
+    const auto text = fileText("2025-03-05");
+    EXPECT_NE(text.find("[2025-03-05 14:07:09] SERVER started\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[2025-03-05 14:07:09] CLIENT name=evil\\nREQUEST fake\\\\line\\x01\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nREQUEST fake"), std::string::npos);
+}
+
+TEST_F(LogTest, BannerGoesToTheFileInOrder) {
+    Logger logger(home.path() / "logs", clock, false);
+    logger.startBanner();
+    const auto text = fileText("2025-03-05");
+    const auto started = text.find("] === ZEMA Kiosk Mevo started ===\n");
+    const auto platform = text.find("] Platform: ");
+    const auto file = text.find("] Log file: " + (home.path() / "logs" / "mevo_2025-03-05.log").string() + "\n");
+    ASSERT_NE(started, std::string::npos) << text;
+    ASSERT_NE(platform, std::string::npos);
+    ASSERT_NE(file, std::string::npos);
+    EXPECT_LT(started, platform);
+    EXPECT_LT(platform, file);
+}
+
+TEST_F(LogTest, FirstLineAfterMidnightOpensTheNewDaysFile) {
+    Logger logger(home.path() / "logs", clock, false);
+    logger.startBanner();
+    clock->set(localTime(2025, 3, 5, 23, 59, 59));
+    logger.log("before midnight");
+    logger.flush();
+    clock->set(localTime(2025, 3, 6, 0, 0, 1));
+    logger.log("after midnight");
+    EXPECT_EQ(logger.currentFilePath(), home.path() / "logs" / "mevo_2025-03-06.log");
+    EXPECT_NE(fileText("2025-03-05").find("before midnight"), std::string::npos);
+    EXPECT_EQ(fileText("2025-03-05").find("after midnight"), std::string::npos);
+    EXPECT_EQ(fileText("2025-03-06"), "[2025-03-06 00:00:01] after midnight\n");
+}
+
+TEST_F(LogTest, MissingFolderAtDayChangeDropsFileLinesUntilTheNextBanner) {
+    Logger logger(home.path() / "logs", clock, false);
+    logger.startBanner();
+    std::filesystem::remove_all(home.path() / "logs");
+    clock->set(localTime(2025, 3, 6, 8, 0, 0));
+    logger.log("lost to the file");
+    logger.flush();
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "logs"));
+    logger.startBanner();
+    logger.log("back");
+    logger.flush();
+    EXPECT_NE(fileText("2025-03-06").find("back"), std::string::npos);
+}
+
+TEST(LogTextTest, RequestAndErrorForms) {
+    EXPECT_EQ(requestLogText("GET", "/status", 200, 4), "REQUEST GET /status \u2192 200 (4ms)");
+    EXPECT_EQ(requestLogText("POST", "/job", 500, 1234), "REQUEST POST /job \xE2\x86\x92 500 (1234ms)");
+}
+
+TEST(PlatformDescriptionTest, ReadsOsReleaseAndCpuModel) {
+    testing::TempHome home;
+    std::ofstream(home.path() / "os-release") << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n";
+    std::ofstream(home.path() / "cpuinfo") << "processor\t: 0\nmodel name\t: AMD EPYC 7B13\nflags\t: fpu\n";
+    EXPECT_EQ(platformDescription(home.path() / "os-release", home.path() / "cpuinfo"), "Debian GNU/Linux 12 (AMD EPYC 7B13)");
+    EXPECT_EQ(platformDescription(home.path() / "none", home.path() / "none"), "Linux (Unknown)");
+}
+
+}  // namespace
+}  // namespace mevo
