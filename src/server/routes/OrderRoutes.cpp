@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "models/OrderRecords.h"
-#include "server/routes/CartThumbnails.h"
-#include "server/routes/EntitlementTask.h"
 #include "server/routes/RequestBody.h"
 #include "server/routes/RouteHandlers.h"
-#include "server/routes/ThemeStage.h"
+#include "services/intake/CartThumbnails.h"
+#include "services/intake/EntitlementTask.h"
+#include "services/intake/ThemeStage.h"
 #include "services/jobs/JobService.h"
 #include "state/AppState.h"
 
