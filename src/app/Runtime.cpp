@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
+#include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "server/AuthenticationGate.h"
@@ -53,6 +54,7 @@ void Runtime::create() {
     images_ = std::make_shared<ImageService>(std::move(imageConfig), clock_);
     createJobService();
     background_ = std::make_shared<routes::BackgroundExecutor>();
+    intake_ = std::make_shared<JobIntake>(jobs_, images_, appState_, mainLoop_, background_);
     commandCenter_ = KioskCommandCenter::create(mainLoop_.context().get_executor());
     displays_ = std::make_shared<DisplayProvider>();
 }
@@ -62,6 +64,7 @@ routes::RouteContext Runtime::routeContext() {
     context.catalog = catalog_;
     context.images = images_;
     context.jobs = jobs_;
+    context.intake = intake_;
     context.database = database_;
     context.appState = appState_;
     context.mainLoop = &mainLoop_;
@@ -86,10 +89,8 @@ void Runtime::createJobService() {
     const auto base = bookmarks_->zemaBaseURL().value_or(
         paths_.mapPlatformPath(settings_->text("zemaBasePath", paths_.defaultBaseFolder().string())));
     ImageService* const images = images_.get();
-    const auto state = appState_;
     jobs_ = std::make_shared<JobService>(
         JobFolders::under(base, images->imagesFolder()), database_,
-        [this, state](const std::string& kioskId) { post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
         [images](const std::string& imageId) -> std::optional<std::string> {
             const auto info = images->imageInfo(imageId);
             if (!info) return std::nullopt;

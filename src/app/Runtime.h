@@ -22,6 +22,7 @@ class CatalogService;
 class SecretStore;
 class ImageService;
 class JobService;
+class JobIntake;
 class KioskCommandCenter;
 class DisplayProvider;
 namespace routes {
@@ -67,8 +68,10 @@ public:
     // The catalogue kiosks synchronise: templates, packages, outputs and graphics.
     CatalogService* catalog() const { return catalog_.get(); }
     ImageService* images() const { return images_.get(); }
-    // The job writer the job and order routes hand their requests to.
+    // The job writer behind the intake.
     JobService* jobs() const { return jobs_.get(); }
+    // Where kiosk jobs and orders and staff reprints enter.
+    const std::shared_ptr<JobIntake>& intake() const { return intake_; }
     // The one command centre of the process: staff views send through it; its waiting polls
     // and queued commands survive server restarts.
     const std::shared_ptr<KioskCommandCenter>& commandCenter() const { return commandCenter_; }
@@ -102,6 +105,7 @@ private:
     std::shared_ptr<CatalogService> catalog_;
     std::shared_ptr<ImageService> images_;
     std::shared_ptr<JobService> jobs_;
+    std::shared_ptr<JobIntake> intake_;
     // Work the kiosk API starts without making the kiosk wait; stopped after the server.
     std::shared_ptr<routes::BackgroundExecutor> background_;
     // Its timers run on the main loop, which outlives it.

@@ -12,6 +12,7 @@ class AppState;
 class DatabaseService;
 class ImageService;
 class JobService;
+class JobIntake;
 class CatalogService;
 class ThemeService;
 class RemotePrintService;
@@ -37,6 +38,8 @@ struct RouteContext {
     std::shared_ptr<CatalogService> catalog;
     std::shared_ptr<ImageService> images;
     std::shared_ptr<JobService> jobs;
+    // Kiosk jobs and orders go through it, not straight to `jobs`.
+    std::shared_ptr<JobIntake> intake;
     std::shared_ptr<RemotePrintService> remotePrint;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
