@@ -42,7 +42,7 @@ public:
                 .jpegsave(file.c_str());
         }
         settings = AppSettings::open(AppPaths::underHome(root));
-        service = std::make_unique<JobService>(folders, nullptr, [](const std::string&) {},
+        service = std::make_unique<JobService>(folders, nullptr,
                                                [](const std::string& id) -> std::optional<std::string> {
                                                    return "2024-06-01/ABC123_" + id + ".jpg";
                                                },

@@ -45,6 +45,7 @@
 #include "server/routes/RouteTable.h"
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageService.h"
+#include "services/intake/JobIntake.h"
 #include "services/jobs/JobFolderLayout.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
@@ -220,7 +221,6 @@ int main(int argc, char** argv) {
     context.images = images;
     context.jobs = std::make_shared<JobService>(
         JobFolders::under(base, imagesFolder), nullptr,
-        [&loop, state](const std::string& kioskId) { loop.post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
         [images](const std::string& id) -> std::optional<std::string> {
             const auto info = images->imageInfo(id);
             if (!info) return std::nullopt;
@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     context.mainLoop = &loop;
     context.settings = settings;
     context.background = std::make_shared<BackgroundExecutor>(1);
+    context.intake = std::make_shared<JobIntake>(context.jobs, images, state, loop, context.background);
 
     auto server = std::make_unique<HTTPServer>();
     routes::registerRoutes(server->router(), context);

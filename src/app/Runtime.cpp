@@ -14,6 +14,7 @@
 #include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
 #include "services/images/ImageService.h"
+#include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "state/AppSettings.h"
@@ -56,6 +57,8 @@ void Runtime::create() {
     services_.images = std::make_shared<ImageService>(std::move(imageConfig), clock_);
     createJobService();
     services_.background = std::make_shared<BackgroundExecutor>();
+    services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
+                                                   services_.background);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
 }
@@ -76,10 +79,8 @@ void Runtime::createJobService() {
     const auto base = services_.bookmarks->zemaBaseURL().value_or(
         paths_.mapPlatformPath(services_.settings->text("zemaBasePath", paths_.defaultBaseFolder().string())));
     ImageService* const images = services_.images.get();
-    const auto state = services_.appState;
     services_.jobs = std::make_shared<JobService>(
         JobFolders::under(base, images->imagesFolder()), services_.database,
-        [this, state](const std::string& kioskId) { post([state, kioskId] { state->incrementPrintCount(kioskId); }); },
         [images](const std::string& imageId) -> std::optional<std::string> {
             const auto info = images->imageInfo(imageId);
             if (!info) return std::nullopt;

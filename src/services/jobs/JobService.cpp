@@ -19,12 +19,10 @@ JobFolders JobFolders::under(const fs::path& baseFolder, const fs::path& imagesF
             baseFolder / "Outputs"};
 }
 
-JobService::JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, PrintCountPoster countPrint,
-                       ImagePathLookup imagePathLookup, std::shared_ptr<const AppSettings> settings,
-                       JobStampGenerator& stamps)
+JobService::JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, ImagePathLookup imagePathLookup,
+                       std::shared_ptr<const AppSettings> settings, JobStampGenerator& stamps)
     : folders_(std::move(folders)),
       database_(std::move(database)),
-      countPrint_(std::move(countPrint)),
       imagePathLookup_(std::move(imagePathLookup)),
       settings_(std::move(settings)),
       stamps_(stamps) {}

@@ -35,14 +35,13 @@ struct JobFolders {
 // job folder for the job-processing application. Calls run on the caller's worker thread; a
 // job takes no lock beyond the edited-image step, so jobs run side by side, each in its own
 // folder. Nothing outside the five folders is read and nothing outside the job folder is
-// written, whatever a kiosk sends.
+// written, whatever a kiosk sends. Counting the prints is left to the caller.
 class JobService {
 public:
-    // Counts one print for a kiosk in the runtime state; hands the work to the main loop and
-    // returns without waiting.
-    using PrintCountPoster = std::function<void(const std::string& kioskId)>;
     // The path, relative to the images folder, of an indexed image id; nullopt when unknown.
     using ImagePathLookup = std::function<std::optional<std::string>(const std::string& imageId)>;
+    // Told of each job of an order once its folder is complete.
+    using JobWritten = std::function<void(const JobResponse& job)>;
 
     struct ResolvedPackage {
         std::string id;
@@ -60,8 +59,7 @@ public:
 
     // `database` may be null (it failed to open): jobs are then written but not recorded.
     // `settings` supplies zemaVersion for each document. `stamps` names jobs and orders.
-    JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, PrintCountPoster countPrint,
-               ImagePathLookup imagePathLookup, std::shared_ptr<const AppSettings> settings,
+    JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, ImagePathLookup imagePathLookup, std::shared_ptr<const AppSettings> settings,
                JobStampGenerator& stamps);
 
     const JobFolders& folders() const { return folders_; }
@@ -71,7 +69,9 @@ public:
     // is what the kiosk is told.
     JobResponse createJob(const JobRequest& request);
     // One job per item, in order, under one order id; throws the first failing item's error.
-    OrderResponse createOrder(const OrderRequest& request);
+    // `written` hears of each item's job before the next item is tried, so a caller still
+    // learns of the jobs a failing item leaves behind.
+    OrderResponse createOrder(const OrderRequest& request, const JobWritten& written = {});
 
     // The package file of a package id with its outputs inlined; nullopt when there is none
     // that can be read. Never throws, never logs.
@@ -107,7 +107,6 @@ private:
 
     const JobFolders folders_;
     const std::shared_ptr<DatabaseService> database_;
-    const PrintCountPoster countPrint_;
     const ImagePathLookup imagePathLookup_;
     const std::shared_ptr<const AppSettings> settings_;
     JobStampGenerator& stamps_;

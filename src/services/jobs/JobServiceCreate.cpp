@@ -94,7 +94,6 @@ JobResponse JobService::createJob(const JobRequest& request) {
     }
 
     const std::string kioskId = request.kioskId.value_or("Unknown");
-    if (countPrint_) countPrint_(kioskId);
     if (database_) {
         database_->recordLocalJob(job.stamp, request.code, kioskId, packageId, pluCode, request.templatePath,
                                   request.currentImage.relativePath);

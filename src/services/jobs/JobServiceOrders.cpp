@@ -5,7 +5,7 @@
 
 namespace mevo {
 
-OrderResponse JobService::createOrder(const OrderRequest& request) {
+OrderResponse JobService::createOrder(const OrderRequest& request, const JobWritten& written) {
     OrderResponse response;
     response.orderId = stamps_.nextOrderId();
 
@@ -27,8 +27,9 @@ OrderResponse JobService::createOrder(const OrderRequest& request) {
         job.layerOverrides = item.layerOverrides;
         job.kioskId = request.kioskId;
 
-        const JobResponse written = createJob(job);
-        response.jobs.push_back({written.jobId, item.packageId});
+        const JobResponse jobResponse = createJob(job);
+        response.jobs.push_back({jobResponse.jobId, item.packageId});
+        if (written) written(jobResponse);
     }
 
     if (database_) {

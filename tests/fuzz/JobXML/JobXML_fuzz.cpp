@@ -27,8 +27,7 @@ struct Scratch {
     Scratch()
         : folders(JobFolders::under(fuzz::scratchHome() / "Corvanta" / "ZEMA", fuzz::scratchHome() / "Images")),
           stamps(systemClock()),
-          service(folders, nullptr, [](const std::string&) {},
-                  [](const std::string&) -> std::optional<std::string> { return std::nullopt; },
+          service(folders, nullptr, [](const std::string&) -> std::optional<std::string> { return std::nullopt; },
                   AppSettings::open(AppPaths::underHome(fuzz::scratchHome())), stamps) {
         for (const auto& folder : {folders.jobsPending, folders.images, folders.templates, folders.packages, folders.outputs}) {
             fs::create_directories(folder);

@@ -21,6 +21,7 @@
 #include "server/routes/RouteTestServer.h"
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageService.h"
+#include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "support/TestImages.h"
@@ -83,15 +84,13 @@ protected:
         s.context.images = images;
         s.context.jobs = std::make_shared<JobService>(
             JobFolders::under(base, imagesFolder), nullptr,
-            [loop = &s.loop, state = s.state](const std::string& kioskId) {
-                loop->post([state, kioskId] { state->incrementPrintCount(kioskId); });
-            },
             [images](const std::string& id) -> std::optional<std::string> {
                 const auto info = images->imageInfo(id);
                 if (!info) return std::nullopt;
                 return info->relativePath;
             },
             s.settings, JobStampGenerator::shared());
+        s.context.intake = std::make_shared<JobIntake>(s.context.jobs, images, s.state, s.loop, s.context.background);
     }
 
     std::filesystem::path media() const { return mediaOf(server); }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,10 +46,6 @@ protected:
     std::unique_ptr<JobService> makeService(std::shared_ptr<DatabaseService> database = nullptr) {
         return std::make_unique<JobService>(
             folders, std::move(database),
-            [this](const std::string& kioskId) {
-                std::lock_guard lock(countedMutex);
-                counted.push_back(kioskId);
-            },
             [this](const std::string& imageId) -> std::optional<std::string> {
                 const auto found = imageIndex.find(imageId);
                 if (found == imageIndex.end()) return std::nullopt;
@@ -67,8 +62,6 @@ protected:
     JobStampGenerator stamps;
     std::shared_ptr<AppSettings> settings;
     std::map<std::string, std::string> imageIndex;
-    std::mutex countedMutex;
-    std::vector<std::string> counted;
 };
 
 }  // namespace mevo::testing

@@ -7,8 +7,8 @@
 
 #include "platform/XmpMetadata.h"
 #include "services/database/DatabaseService.h"
-#include "services/jobs/JobFixture.h"
 #include "services/jobs/JobError.h"
+#include "services/jobs/JobFixture.h"
 #include "services/jobs/JobFolderLayout.h"
 #include "services/jobs/JobImageWriter.h"
 #include "support/LogCapture.h"
@@ -98,7 +98,6 @@ TEST_F(JobServiceCreateTest, WritesTheWholeJobFolderAndRecordsIt) {
     EXPECT_NE(document.find("zemaVersion=\"1.6.5\""), std::string::npos);
     EXPECT_NE(document.find("<package id=\"P1\">"), std::string::npos) << document;
 
-    EXPECT_EQ(counted, std::vector<std::string>{"Unknown"});
     EXPECT_EQ(query("SELECT job_id, code, kiosk_id, source, status FROM print_jobs"),
               "2024-06-01_14-03-27.512|ABC123|Unknown|local|created\n");
     EXPECT_EQ(query("SELECT job_id, package_id, plu_code, template_path, image_path FROM job_items"),
@@ -121,7 +120,6 @@ TEST_F(JobServiceCreateTest, WithoutDatabaseTheReplyAndFolderAreTheSame) {
     EXPECT_EQ(filesBelow(jobFolder(without)), filesBelow(jobFolder(withDatabase)));
     auto documentWithout = readText(jobFolder(without) / "job.xml");
     EXPECT_EQ(documentWithout, readText(jobFolder(withDatabase) / "job.xml"));
-    EXPECT_EQ(counted, (std::vector<std::string>{"K1", "K1"}));
 }
 
 TEST_F(JobServiceCreateTest, FallbackDocumentByteForByte) {
@@ -245,7 +243,6 @@ TEST_F(JobServiceCreateTest, WriterFailureEndsTheJobAndLeavesNoTrace) {
     EXPECT_TRUE(fs::exists(folder));
     EXPECT_FALSE(fs::exists(folder / "job.xml"));
     EXPECT_EQ(query("SELECT COUNT(*) FROM print_jobs"), "0\n");
-    EXPECT_TRUE(counted.empty());
     EXPECT_EQ(log.count("JOB CREATED"), 0);
 }
 

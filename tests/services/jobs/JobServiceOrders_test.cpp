@@ -49,12 +49,24 @@ protected:
 
     std::shared_ptr<DatabaseService> openDatabase() { return std::make_shared<DatabaseService>(home.paths()); }
     std::string query(const std::string& sql) { return testing::sqliteQuery(home.paths().databaseFile(), sql); }
+
+    // Notes the jobs the order tells of, in the order it tells.
+    JobService::JobWritten noteWritten() {
+        return [this](const JobResponse& job) { written.push_back(job.jobId); };
+    }
+    static std::vector<std::string> jobIds(const OrderResponse& response) {
+        std::vector<std::string> ids;
+        for (const auto& job : response.jobs) ids.push_back(job.jobId);
+        return ids;
+    }
+
+    std::vector<std::string> written;
 };
 
 TEST_F(JobServiceOrdersTest, OneJobPerItemUnderOneOrderId) {
     auto service = makeService(openDatabase());
     testing::LogCapture log;
-    const OrderResponse response = service->createOrder(threeItems());
+    const OrderResponse response = service->createOrder(threeItems(), noteWritten());
 
     EXPECT_TRUE(response.success);
     EXPECT_EQ(response.orderId, "ORD-2024-06-01_14-03-27.512");
@@ -69,7 +81,7 @@ TEST_F(JobServiceOrdersTest, OneJobPerItemUnderOneOrderId) {
         EXPECT_TRUE(fs::is_regular_file(folder / "Templates" / "4x6.xml"));
         EXPECT_NE(readText(folder / "job.xml").find("<image1>" + image + "</image1>"), std::string::npos);
     }
-    EXPECT_EQ(counted, (std::vector<std::string>{"K2", "K2", "K2"}));
+    EXPECT_EQ(written, jobIds(response));
     EXPECT_EQ(query("SELECT order_id, code, kiosk_id, source, item_count, subtotal, discount, tax, total, promo_code, "
                     "payment_method FROM orders"),
               "ORD-2024-06-01_14-03-27.512|ABC123|K2|local|3|30.0|5.0|2.5|27.5|SUMMER|card\n");
@@ -84,29 +96,27 @@ TEST_F(JobServiceOrdersTest, OrderEdgeCases) {
         bool withKiosk;
         int items;
         std::string orderRow;  // after the order id
-        std::string countedAs;
     } cases[] = {
-        {"no order info", false, true, 1, "ABC123|K2|local|1|0.0|0.0|0.0|0.0||1|", "K2"},
-        {"no kiosk id", true, false, 1, "ABC123|Unknown|local|1|30.0|5.0|2.5|27.5|SUMMER|0|card", "Unknown"},
-        {"no items", true, true, 0, "ABC123|K2|local|0|30.0|5.0|2.5|27.5|SUMMER|0|card", ""},
+        {"no order info", false, true, 1, "ABC123|K2|local|1|0.0|0.0|0.0|0.0||1|"},
+        {"no kiosk id", true, false, 1, "ABC123|Unknown|local|1|30.0|5.0|2.5|27.5|SUMMER|0|card"},
+        {"no items", true, true, 0, "ABC123|K2|local|0|30.0|5.0|2.5|27.5|SUMMER|0|card"},
     };
     for (const auto& c : cases) {
         fs::remove(home.paths().databaseFile());
         auto service = makeService(openDatabase());
-        counted.clear();
+        written.clear();
         auto order = threeItems();
         if (!c.withInfo) order.orderInfo.reset();
         if (!c.withKiosk) order.kioskId.reset();
         order.items.resize(static_cast<std::size_t>(c.items));
         testing::LogCapture log;
-        const OrderResponse response = service->createOrder(order);
+        const OrderResponse response = service->createOrder(order, noteWritten());
         EXPECT_EQ(response.jobs.size(), static_cast<std::size_t>(c.items)) << c.what;
         EXPECT_EQ(query("SELECT code, kiosk_id, source, item_count, subtotal, discount, tax, total, "
                         "COALESCE(promo_code, ''), promo_code IS NULL, payment_method FROM orders"),
                   c.orderRow + "\n")
             << c.what;
-        EXPECT_EQ(counted, c.countedAs.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.countedAs})
-            << c.what;
+        EXPECT_EQ(written, jobIds(response)) << c.what;
         EXPECT_EQ(log.count("ORDER CREATED " + response.orderId + " with " + std::to_string(c.items) + " items"), 1)
             << c.what;
     }
@@ -118,11 +128,11 @@ TEST_F(JobServiceOrdersTest, FailingItemEndsTheOrderAndKeepsEarlierJobs) {
     order.items[1].edits.exposure = 1;
     auto service = makeService(openDatabase());
     testing::LogCapture log;
-    EXPECT_THROW(service->createOrder(order), std::exception);
+    EXPECT_THROW(service->createOrder(order, noteWritten()), std::exception);
     EXPECT_EQ(query("SELECT job_id, order_id IS NULL FROM print_jobs"), "2024-06-01_14-03-27.513|1\n");
     EXPECT_TRUE(fs::exists(folders.jobsPending / "2024-06-01_14-03-27.513.zemajob" / "job.xml"));
     EXPECT_EQ(query("SELECT COUNT(*) FROM orders"), "0\n");
-    EXPECT_EQ(counted, std::vector<std::string>{"K2"});
+    EXPECT_EQ(written, std::vector<std::string>{"2024-06-01_14-03-27.513"}) << "the job left behind is told of";
     EXPECT_EQ(log.count("ORDER CREATED"), 0);
     EXPECT_EQ(log.count("ABC123_0003"), 0) << "later items are not tried";
 }

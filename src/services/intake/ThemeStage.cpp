@@ -1,8 +1,8 @@
-#include "server/routes/ThemeStage.h"
+#include "services/intake/ThemeStage.h"
 
 #include "platform/Log.h"
 
-namespace mevo::routes {
+namespace mevo {
 
 JobEntitlement jobThemeStage(JobRequest& request) {
     logInfo("ENTITLEMENT skipped in /jobs \u2014 theme service unavailable");
@@ -14,4 +14,4 @@ OrderEntitlement orderThemeStage(OrderRequest& request) {
     return {.code = request.code, .total = 0, .onlineTally = {}};
 }
 
-}  // namespace mevo::routes
+}  // namespace mevo

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "server/routes/EntitlementKeys.h"
+#include "models/EntitlementKeys.h"
 
-namespace mevo::routes {
+namespace mevo {
 namespace {
 
 TEST(EntitlementKeysTest, NormalizeCodeKeyKeepsUpperCaseLettersAndDigitsOfAnyScript) {
@@ -47,4 +47,4 @@ TEST(EntitlementKeysTest, ResolveEntitlementPLU) {
 }
 
 }  // namespace
-}  // namespace mevo::routes
+}  // namespace mevo

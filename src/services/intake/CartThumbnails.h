@@ -11,10 +11,8 @@
 // The photos staff see with a kiosk's last cart: the same thumbnails GET
 // /images/{id}/thumbnail serves, from the image service's cache when fresh.
 namespace mevo {
-class ImageService;
-}
 
-namespace mevo::routes {
+class ImageService;
 
 inline constexpr std::size_t kMaxOrderThumbnails = 6;
 
@@ -25,4 +23,4 @@ ImageBytes cartThumbnail(const std::shared_ptr<ImageService>& images, const std:
 // one after another; an id whose thumbnail fails adds nothing.
 std::vector<ImageBytes> orderThumbnails(const std::shared_ptr<ImageService>& images, const std::vector<OrderItem>& items);
 
-}  // namespace mevo::routes
+}  // namespace mevo

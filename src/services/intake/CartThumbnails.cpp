@@ -1,4 +1,4 @@
-#include "server/routes/CartThumbnails.h"
+#include "services/intake/CartThumbnails.h"
 
 #include <cstdint>
 #include <exception>
@@ -6,7 +6,7 @@
 
 #include "services/images/ImageService.h"
 
-namespace mevo::routes {
+namespace mevo {
 
 ImageBytes cartThumbnail(const std::shared_ptr<ImageService>& images, const std::string& imageId) {
     if (!images || imageId.empty()) return nullptr;
@@ -30,4 +30,4 @@ std::vector<ImageBytes> orderThumbnails(const std::shared_ptr<ImageService>& ima
     return thumbnails;
 }
 
-}  // namespace mevo::routes
+}  // namespace mevo

@@ -1,10 +1,10 @@
-#include "server/routes/EntitlementKeys.h"
+#include "models/EntitlementKeys.h"
 
 #include <algorithm>
 
 #include "platform/Unicode.h"
 
-namespace mevo::routes {
+namespace mevo {
 
 std::string normalizeCodeKey(std::string_view text) {
     std::u32string kept;
@@ -32,4 +32,4 @@ std::string resolveEntitlementPLU(const std::string& plu, const std::optional<st
     return plu;
 }
 
-}  // namespace mevo::routes
+}  // namespace mevo

@@ -9,11 +9,11 @@
 #include "models/JobRecords.h"
 #include "models/OrderRecords.h"
 
-// The theme stage of the job and order routes: in themed mode it decides which entitlements
+// The theme stage of a kiosk's job or order: in themed mode it decides which entitlements
 // for the online gallery a job or order carries, which packages are delivered online, drops
 // packages that make no job and swaps templates for the theme's logo template pairs. There is
 // no theme service yet, so for now every job and order prints exactly as sent.
-namespace mevo::routes {
+namespace mevo {
 
 // What the stage decided for one job.
 struct JobEntitlement {
@@ -38,4 +38,4 @@ JobEntitlement jobThemeStage(JobRequest& request);
 // May change, drop or take out the order's items; logs its decision.
 OrderEntitlement orderThemeStage(OrderRequest& request);
 
-}  // namespace mevo::routes
+}  // namespace mevo

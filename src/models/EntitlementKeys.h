@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-// How the job and order routes find a package's online entitlements: PLU keys are compared
+// How a job or an order finds a package's online entitlements: PLU keys are compared
 // after normalising, since themes and catalogues write the same code in different ways.
-namespace mevo::routes {
+namespace mevo {
 
 // Upper-cased, then only letters and digits (of any script) kept: "ab-12 c" -> "AB12C".
 std::string normalizeCodeKey(std::string_view text);
@@ -30,4 +30,4 @@ struct PackageNameAndPLU {
 std::string resolveEntitlementPLU(const std::string& plu, const std::optional<std::vector<std::string>>& templatePairBasePlus,
                                   const std::vector<PackageNameAndPLU>& packages);
 
-}  // namespace mevo::routes
+}  // namespace mevo
