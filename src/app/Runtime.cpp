@@ -22,6 +22,7 @@
 #include "state/BookmarkService.h"
 #include "state/DisplayProvider.h"
 #include "state/SecretStore.h"
+#include "state/WorkFolders.h"
 
 namespace mevo {
 
@@ -50,12 +51,11 @@ void Runtime::create() {
     services_.bookmarks = std::make_shared<BookmarkService>(std::shared_ptr<SettingsStore>(services_.settings, &services_.settings->store()));
     services_.bookmarks->resolveAll();
     openDatabase();
-    createCatalogService();
-    auto imageConfig = ImageServiceConfig::fromSettings(*services_.settings);
-    if (const auto folder = services_.bookmarks->imagesFolderURL()) imageConfig.imagesFolder = *folder;
-    if (const auto base = services_.bookmarks->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
-    services_.images = std::make_shared<ImageService>(std::move(imageConfig), clock_);
-    createJobService();
+    const auto folders = WorkFolders::resolve(*services_.settings, services_.bookmarks.get());
+    services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
+    services_.images = std::make_shared<ImageService>(
+        ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get()), clock_);
+    createJobService(folders.base);
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background);
@@ -65,22 +65,10 @@ void Runtime::create() {
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
 
-// The base and kiosk folders resolve like the images folder: a granted folder wins over the
-// path setting, which wins over the default.
-void Runtime::createCatalogService() {
-    const auto base = services_.bookmarks->zemaBaseURL().value_or(
-        paths_.mapPlatformPath(services_.settings->text("zemaBasePath", paths_.defaultBaseFolder().string())));
-    const auto kiosk = services_.bookmarks->kioskBaseURL().value_or(
-        paths_.mapPlatformPath(services_.settings->text("kioskBasePath", paths_.defaultKioskFolder().string())));
-    services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(base, kiosk), clock_);
-}
-
-void Runtime::createJobService() {
-    const auto base = services_.bookmarks->zemaBaseURL().value_or(
-        paths_.mapPlatformPath(services_.settings->text("zemaBasePath", paths_.defaultBaseFolder().string())));
+void Runtime::createJobService(const std::filesystem::path& baseFolder) {
     ImageService* const images = services_.images.get();
     services_.jobs = std::make_shared<JobService>(
-        JobFolders::under(base, images->imagesFolder()), services_.database,
+        JobFolders::under(baseFolder, images->imagesFolder()), services_.database,
         [images](const std::string& imageId) -> std::optional<std::string> {
             const auto info = images->imageInfo(imageId);
             if (!info) return std::nullopt;
@@ -134,16 +122,15 @@ void Runtime::didFinishLaunching() {
 
 void Runtime::startServer() {
     const auto& settings = *services_.settings;
-    std::int64_t port = settings.integerPresence("serverPort", 8484);
-    if (port < 1) port = 8484;
+    const std::int64_t port = settings.serverPort();
 
     HTTPServerOptions options;
     // Read once per start: a later change reaches the advertisement at the next start.
-    options.bonjour = BonjourServiceInfo{settings.text("bonjourServiceName", kProductName),
+    options.bonjour = BonjourServiceInfo{settings.bonjourServiceName(),
                                          "_zema-kiosk._tcp",
                                          {{"version", kVersion},
-                                          {"name", settings.text("locationName", "")},
-                                          {"zemaVersion", settings.text("zemaVersion", "1.6.5")}}};
+                                          {"name", settings.locationName()},
+                                          {"zemaVersion", settings.zemaVersion()}}};
     auto server = std::make_unique<HTTPServer>(std::move(options));
 
     // The server reports from its own threads; the state belongs to the main loop.

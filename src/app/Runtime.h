@@ -66,8 +66,7 @@ public:
 private:
     void didFinishLaunching();
     void openDatabase();
-    void createCatalogService();
-    void createJobService();
+    void createJobService(const std::filesystem::path& baseFolder);
     void startServer();
     void buildImageIndex();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/TextPieces.h"
+
 namespace mevo {
 namespace {
 
@@ -14,13 +16,8 @@ bool holdsControlCharacter(std::string_view text) {
 }
 
 bool climbs(std::string_view text) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('/', start), text.size());
-        if (text.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
+    const auto pieces = splitDroppingEmpty(text, '/');
+    return std::find(pieces.begin(), pieces.end(), "..") != pieces.end();
 }
 
 // Whether `inner` is `outer` followed by at least one more element.

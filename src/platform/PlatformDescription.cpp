@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/PlatformDescription.h"
+#include "platform/TextPieces.h"
 
 namespace mevo {
 namespace {
@@ -11,13 +12,6 @@ std::string unquote(std::string value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -35,7 +29,9 @@ std::string platformDescription(const std::filesystem::path& osRelease, const st
     if (std::ifstream in(cpuInfo); in) {
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("model name", 0) == 0) {
-                if (const auto colon = line.find(':'); colon != std::string::npos) cpu = trim(line.substr(colon + 1));
+                if (const auto colon = line.find(':'); colon != std::string::npos) {
+                    cpu = trimSpacesAndTabs(std::string_view(line).substr(colon + 1));
+                }
                 break;
             }
         }

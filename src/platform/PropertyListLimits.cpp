@@ -66,6 +66,23 @@ private:
         return offset >= kHeaderSize && offset < tableOffset_;
     }
 
+    // The element count of the object at `offset`: the marker's low four bits, or when they
+    // are all set, the integer object that follows the marker. `position` is where the
+    // object's contents start. False when malformed.
+    bool readCount(std::uint64_t offset, std::uint64_t& count, std::uint64_t& position) const {
+        count = data_[offset] & 0x0F;
+        position = offset + 1;
+        if (count != 0x0F) return true;
+        if (position >= tableOffset_) return false;
+        const unsigned char intMarker = data_[position];
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+        const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
+        if (position + 1 + width > tableOffset_) return false;
+        count = readBigEndian(data_ + position + 1, width);
+        position += 1 + width;
+        return true;
+    }
+
     // Reads the object's header; `isContainer` false for scalars. False when malformed.
     bool readObject(std::uint64_t object, bool& isContainer, Container& container) const {
         std::uint64_t offset = 0;
@@ -74,17 +91,9 @@ private:
         const unsigned kind = marker >> 4;
         isContainer = kind == 0xA || kind == 0xC || kind == 0xD;  // array, set, dictionary
         if (!isContainer) return true;
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t position = offset + 1;
-        if (count == 0x0F) {
-            if (position >= tableOffset_) return false;
-            const unsigned char intMarker = data_[position];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
-            const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
-            if (position + 1 + width > tableOffset_) return false;
-            count = readBigEndian(data_ + position + 1, width);
-            position += 1 + width;
-        }
+        std::uint64_t count = 0;
+        std::uint64_t position = 0;
+        if (!readCount(offset, count, position)) return false;
         const std::uint64_t perEntry = kind == 0xD ? 2 : 1;
         const std::uint64_t room = tableOffset_ - position;
         if (count > room / (perEntry * refSize_)) return false;
@@ -104,17 +113,9 @@ private:
         const unsigned char marker = data_[offset];
         const unsigned kind = marker >> 4;
         if (kind != 0x5 && kind != 0x6) return false;  // ASCII or UTF-16 text only
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t position = offset + 1;
-        if (count == 0x0F) {
-            if (position >= tableOffset_) return false;
-            const unsigned char intMarker = data_[position];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
-            const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
-            if (position + 1 + width > tableOffset_) return false;
-            count = readBigEndian(data_ + position + 1, width);
-            position += 1 + width;
-        }
+        std::uint64_t count = 0;
+        std::uint64_t position = 0;
+        if (!readCount(offset, count, position)) return false;
         const std::uint64_t unit = kind == 0x6 ? 2 : 1;
         if (count > (tableOffset_ - position) / unit) return false;
         for (std::uint64_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/Crypto.h"
 #include "platform/LoopbackAddress.h"
+#include "platform/TextPieces.h"
 #include "server/http/Router.h"
 #include "state/AppSettings.h"
 
@@ -81,11 +82,9 @@ std::optional<std::string> parseBearerToken(const std::optional<std::string>& va
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     if (scheme != "bearer") return std::nullopt;
-    const auto token = text.substr(schemeEnd + 1);
-    const auto first = token.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    const auto last = token.find_last_not_of(" \t");
-    return std::string(token.substr(first, last - first + 1));
+    const auto token = trimSpacesAndTabs(text.substr(schemeEnd + 1));
+    if (token.empty()) return std::nullopt;
+    return std::string(token);
 }
 
 }  // namespace mevo

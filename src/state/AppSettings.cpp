@@ -52,46 +52,61 @@ std::optional<std::string> AppSettings::setJsonText(const std::string& key, cons
     return failure;
 }
 
-std::string AppSettings::imagesFolderPath() const {
-    return text("imagesFolderPath", paths_.defaultImagesFolder().string());
+std::string AppSettings::read(const setting_kind::Text& setting) const {
+    return text(setting.key, setting.fallback);
 }
-std::int64_t AppSettings::previewMaxWidth() const { return integerPresence("previewMaxWidth", 1920); }
+std::string AppSettings::read(const setting_kind::NonEmptyText& setting) const {
+    auto value = text(setting.key, "");
+    return value.empty() ? std::string(setting.fallback) : value;
+}
+std::string AppSettings::read(const setting_kind::FolderPath& setting) const {
+    return text(setting.key, (paths_.*setting.fallback)().string());
+}
+std::int64_t AppSettings::read(const setting_kind::Integer& setting) const {
+    return integerPresence(setting.key, setting.fallback);
+}
+std::int64_t AppSettings::read(const setting_kind::PositiveInteger& setting) const {
+    const auto value = integerPresence(setting.key, setting.fallback);
+    return value > 0 ? value : setting.fallback;
+}
+std::int64_t AppSettings::read(const setting_kind::TypedInteger& setting) const {
+    return integerTyped(setting.key, setting.fallback);
+}
+bool AppSettings::read(const setting_kind::Flag& setting) const { return booleanPresence(setting.key); }
+bool AppSettings::read(const setting_kind::FlagOffWhenAbsent& setting) const {
+    const auto value = store_->get(setting.key);
+    return value && rules::booleanPresence(value);
+}
+bool AppSettings::read(const setting_kind::TypedFlag& setting) const { return booleanTyped(setting.key); }
+std::vector<std::string> AppSettings::read(const setting_kind::CommaList& setting) const {
+    return commaList(setting.key);
+}
 
-ImageSearchScope AppSettings::imageSearchScope() const {
-    const auto raw = store_->get("imageSearchScope");
-    if (raw && raw->is_string()) {
-        const auto& value = raw->get_ref<const std::string&>();
-        if (value == "todayOnly") return ImageSearchScope::todayOnly;
-        if (value == "all") return ImageSearchScope::all;
-    }
-    return ImageSearchScope::todayThenAll;
-}
+namespace catalogue = settings_catalogue;
+
+std::string AppSettings::imagesFolderPath() const { return read(catalogue::imagesFolderPath); }
+std::int64_t AppSettings::previewMaxWidth() const { return read(catalogue::previewMaxWidth); }
+ImageSearchScope AppSettings::imageSearchScope() const { return read(catalogue::imageSearchScope); }
 
 std::optional<std::string> AppSettings::setImageSearchScope(ImageSearchScope scope) {
-    return store_->set("imageSearchScope", toString(scope));
+    return store_->set(catalogue::imageSearchScope.key, toString(scope));
 }
 
-bool AppSettings::autoStartOnLaunch() const { return booleanPresence("autoStartOnLaunch"); }
-bool AppSettings::keepAlive() const { return booleanPresence("keepAlive"); }
-bool AppSettings::featureThemedMode() const { return booleanPresence("featureThemedMode"); }
-bool AppSettings::featureBackgrounds() const { return booleanPresence("featureBackgrounds"); }
-bool AppSettings::registrationRequireConfirm() const { return booleanTyped("registrationRequireConfirm"); }
-bool AppSettings::sendEmail() const { return booleanTyped("sendEmail"); }
-bool AppSettings::orderSheetPrintCustomerDetails() const { return booleanTyped("orderSheetPrintCustomerDetails"); }
-bool AppSettings::orderDetailsShowCustomerDetails() const { return booleanTyped("orderDetailsShowCustomerDetails"); }
-std::int64_t AppSettings::orderSheetHoldSeconds() const { return integerTyped("orderSheetHoldSeconds", 10); }
-
-OperatingMode AppSettings::operatingMode() const {
-    const auto raw = store_->get("operatingMode");
-    return raw && raw->is_string() && raw->get<std::string>() == "inOperation" ? OperatingMode::inOperation
-                                                                                : OperatingMode::setup;
-}
-
-std::string AppSettings::remotePrintBaseURL() const { return text("remotePrintBaseURL", kDefaultRemotePrintBaseURL); }
+bool AppSettings::autoStartOnLaunch() const { return read(catalogue::autoStartOnLaunch); }
+bool AppSettings::keepAlive() const { return read(catalogue::keepAlive); }
+bool AppSettings::featureThemedMode() const { return read(catalogue::featureThemedMode); }
+bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBackgrounds); }
+bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }
+bool AppSettings::sendEmail() const { return read(catalogue::sendEmail); }
+bool AppSettings::orderSheetPrintCustomerDetails() const { return read(catalogue::orderSheetPrintCustomerDetails); }
+bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogue::orderDetailsShowCustomerDetails); }
+std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue::orderSheetHoldSeconds); }
+OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
+std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 
 std::string AppSettings::tillwaveDeviceUUID() {
     std::string result;
-    const auto failure = store_->update("tillwaveDeviceUUID", [&](std::optional<nlohmann::json> current) {
+    const auto failure = store_->update(catalogue::tillwaveDeviceUUID.key, [&](std::optional<nlohmann::json> current) {
         if (current && current->is_string() && !current->get<std::string>().empty()) {
             result = current->get<std::string>();
             return current;
@@ -103,13 +118,28 @@ std::string AppSettings::tillwaveDeviceUUID() {
     return result;
 }
 
-bool AppSettings::featurePayments() const {
-    const auto value = store_->get("featurePayments");
-    return value && rules::booleanPresence(value);
-}
+bool AppSettings::featurePayments() const { return read(catalogue::featurePayments); }
+std::vector<std::string> AppSettings::addonPlus() const { return read(catalogue::addonPlus); }
+std::vector<std::string> AppSettings::digitalPlu() const { return read(catalogue::digitalPlu); }
 
-std::vector<std::string> AppSettings::addonPlus() const { return commaList("addonPlus"); }
-std::vector<std::string> AppSettings::digitalPlu() const { return commaList("digitalPlu"); }
+std::string AppSettings::zemaBasePath() const { return read(catalogue::zemaBasePath); }
+std::string AppSettings::kioskBasePath() const { return read(catalogue::kioskBasePath); }
+std::int64_t AppSettings::serverPort() const { return read(catalogue::serverPort); }
+std::string AppSettings::bonjourServiceName() const { return read(catalogue::bonjourServiceName); }
+std::int64_t AppSettings::thumbnailMaxWidth() const { return read(catalogue::thumbnailMaxWidth); }
+std::string AppSettings::imageDateFolderFormat() const { return read(catalogue::imageDateFolderFormat); }
+bool AppSettings::favoriteModeEnabled() const { return read(catalogue::favoriteModeEnabled); }
+std::string AppSettings::locationName() const { return read(catalogue::locationName); }
+std::string AppSettings::photographer() const { return read(catalogue::photographer); }
+std::string AppSettings::locationId() const { return read(catalogue::locationId); }
+std::string AppSettings::eventCode() const { return read(catalogue::eventCode); }
+std::string AppSettings::storeNumber() const { return read(catalogue::storeNumber); }
+std::string AppSettings::zemaVersion() const { return read(catalogue::zemaVersion); }
+std::string AppSettings::activeTheme() const { return read(catalogue::activeTheme); }
+bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
+std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
+bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
+bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 
 namespace {
 
@@ -125,11 +155,13 @@ std::map<std::string, double> seenKioskEntries(const std::optional<nlohmann::jso
 
 }  // namespace
 
-std::map<std::string, double> AppSettings::seenKiosks() const { return seenKioskEntries(store_->get("seenKiosks")); }
+std::map<std::string, double> AppSettings::seenKiosks() const {
+    return seenKioskEntries(store_->get(catalogue::seenKiosks.key));
+}
 
 void AppSettings::markKioskSeen(const std::string& kioskId) {
     const double now = secondsSinceReferenceDate(clock_->now());
-    const auto failure = store_->update("seenKiosks", [&](std::optional<nlohmann::json> current) {
+    const auto failure = store_->update(catalogue::seenKiosks.key, [&](std::optional<nlohmann::json> current) {
         auto entries = seenKioskEntries(current);
         entries[kioskId] = now;
         const double cutoff = now - kSeenKioskRetentionSeconds;

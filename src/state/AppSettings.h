@@ -22,10 +22,9 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "state/SecretStore.h"
+#include "state/SettingsCatalogue.h"
 
 namespace mevo {
-
-enum class OperatingMode { setup, inOperation };
 
 std::string toString(OperatingMode mode);
 
@@ -100,6 +99,27 @@ public:
     bool featurePayments() const;  // false when absent
     std::vector<std::string> addonPlus() const;
     std::vector<std::string> digitalPlu() const;
+
+    // Folder paths as stored (platform paths are mapped by the reader).
+    std::string zemaBasePath() const;
+    std::string kioskBasePath() const;
+    // Server, images and what the kiosks are told.
+    std::int64_t serverPort() const;  // below 1 reads as 8484
+    std::string bonjourServiceName() const;
+    std::int64_t thumbnailMaxWidth() const;  // below 1 reads as 1920
+    std::string imageDateFolderFormat() const;  // empty reads as the default
+    bool favoriteModeEnabled() const;  // false when absent
+    std::string locationName() const;
+    std::string photographer() const;
+    std::string locationId() const;
+    std::string eventCode() const;
+    std::string storeNumber() const;
+    std::string zemaVersion() const;
+    std::string activeTheme() const;
+    bool featureRegistrationLookup() const;  // false when absent
+    std::string registrationMevoURL() const;
+    bool autoSelectPrepurchased() const;  // false when absent
+    bool remotePrintEnabled() const;  // false when absent
 
     // Kiosk id to last-seen time (seconds since 1 January 2001 UTC).
     std::map<std::string, double> seenKiosks() const;
@@ -179,10 +199,32 @@ public:
     // Where the save dialog starts; created when missing.
     std::filesystem::path preferencesFolder() const;
 
-    static constexpr const char* kDefaultRemotePrintBaseURL = "https://pickup.zema-photo.com/prints";
+    static constexpr const char* kDefaultRemotePrintBaseURL = settings_catalogue::remotePrintBaseURL.fallback;
     static constexpr double kSeenKioskRetentionSeconds = 259200.0;
 
 private:
+    // One reader per kind of the settings catalogue.
+    std::string read(const setting_kind::Text& setting) const;
+    std::string read(const setting_kind::NonEmptyText& setting) const;
+    std::string read(const setting_kind::FolderPath& setting) const;
+    std::int64_t read(const setting_kind::Integer& setting) const;
+    std::int64_t read(const setting_kind::PositiveInteger& setting) const;
+    std::int64_t read(const setting_kind::TypedInteger& setting) const;
+    bool read(const setting_kind::Flag& setting) const;
+    bool read(const setting_kind::FlagOffWhenAbsent& setting) const;
+    bool read(const setting_kind::TypedFlag& setting) const;
+    std::vector<std::string> read(const setting_kind::CommaList& setting) const;
+    template <typename Enum, std::size_t Count>
+    Enum read(const setting_kind::Choice<Enum, Count>& setting) const {
+        const auto raw = store_->get(setting.key);
+        if (raw && raw->is_string()) {
+            for (const Enum choice : setting.cases) {
+                if (toString(choice) == raw->template get_ref<const std::string&>()) return choice;
+            }
+        }
+        return setting.fallback;
+    }
+
     std::shared_ptr<SettingsStore> store_;
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;

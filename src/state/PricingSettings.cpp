@@ -7,8 +7,8 @@ namespace {
 
 // A record that is absent, not text, not JSON or not decodable reads as its default.
 template <typename Record>
-Record storedRecord(const AppSettings& settings, const std::string& key) {
-    const auto document = settings.jsonText(key);
+Record storedRecord(const AppSettings& settings, const setting_kind::JsonRecord<Record>& setting) {
+    const auto document = settings.jsonText(setting.key);
     if (!document) return Record{};
     try {
         return wire::read<Record>(*document);
@@ -18,7 +18,9 @@ Record storedRecord(const AppSettings& settings, const std::string& key) {
 }
 
 template <typename Record>
-std::optional<std::string> storeRecord(AppSettings& settings, const std::string& key, const Record& record) {
+std::optional<std::string> storeRecord(AppSettings& settings, const setting_kind::JsonRecord<Record>& setting,
+                                       const Record& record) {
+    const std::string key(setting.key);
     nlohmann::json encoded;
     try {
         encoded = record.toJson();
@@ -31,19 +33,19 @@ std::optional<std::string> storeRecord(AppSettings& settings, const std::string&
 
 }  // namespace
 
-TaxConfig AppSettings::taxConfig() const { return storedRecord<TaxConfig>(*this, "taxConfig"); }
+TaxConfig AppSettings::taxConfig() const { return storedRecord(*this, settings_catalogue::taxConfig); }
 std::optional<std::string> AppSettings::setTaxConfig(const TaxConfig& config) {
-    return storeRecord(*this, "taxConfig", config);
+    return storeRecord(*this, settings_catalogue::taxConfig, config);
 }
 
-DiscountConfig AppSettings::discountConfig() const { return storedRecord<DiscountConfig>(*this, "discountConfig"); }
+DiscountConfig AppSettings::discountConfig() const { return storedRecord(*this, settings_catalogue::discountConfig); }
 std::optional<std::string> AppSettings::setDiscountConfig(const DiscountConfig& config) {
-    return storeRecord(*this, "discountConfig", config);
+    return storeRecord(*this, settings_catalogue::discountConfig, config);
 }
 
-BundleConfig AppSettings::bundleConfig() const { return storedRecord<BundleConfig>(*this, "bundleConfig"); }
+BundleConfig AppSettings::bundleConfig() const { return storedRecord(*this, settings_catalogue::bundleConfig); }
 std::optional<std::string> AppSettings::setBundleConfig(const BundleConfig& config) {
-    return storeRecord(*this, "bundleConfig", config);
+    return storeRecord(*this, settings_catalogue::bundleConfig, config);
 }
 
 }  // namespace mevo

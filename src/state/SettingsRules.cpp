@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/TextPieces.h"
 #include "platform/Unicode.h"
 
 namespace mevo::settings_rules {
@@ -105,13 +106,9 @@ std::int64_t integerTyped(const std::optional<nlohmann::json>& value, std::int64
 std::vector<std::string> commaList(const std::optional<nlohmann::json>& value) {
     const std::string raw = text(value, "");
     std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= raw.size()) {
-        auto end = raw.find(',', start);
-        if (end == std::string::npos) end = raw.size();
-        auto piece = unicode::trimHorizontalWhiteSpace(std::string_view(raw).substr(start, end - start));
-        if (!piece.empty()) items.push_back(std::move(piece));
-        start = end + 1;
+    for (const auto piece : splitDroppingEmpty(raw, ',')) {
+        auto item = unicode::trimHorizontalWhiteSpace(piece);
+        if (!item.empty()) items.push_back(std::move(item));
     }
     return items;
 }

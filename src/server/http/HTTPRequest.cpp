@@ -6,62 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "platform/TextPieces.h"
 #include "platform/Unicode.h"
 
 namespace mevo::http {
 namespace {
 
 constexpr std::string_view kHeaderTerminator = "\r\n\r\n";
-
-bool isValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t codePoint = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-// Splits at `separator`, dropping empty pieces.
-std::vector<std::string_view> splitDroppingEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const auto end = std::min(text.find(separator, start), text.size());
-        if (end > start) pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
 
 // Splits once: leading separators are skipped, the first piece runs to the next separator
 // and the second is everything after it. No pieces when the text is only separators.
@@ -77,13 +28,6 @@ SplitOnce splitOnce(std::string_view text, char separator) {
     const auto end = text.find(separator);
     if (end == std::string_view::npos) return {text, std::nullopt};
     return {text.substr(0, end), text.substr(end + 1)};
-}
-
-std::string_view trimSpacesAndTabs(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    const auto end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
 }
 
 std::string lowercased(std::string_view text) {
@@ -148,7 +92,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!isValidUtf8(out)) return std::nullopt;
+    if (!unicode::isValidUtf8(out)) return std::nullopt;
     return out;
 }
 
@@ -175,7 +119,7 @@ std::map<std::string, std::string> HTTPRequest::parseQueryString(std::string_vie
 }
 
 std::optional<HTTPRequest> HTTPRequest::parseHeaderBlock(std::string_view block) {
-    if (!isValidUtf8(block)) return std::nullopt;
+    if (!unicode::isValidUtf8(block)) return std::nullopt;
 
     const auto lineEnd = block.find("\r\n");
     const auto requestLine = block.substr(0, lineEnd);

@@ -1,18 +1,10 @@
 #include "server/http/Router.h"
 
+#include "platform/TextPieces.h"
+
 namespace mevo::http {
 
-std::vector<std::string_view> pathSegments(std::string_view path) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        auto end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) pieces.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
+std::vector<std::string_view> pathSegments(std::string_view path) { return splitDroppingEmpty(path, '/'); }
 
 RoutePattern::RoutePattern(std::string_view text) {
     for (const auto piece : pathSegments(text)) {

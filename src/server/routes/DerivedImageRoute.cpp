@@ -1,6 +1,6 @@
 #include "models/ImageRecords.h"
 #include "server/http/HTTPResponse.h"
-#include "server/routes/RequiredCoreServices.h"
+#include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/images/ImageService.h"
 

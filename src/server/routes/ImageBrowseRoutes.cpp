@@ -1,7 +1,7 @@
 #include "models/HeroAndDomainRecords.h"
 #include "server/http/HTTPResponse.h"
 #include "server/routes/RequestBody.h"
-#include "server/routes/RequiredCoreServices.h"
+#include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
 #include "services/images/ImageService.h"

@@ -1,5 +1,5 @@
 #include "server/http/HTTPResponse.h"
-#include "server/routes/RequiredCoreServices.h"
+#include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
 #include "services/images/ImageService.h"

@@ -3,7 +3,6 @@
 #include "platform/DateFormat.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
-#include "state/SettingsRules.h"
 
 namespace mevo {
 namespace {
@@ -21,9 +20,7 @@ std::string outcomeText(const RemotePrintJobSummary::Outcome& outcome) {
 
 RemotePrintStatusResponse remotePrintStatusResponse(const AppState& appState, const AppSettings& settings) {
     RemotePrintStatusResponse reply;
-    // Off until someone turns it on: an unset key reads false here, unlike the presence rule.
-    const auto enabled = settings.value("remotePrintEnabled");
-    reply.enabled = enabled && settings_rules::booleanPresence(enabled);
+    reply.enabled = settings.remotePrintEnabled();
     reply.status = std::string(appState.remotePrintStatus().rawValue());
     reply.jobsProcessed = appState.remotePrintJobsProcessed();
     if (const auto lastPoll = appState.remotePrintLastPoll()) reply.lastPollTime = iso8601Formatter().format(*lastPoll);

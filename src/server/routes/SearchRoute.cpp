@@ -1,9 +1,8 @@
 #include "server/http/HTTPResponse.h"
-#include "server/routes/RequiredCoreServices.h"
+#include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/images/ImageService.h"
 #include "state/AppSettings.h"
-#include "state/SettingsRules.h"
 
 // GET /search: a guest's photos by code.
 namespace mevo::routes {
@@ -15,9 +14,8 @@ RouteHandler searchHandler(const RouteContext& context) {
         const auto code = request.queryParameters.find("code");
         if (code == request.queryParameters.end()) throw RouteError(400, "Missing 'code' parameter");
         // Read at every request: a change in the settings window applies to the next search.
-        const auto favorite = settings->value("favoriteModeEnabled");
-        const bool favoriteMode = favorite && settings_rules::booleanPresence(favorite);  // off when unset
-        return HTTPResponse::json(requireImages(images).search(code->second, settings->imageSearchScope(), favoriteMode));
+        return HTTPResponse::json(
+            requireImages(images).search(code->second, settings->imageSearchScope(), settings->favoriteModeEnabled()));
     });
 }
 

@@ -11,14 +11,12 @@
 #include "server/routes/RouteHandlers.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
-#include "state/SettingsRules.h"
 
 namespace mevo::routes {
 namespace {
 
 constexpr const char* kStatusName = "ZEMA Kiosk Mevo";
 constexpr const char* kDefaultVersion = "1.0.0";
-constexpr const char* kDefaultZemaVersion = "1.6.5";
 
 // What the status reply takes from the application state, read on the main loop.
 struct StateSnapshot {
@@ -26,12 +24,6 @@ struct StateSnapshot {
     std::int64_t printCountTotal = 0;
     double uptime = 0;
 };
-
-// A flag read the way the settings database reads one directly: absent is false.
-bool flagOrFalse(const AppSettings& settings, const std::string& key) {
-    const auto value = settings.value(key);
-    return value && settings_rules::booleanPresence(value);
-}
 
 std::optional<std::string> nonEmpty(std::string text) {
     if (text.empty()) return std::nullopt;
@@ -53,22 +45,21 @@ StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) 
     StatusResponse status;
     status.name = kStatusName;
     status.version = *kVersion ? kVersion : kDefaultVersion;
-    status.location = settings.text("locationName", "");
-    status.photographer = settings.text("photographer", "");
-    status.locationId = settings.text("locationId", "");
-    status.eventCode = settings.text("eventCode", "");
-    status.storeNumber = nonEmpty(settings.text("storeNumber", ""));
-    status.zemaVersion = settings.text("zemaVersion", kDefaultZemaVersion);
+    status.location = settings.locationName();
+    status.photographer = settings.photographer();
+    status.locationId = settings.locationId();
+    status.eventCode = settings.eventCode();
+    status.storeNumber = nonEmpty(settings.storeNumber());
+    status.zemaVersion = settings.zemaVersion();
     status.uptime = state.uptime;
     status.printCountsByKiosk = std::move(state.printCountsByKiosk);
     status.printCountTotal = state.printCountTotal;
-    if (settings.featureThemedMode()) status.activeTheme = nonEmpty(settings.text("activeTheme", ""));
+    if (settings.featureThemedMode()) status.activeTheme = nonEmpty(settings.activeTheme());
     status.addonPlus = nonEmpty(settings.addonPlus());
     status.featureBackgrounds = settings.featureBackgrounds();
     status.featurePayments = settings.featurePayments();
-    status.featureRegistrationLookup =
-        flagOrFalse(settings, "featureRegistrationLookup") && !settings.text("registrationMevoURL", "").empty();
-    status.autoSelectPrepurchased = flagOrFalse(settings, "autoSelectPrepurchased");
+    status.featureRegistrationLookup = settings.featureRegistrationLookup() && !settings.registrationMevoURL().empty();
+    status.autoSelectPrepurchased = settings.autoSelectPrepurchased();
     status.registrationRequireConfirm = settings.registrationRequireConfirm();
 
     // Read once, as a whole: a fleet dictionary that does not read is empty.

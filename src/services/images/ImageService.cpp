@@ -3,20 +3,18 @@
 #include "platform/DirectoryWatcher.h"
 #include "platform/LocaleFormat.h"
 #include "platform/Log.h"
+#include "state/WorkFolders.h"
 
 namespace mevo {
 
-ImageServiceConfig ImageServiceConfig::fromSettings(const AppSettings& settings) {
-    const AppPaths& paths = settings.paths();
+ImageServiceConfig ImageServiceConfig::fromSettings(const AppSettings& settings, const BookmarkService* grants) {
+    const auto folders = WorkFolders::resolve(settings, grants);
     ImageServiceConfig config;
-    config.imagesFolder = paths.mapPlatformPath(settings.imagesFolderPath());
-    const auto base = paths.mapPlatformPath(settings.text("zemaBasePath", paths.defaultBaseFolder().string()));
-    config.cacheBase = base / ".cache";
-    const std::int64_t thumbnail = settings.integerPresence("thumbnailMaxWidth", 0);
-    config.thumbnailMaxWidth = thumbnail > 0 ? thumbnail : 1920;
+    config.imagesFolder = folders.images;
+    config.cacheBase = folders.base / ".cache";
+    config.thumbnailMaxWidth = settings.thumbnailMaxWidth();
     config.previewMaxWidth = settings.previewMaxWidth();
-    const std::string format = settings.text("imageDateFolderFormat", "MM-dd-yyyy");
-    config.dateFolderFormat = format.empty() ? "MM-dd-yyyy" : format;
+    config.dateFolderFormat = settings.imageDateFolderFormat();
     return config;
 }
 

@@ -23,6 +23,7 @@
 
 namespace mevo {
 
+class BookmarkService;
 class DirectoryWatcher;
 class LocaleDateFormatter;
 class Logger;
@@ -37,9 +38,9 @@ struct ImageServiceConfig {
     std::chrono::milliseconds watchLatency{2000};
     bool watchFolder = true;  // false: builds start no watcher (one-shot tools, benchmarks)
 
-    // imagesFolderPath, zemaBasePath, thumbnailMaxWidth (> 0, else 1920), previewMaxWidth
-    // and imageDateFolderFormat (non-empty, else "MM-dd-yyyy").
-    static ImageServiceConfig fromSettings(const AppSettings& settings);
+    // The images and base folders (a granted folder wins over its path setting), the size
+    // limits and the date folder format, from the settings.
+    static ImageServiceConfig fromSettings(const AppSettings& settings, const BookmarkService* grants = nullptr);
 };
 
 // The image library: an in-memory index of every image and video file of the images

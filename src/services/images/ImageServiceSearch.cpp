@@ -3,6 +3,7 @@
 
 #include "platform/InternetDateTime.h"
 #include "platform/LocaleFormat.h"
+#include "platform/TextPieces.h"
 #include "services/images/CaptureOrder.h"
 #include "services/images/ImageService.h"
 
@@ -10,15 +11,7 @@ namespace mevo {
 namespace {
 
 std::string_view firstPathPiece(std::string_view relativePath, bool& hasMorePieces) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= relativePath.size()) {
-        const auto slash = relativePath.find('/', start);
-        const auto end = slash == std::string_view::npos ? relativePath.size() : slash;
-        if (end > start) pieces.push_back(relativePath.substr(start, end - start));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
+    const auto pieces = splitDroppingEmpty(relativePath, '/');
     hasMorePieces = pieces.size() >= 2;
     return pieces.empty() ? std::string_view() : pieces.front();
 }

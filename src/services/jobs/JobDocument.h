@@ -9,10 +9,8 @@ namespace mevo {
 // The job-processing application's "job.xml" is built as text, line by line: its exact
 // whitespace is part of the format the renderer reads.
 
-inline constexpr const char* kDefaultZemaVersion = "1.6.5";
-
 struct JobDocumentValues {
-    std::string version;       // the zemaVersion setting, kDefaultZemaVersion when absent
+    std::string version;       // the zemaVersion setting
     std::string mainImage;     // mirroredImagePath of the current image
     std::string templatePath;  // as the request gave it
     std::string code;

@@ -44,7 +44,7 @@ JobService::JobFolder JobService::makeJobFolder() {
 }
 
 std::string JobService::zemaVersion() const {
-    return settings_ ? settings_->text("zemaVersion", kDefaultZemaVersion) : kDefaultZemaVersion;
+    return settings_ ? settings_->zemaVersion() : kDefaultZemaVersion;
 }
 
 }  // namespace mevo

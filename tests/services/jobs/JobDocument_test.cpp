@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "services/jobs/JobDocument.h"
 #include "services/jobs/JobFolderLayout.h"
+#include "state/SettingsCatalogue.h"
 #include "support/TempHome.h"
 #include "support/XmlLint.h"
 

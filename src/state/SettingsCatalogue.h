@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "models/BundleConfig.h"
+#include "models/DiscountConfig.h"
+#include "models/ImageSearchScope.h"
+#include "models/TaxConfig.h"
+#include "platform/AppPaths.h"
+#include "platform/Version.h"
+
+namespace mevo {
+
+enum class OperatingMode { setup, inOperation };
+
+// How a stored value becomes a typed setting; the rules themselves are in SettingsRules.h.
+namespace setting_kind {
+
+// Text rule.
+struct Text {
+    const char* key;
+    const char* fallback;
+};
+// Text rule; a stored empty text reads as the default too.
+struct NonEmptyText {
+    const char* key;
+    const char* fallback;
+};
+// Text rule for a folder path; the default folder depends on the program's home.
+struct FolderPath {
+    const char* key;
+    std::filesystem::path (AppPaths::*fallback)() const;
+};
+// Integer, presence test.
+struct Integer {
+    const char* key;
+    std::int64_t fallback;
+};
+// Integer, presence test; a value below 1 reads as the default too.
+struct PositiveInteger {
+    const char* key;
+    std::int64_t fallback;
+};
+// Integer, typed test.
+struct TypedInteger {
+    const char* key;
+    std::int64_t fallback;
+};
+// Boolean, presence test: absent reads as true.
+struct Flag {
+    const char* key;
+};
+// Boolean, presence test, except that absent reads as false.
+struct FlagOffWhenAbsent {
+    const char* key;
+};
+// Boolean, typed test: only a stored boolean counts; anything else reads as true.
+struct TypedFlag {
+    const char* key;
+};
+// Enumeration: the stored text compared exactly with each case's raw value (its toString).
+template <typename Enum, std::size_t Count>
+struct Choice {
+    const char* key;
+    std::array<Enum, Count> cases;
+    Enum fallback;
+};
+// Comma list: split at ",", pieces trimmed, empty ones dropped.
+struct CommaList {
+    const char* key;
+};
+// JSON text holding one record; absent or unreadable reads as the record's default value.
+template <typename Record>
+struct JsonRecord {
+    const char* key;
+};
+// Read and written by a rule of its own, given at its accessor.
+struct OwnRule {
+    const char* key;
+};
+
+}  // namespace setting_kind
+
+inline constexpr const char* kDefaultZemaVersion = "1.6.5";
+
+// Every plain setting the program reads: its key, its kind and its default. AppSettings
+// offers one accessor per entry; nothing else names these keys. Fleet, per-kiosk and
+// mail-domain settings, secrets and folder grants keep their keys beside their own rules.
+namespace settings_catalogue {
+
+namespace kind = setting_kind;
+
+// Folders
+inline constexpr kind::FolderPath zemaBasePath{"zemaBasePath", &AppPaths::defaultBaseFolder};
+inline constexpr kind::FolderPath imagesFolderPath{"imagesFolderPath", &AppPaths::defaultImagesFolder};
+inline constexpr kind::FolderPath kioskBasePath{"kioskBasePath", &AppPaths::defaultKioskFolder};
+
+// Server and images
+inline constexpr kind::PositiveInteger serverPort{"serverPort", 8484};
+inline constexpr kind::Text bonjourServiceName{"bonjourServiceName", kProductName};
+inline constexpr kind::PositiveInteger thumbnailMaxWidth{"thumbnailMaxWidth", 1920};
+inline constexpr kind::Integer previewMaxWidth{"previewMaxWidth", 1920};
+inline constexpr kind::NonEmptyText imageDateFolderFormat{"imageDateFolderFormat", "MM-dd-yyyy"};
+inline constexpr kind::Choice<ImageSearchScope, 3> imageSearchScope{
+    "imageSearchScope",
+    {ImageSearchScope::todayOnly, ImageSearchScope::todayThenAll, ImageSearchScope::all},
+    ImageSearchScope::todayThenAll};
+inline constexpr kind::FlagOffWhenAbsent favoriteModeEnabled{"favoriteModeEnabled"};
+inline constexpr kind::Flag autoStartOnLaunch{"autoStartOnLaunch"};
+inline constexpr kind::Flag keepAlive{"keepAlive"};
+
+// What the status reply tells the kiosks
+inline constexpr kind::Text locationName{"locationName", ""};
+inline constexpr kind::Text photographer{"photographer", ""};
+inline constexpr kind::Text locationId{"locationId", ""};
+inline constexpr kind::Text eventCode{"eventCode", ""};
+inline constexpr kind::Text storeNumber{"storeNumber", ""};
+inline constexpr kind::Text zemaVersion{"zemaVersion", kDefaultZemaVersion};
+inline constexpr kind::Text activeTheme{"activeTheme", ""};
+inline constexpr kind::Flag featureThemedMode{"featureThemedMode"};
+inline constexpr kind::Flag featureBackgrounds{"featureBackgrounds"};
+inline constexpr kind::FlagOffWhenAbsent featurePayments{"featurePayments"};
+inline constexpr kind::FlagOffWhenAbsent featureRegistrationLookup{"featureRegistrationLookup"};
+inline constexpr kind::Text registrationMevoURL{"registrationMevoURL", ""};
+inline constexpr kind::FlagOffWhenAbsent autoSelectPrepurchased{"autoSelectPrepurchased"};
+inline constexpr kind::TypedFlag registrationRequireConfirm{"registrationRequireConfirm"};
+inline constexpr kind::CommaList addonPlus{"addonPlus"};
+inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
+
+// Printing and remote prints
+inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
+inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
+inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
+inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
+inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
+
+// Guests, the main window and the till
+inline constexpr kind::TypedFlag sendEmail{"sendEmail"};
+inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
+    "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
+inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
+
+// Pricing
+inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};
+inline constexpr kind::JsonRecord<DiscountConfig> discountConfig{"discountConfig"};
+inline constexpr kind::JsonRecord<BundleConfig> bundleConfig{"bundleConfig"};
+
+// Kiosk id to the time it was last heard from; written only by marking a kiosk seen.
+inline constexpr kind::OwnRule seenKiosks{"seenKiosks"};
+
+}  // namespace settings_catalogue
+}  // namespace mevo

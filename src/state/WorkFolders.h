@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+namespace mevo {
+
+class AppSettings;
+class BookmarkService;
+
+// The folders the services work in. Each is the folder staff granted when its grant
+// resolved, else the path in its setting (a platform path mapped to this machine), else
+// that setting's default. `grants` null means no folder was granted.
+struct WorkFolders {
+    std::filesystem::path base;
+    std::filesystem::path images;
+    std::filesystem::path kiosk;
+
+    static WorkFolders resolve(const AppSettings& settings, const BookmarkService* grants);
+};
+
+}  // namespace mevo
