@@ -35,6 +35,8 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
 
 Runtime::~Runtime() {
     server_.reset();  // closes connections and waits for running handlers
+    // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
+    if (services_.settings) services_.settings->flushSeenKiosks();
     if (services_.background) services_.background->stop();
     if (imageIndexBuild_.joinable()) imageIndexBuild_.join();
     Logger::shared().flush();
@@ -117,7 +119,18 @@ void Runtime::didFinishLaunching() {
     services_.settings->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
     buildImageIndex();
+    scheduleSeenKioskFlush();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
+}
+
+void Runtime::scheduleSeenKioskFlush() {
+    seenKioskFlush_.expires_after(AppSettings::kSeenKioskFlushInterval);
+    seenKioskFlush_.async_wait([this](const std::error_code& error) {
+        if (error) return;
+        // The main loop keeps the time; the write itself never holds it up.
+        services_.background->post("seen kiosks", [settings = services_.settings] { settings->flushSeenKiosks(); });
+        scheduleSeenKioskFlush();
+    });
 }
 
 void Runtime::startServer() {

@@ -2,6 +2,7 @@
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
+#include <asio/steady_timer.hpp>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -69,6 +70,7 @@ private:
     void createJobService(const std::filesystem::path& baseFolder);
     void startServer();
     void buildImageIndex();
+    void scheduleSeenKioskFlush();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -76,6 +78,7 @@ private:
     asio::signal_set signals_;
     ServiceSet services_;
     std::thread imageIndexBuild_;
+    asio::steady_timer seenKioskFlush_{mainLoop_.context()};
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<http::HTTPServer> server_;
 };

@@ -8,7 +8,7 @@ using std::string;
 
 FreePrintResponse FreePrintResponse::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<string>("code"), in.required<std::int64_t>("count")};
+    return {in.identifier("code"), in.required<std::int64_t>("count")};
 }
 
 nlohmann::json FreePrintResponse::toJson() const {
@@ -17,7 +17,7 @@ nlohmann::json FreePrintResponse::toJson() const {
 
 FreePrintClaim FreePrintClaim::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<string>("code"), in.required<std::int64_t>("count"), in.optional<string>("kioskId")};
+    return {in.identifier("code"), in.required<std::int64_t>("count"), in.optionalIdentifier("kioskId")};
 }
 
 nlohmann::json FreePrintClaim::toJson() const {
@@ -26,7 +26,7 @@ nlohmann::json FreePrintClaim::toJson() const {
 
 FavoritesPayload FavoritesPayload::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<string>("code"), in.required<std::vector<string>>("imageIds")};
+    return {in.identifier("code"), in.required<std::vector<string>>("imageIds")};
 }
 
 nlohmann::json FavoritesPayload::toJson() const {
@@ -35,8 +35,8 @@ nlohmann::json FavoritesPayload::toJson() const {
 
 ContactSubmission ContactSubmission::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<string>("code"),  in.optional<string>("email"), in.optional<string>("phone"),
-            in.optional<string>("name"),  in.optional<bool>("optIn"),   in.optional<string>("kioskId")};
+    return {in.identifier("code"),  in.optional<string>("email"), in.optional<string>("phone"),
+            in.optional<string>("name"),  in.optional<bool>("optIn"),   in.optionalIdentifier("kioskId")};
 }
 
 nlohmann::json ContactSubmission::toJson() const {

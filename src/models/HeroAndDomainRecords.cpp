@@ -22,7 +22,7 @@ nlohmann::json DomainHitResponse::toJson() const {
 
 HeroOverrideRequest HeroOverrideRequest::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<std::string>("code"), in.optional<std::string>("imageId")};
+    return {in.identifier("code"), in.optional<std::string>("imageId")};
 }
 
 nlohmann::json HeroOverrideRequest::toJson() const {
@@ -31,7 +31,7 @@ nlohmann::json HeroOverrideRequest::toJson() const {
 
 VideoHeroRequest VideoHeroRequest::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
-    return {in.required<std::string>("code"), in.required<std::string>("image"), in.optional<std::string>("kioskId")};
+    return {in.identifier("code"), in.required<std::string>("image"), in.optionalIdentifier("kioskId")};
 }
 
 nlohmann::json VideoHeroRequest::toJson() const {

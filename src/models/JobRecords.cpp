@@ -25,14 +25,14 @@ nlohmann::json LayerOffset::toJson() const {
 JobRequest JobRequest::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
     JobRequest request;
-    request.code = in.required<std::string>("code");
+    request.code = in.identifier("code");
     request.currentImage = in.required<ImageReference>("currentImage");
-    request.allImages = in.required<std::vector<ImageReference>>("allImages");
-    request.templatePath = in.required<std::string>("templatePath");
-    request.packageId = in.required<std::string>("packageId");
+    request.allImages = in.boundedList<ImageReference>("allImages");
+    request.templatePath = in.identifier("templatePath");
+    request.packageId = in.identifier("packageId");
     request.edits = in.required<PhotoEdits>("edits");
     request.layerOverrides = in.required<std::map<std::string, LayerOffset>>("layerOverrides");
-    request.kioskId = in.optional<std::string>("kioskId");
+    request.kioskId = in.optionalIdentifier("kioskId");
     request.logoEnabled = in.optional<bool>("logoEnabled");
     return request;
 }

@@ -6,9 +6,9 @@ namespace mevo {
 
 KioskEvent KioskEvent::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
-    return {in.required<std::string>("eventType"), in.required<std::string>("kioskId"),
-            in.optional<std::string>("sessionId"),  in.optional<std::string>("code"),
-            in.optional<std::string>("imageId"),    in.optional<std::string>("packageId"),
+    return {in.required<std::string>("eventType"), in.identifier("kioskId"),
+            in.optionalIdentifier("sessionId"),  in.optionalIdentifier("code"),
+            in.optional<std::string>("imageId"),    in.optionalIdentifier("packageId"),
             in.optional<std::string>("pluCode"),    in.optional<std::string>("detail"),
             in.optional<double>("value"),           in.optional<double>("tapX"),
             in.optional<double>("tapY")};

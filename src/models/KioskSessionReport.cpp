@@ -6,7 +6,7 @@ namespace mevo {
 
 KioskSessionItem KioskSessionItem::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
-    return {in.required<std::string>("name"), in.required<std::int64_t>("quantity"), in.required<double>("price")};
+    return {in.required<std::string>("name"), in.required<std::int64_t>("quantity"), in.money("price")};
 }
 
 nlohmann::json KioskSessionItem::toJson() const {
@@ -15,8 +15,8 @@ nlohmann::json KioskSessionItem::toJson() const {
 
 KioskSessionReport KioskSessionReport::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
-    return {in.required<std::string>("kioskId"), in.optional<std::string>("code"), in.required<std::string>("screen"),
-            in.required<std::vector<KioskSessionItem>>("items"), in.required<double>("total")};
+    return {in.identifier("kioskId"), in.optionalIdentifier("code"), in.required<std::string>("screen"),
+            in.required<std::vector<KioskSessionItem>>("items"), in.money("total")};
 }
 
 nlohmann::json KioskSessionReport::toJson() const {

@@ -7,12 +7,12 @@ namespace mevo {
 OrderItem OrderItem::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
     OrderItem item;
-    item.packageId = in.required<std::string>("packageId");
+    item.packageId = in.identifier("packageId");
     item.imageId = in.required<std::string>("imageId");
     item.edits = in.required<PhotoEdits>("edits");
     item.layerOverrides = in.required<std::map<std::string, LayerOffset>>("layerOverrides");
     item.logoEnabled = in.optional<bool>("logoEnabled");
-    item.templatePath = in.optional<std::string>("templatePath");
+    item.templatePath = in.optionalIdentifier("templatePath");
     return item;
 }
 
@@ -30,10 +30,10 @@ nlohmann::json OrderItem::toJson() const {
 OrderInfo OrderInfo::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
     OrderInfo info;
-    info.subtotal = in.required<double>("subtotal");
-    info.discount = in.required<double>("discount");
-    info.tax = in.required<double>("tax");
-    info.total = in.required<double>("total");
+    info.subtotal = in.money("subtotal");
+    info.discount = in.money("discount");
+    info.tax = in.money("tax");
+    info.total = in.money("total");
     info.promoCode = in.optional<std::string>("promoCode");
     info.paymentMethod = in.required<std::string>("paymentMethod");
     return info;
@@ -53,10 +53,10 @@ nlohmann::json OrderInfo::toJson() const {
 OrderRequest OrderRequest::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
     OrderRequest request;
-    request.code = in.required<std::string>("code");
-    request.items = in.required<std::vector<OrderItem>>("items");
+    request.code = in.identifier("code");
+    request.items = in.boundedList<OrderItem>("items");
     request.orderInfo = in.optional<OrderInfo>("orderInfo");
-    request.kioskId = in.optional<std::string>("kioskId");
+    request.kioskId = in.optionalIdentifier("kioskId");
     return request;
 }
 

@@ -37,7 +37,7 @@ nlohmann::json Payload::FeatureUsage::toJson() const {
 Payload::PackageEntry Payload::PackageEntry::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
     return {in.required<std::string>("pluCode"), in.required<std::string>("name"), in.required<std::int64_t>("quantity"),
-            in.required<double>("unitPrice"), in.optional<std::vector<std::string>>("imageFilenames")};
+            in.money("unitPrice"), in.optional<std::vector<std::string>>("imageFilenames")};
 }
 
 nlohmann::json Payload::PackageEntry::toJson() const {
@@ -77,9 +77,9 @@ nlohmann::json Payload::EmailCaptureResult::toJson() const {
 
 Payload Payload::fromJson(const nlohmann::json& json) {
     wire::ObjectReader in(json);
-    return {in.required<std::string>("sessionId"),
-            in.required<std::string>("kioskId"),
-            in.required<std::string>("code"),
+    return {in.identifier("sessionId"),
+            in.identifier("kioskId"),
+            in.identifier("code"),
             in.required<std::string>("startedAt"),
             in.required<std::string>("endedAt"),
             in.required<std::string>("outcome"),
@@ -87,7 +87,7 @@ Payload Payload::fromJson(const nlohmann::json& json) {
             in.required<FeatureUsage>("featureUsage"),
             in.required<std::vector<PackageEntry>>("packages"),
             in.required<std::vector<TapEntry>>("taps"),
-            in.required<double>("totalSpend"),
+            in.money("totalSpend"),
             in.required<std::int64_t>("imageCount"),
             in.required<std::int64_t>("imagesViewed"),
             in.optional<EmailCaptureResult>("emailCapture")};

@@ -18,7 +18,36 @@ ReadError::ReadError(Kind kind, std::string path) : std::runtime_error(describe(
 EncodeError::EncodeError(const std::string& path)
     : std::runtime_error("Value " + (path.empty() ? std::string("") : "at " + path + " ") + "is not a finite number") {}
 
+namespace {
+
+// Counts brackets outside strings, so a body of a million "[" costs one pass and nothing else.
+void requireShallow(std::string_view body) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxBodyDepth) throw ReadError(ReadError::Kind::wrongFormat, "");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+}  // namespace
+
+bool isSaneMoney(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxMoney; }
+
 nlohmann::json parseBody(std::string_view body) {
+    requireShallow(body);
     auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) throw ReadError(ReadError::Kind::wrongFormat, "");
     return parsed;
@@ -31,6 +60,24 @@ ObjectReader::ObjectReader(const nlohmann::json& json, std::string path) : json_
 const nlohmann::json* ObjectReader::find(const char* key) const {
     const auto it = json_.find(key);
     return it == json_.end() ? nullptr : &*it;
+}
+
+std::string ObjectReader::identifier(const char* key) const {
+    auto value = required<std::string>(key);
+    if (value.size() > kMaxIdentifierBytes) throw ReadError(ReadError::Kind::wrongFormat, memberPath(key));
+    return value;
+}
+
+std::optional<std::string> ObjectReader::optionalIdentifier(const char* key) const {
+    auto value = optional<std::string>(key);
+    if (value && value->size() > kMaxIdentifierBytes) throw ReadError(ReadError::Kind::wrongFormat, memberPath(key));
+    return value;
+}
+
+double ObjectReader::money(const char* key) const {
+    const double value = required<double>(key);
+    if (!isSaneMoney(value)) throw ReadError(ReadError::Kind::wrongFormat, memberPath(key));
+    return value;
 }
 
 std::string ObjectReader::memberPath(const char* key) const { return path_.empty() ? key : path_ + "." + key; }

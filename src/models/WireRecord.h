@@ -46,8 +46,18 @@ public:
     explicit EncodeError(const std::string& path);
 };
 
-// Parses a request body: one JSON document, standard numbers only (no NaN/Infinity).
+// What one peer can make a record hold. Past these a body reads as malformed.
+inline constexpr int kMaxBodyDepth = 64;                    // nested arrays and objects
+inline constexpr std::size_t kMaxIdentifierBytes = 1024;    // kiosk ids, codes, package ids, paths
+inline constexpr std::size_t kMaxListEntries = 10000;       // images of a job, items of an order
+inline constexpr double kMaxMoney = 1e9;                    // so that sums of amounts stay finite
+
+// Parses a request body: one JSON document, standard numbers only (no NaN/Infinity), nested
+// no deeper than kMaxBodyDepth (checked before anything is built).
 nlohmann::json parseBody(std::string_view body);
+
+// Whether an amount can be stored and added up: finite and no larger than kMaxMoney.
+bool isSaneMoney(double value);
 
 template <typename T>
 struct Codec;  // specialised below for the field kinds
@@ -80,6 +90,22 @@ public:
         const auto* member = find(key);
         if (!member || member->is_null()) return std::nullopt;
         return read<T>(*member, memberPath(key));
+    }
+
+    // Text of at most kMaxIdentifierBytes: kiosk ids, photo codes, session and package ids,
+    // template paths.
+    std::string identifier(const char* key) const;
+    std::optional<std::string> optionalIdentifier(const char* key) const;
+    // An amount of money (isSaneMoney).
+    double money(const char* key) const;
+    // A list of at most kMaxListEntries, refused before any element is read.
+    template <typename T>
+    std::vector<T> boundedList(const char* key) const {
+        const auto* member = find(key);
+        if (member && member->is_array() && member->size() > kMaxListEntries) {
+            throw ReadError(ReadError::Kind::wrongFormat, memberPath(key));
+        }
+        return required<std::vector<T>>(key);
     }
 
     const nlohmann::json& json() const { return json_; }

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DateFormat.h"
 #include "platform/PlatformDescription.h"
+#include "platform/Unicode.h"
 
 namespace mevo {
 
@@ -28,11 +29,55 @@ Logger& Logger::shared() {
     return logger;
 }
 
+namespace {
+
+void appendEscapedByte(std::string& out, unsigned char c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    out += escaped;
+}
+
+// The length of the well-formed UTF-8 sequence starting at `at`, or 0.
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    return unicode::isValidUtf8(text.substr(at, length)) ? length : 0;
+}
+
+// Characters that some readers take as the end of a line: the C1 controls (NEL among them)
+// and the line and paragraph separators.
+bool breaksLines(std::string_view sequence) {
+    const auto first = static_cast<unsigned char>(sequence[0]);
+    const auto second = static_cast<unsigned char>(sequence[1]);
+    if (sequence.size() == 2) return first == 0xc2 && second <= 0x9f;
+    return sequence.size() == 3 && first == 0xe2 && second == 0x80 &&
+           (static_cast<unsigned char>(sequence[2]) == 0xa8 || static_cast<unsigned char>(sequence[2]) == 0xa9);
+}
+
+}  // namespace
+
 std::string Logger::escapeLine(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const auto length = sequenceLength(text, i);
+            if (length == 0) {
+                appendEscapedByte(out, c);
+                ++i;
+                continue;
+            }
+            const auto sequence = text.substr(i, length);
+            if (breaksLines(sequence)) {
+                for (const char byte : sequence) appendEscapedByte(out, static_cast<unsigned char>(byte));
+            } else {
+                out += sequence;
+            }
+            i += length;
+            continue;
+        }
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
@@ -40,13 +85,12 @@ std::string Logger::escapeLine(std::string_view text) {
         case '\t': out += "\\t"; break;
         default:
             if (c < 0x20 || c == 0x7f) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-                out += escaped;
+                appendEscapedByte(out, c);
             } else {
-                out.push_back(ch);
+                out.push_back(static_cast<char>(c));
             }
         }
+        ++i;
     }
     return out;
 }

@@ -8,8 +8,8 @@
 
 namespace mevo {
 
-SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file) {
-    auto store = std::shared_ptr<SettingsStore>(new SettingsStore(file));
+SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, FileWriter writer) {
+    auto store = std::shared_ptr<SettingsStore>(new SettingsStore(file, std::move(writer)));
     Opened opened{store, std::nullopt};
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -61,30 +61,32 @@ std::optional<std::string> SettingsStore::commit(nlohmann::json candidate) {
     if (!file_.empty()) {
         // Invalid UTF-8 from outside is replaced rather than failing the whole write.
         const auto text = candidate.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (auto failure = writeFileAtomically(file_, text, 0600)) return failure;
+        auto failure = writer_ ? writer_(file_, text) : writeFileAtomically(file_, text, 0600);
+        if (failure) return failure;
     }
+    std::lock_guard lock(mutex_);
     values_ = std::move(candidate);
     return std::nullopt;
 }
 
 std::optional<std::string> SettingsStore::set(const std::string& key, nlohmann::json value) {
-    std::lock_guard lock(mutex_);
-    auto candidate = values_;
+    std::lock_guard writing(writeMutex_);
+    auto candidate = snapshot();
     candidate[key] = std::move(value);
     return commit(std::move(candidate));
 }
 
 std::optional<std::string> SettingsStore::remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (!values_.contains(key)) return std::nullopt;
-    auto candidate = values_;
+    std::lock_guard writing(writeMutex_);
+    if (!contains(key)) return std::nullopt;
+    auto candidate = snapshot();
     candidate.erase(key);
     return commit(std::move(candidate));
 }
 
 std::optional<std::string> SettingsStore::setMany(const std::map<std::string, nlohmann::json>& values) {
-    std::lock_guard lock(mutex_);
-    auto candidate = values_;
+    std::lock_guard writing(writeMutex_);
+    auto candidate = snapshot();
     for (const auto& [key, value] : values) {
         if (value.is_null()) {
             candidate.erase(key);
@@ -97,11 +99,11 @@ std::optional<std::string> SettingsStore::setMany(const std::map<std::string, nl
 
 std::optional<std::string> SettingsStore::update(
     const std::string& key, const std::function<std::optional<nlohmann::json>(std::optional<nlohmann::json>)>& change) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard writing(writeMutex_);
+    auto candidate = snapshot();
     std::optional<nlohmann::json> current;
-    if (auto it = values_.find(key); it != values_.end()) current = *it;
+    if (auto it = candidate.find(key); it != candidate.end()) current = *it;
     auto next = change(std::move(current));
-    auto candidate = values_;
     if (next) {
         candidate[key] = std::move(*next);
     } else {

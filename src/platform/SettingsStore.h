@@ -7,18 +7,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 namespace mevo {
 
 // The user-defaults database on this machine: one flat JSON object in one file, each key
-// mapped to its value (text, number, true/false, list, object). Reads come from memory;
-// every write replaces the file atomically (owner-only) before it returns, and a failed
+// mapped to its value (text, number, true/false, list, object). Reads come from memory and
+// never wait for the disk: a write holds the readers back only while memory is swapped.
+// Every write replaces the file atomically (owner-only) before it returns, and a failed
 // write leaves memory and file as they were. Staff and installers may edit the file while
 // the program is stopped.
 class SettingsStore {
 public:
+    // Writes the file's new contents in place of the atomic owner-only write (tests slow it).
+    using FileWriter = std::function<std::optional<std::string>(const std::filesystem::path&, std::string_view)>;
+
     struct Opened {
         std::shared_ptr<SettingsStore> store;
         // Set when the file could not be read as a JSON object: what went wrong and where
@@ -26,7 +31,7 @@ public:
         std::optional<std::string> problem;
     };
 
-    static Opened open(const std::filesystem::path& file);
+    static Opened open(const std::filesystem::path& file, FileWriter writer = {});
     // A store that lives in memory only (previews, tests of pure logic).
     static std::shared_ptr<SettingsStore> inMemory();
 
@@ -50,11 +55,14 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    explicit SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
-    std::optional<std::string> commit(nlohmann::json candidate);  // caller holds mutex_
+    explicit SettingsStore(std::filesystem::path file, FileWriter writer = {})
+        : file_(std::move(file)), writer_(std::move(writer)) {}
+    std::optional<std::string> commit(nlohmann::json candidate);  // caller holds writeMutex_
 
     const std::filesystem::path file_;  // empty: memory only
-    mutable std::mutex mutex_;
+    const FileWriter writer_;
+    std::mutex writeMutex_;     // one writer at a time, from its read of the values to its swap
+    mutable std::mutex mutex_;  // guards values_, held only to copy or swap it
     nlohmann::json values_ = nlohmann::json::object();
 };
 

@@ -1,5 +1,7 @@
 #include "state/AppSettings.h"
 
+#include <algorithm>
+
 #include "models/WireRecord.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
@@ -153,25 +155,70 @@ std::map<std::string, double> seenKioskEntries(const std::optional<nlohmann::jso
     return entries;
 }
 
+// Later marks win over earlier ones for the same kiosk.
+void mergeSeen(std::map<std::string, double>& into, const std::map<std::string, double>& marks) {
+    for (const auto& [id, seen] : marks) {
+        auto [it, inserted] = into.emplace(id, seen);
+        if (!inserted && seen > it->second) it->second = seen;
+    }
+}
+
+// Kiosk ids come from outside: past the cap, the kiosks seen longest ago go first.
+void keepMostRecent(std::map<std::string, double>& entries, std::size_t cap) {
+    if (entries.size() <= cap) return;
+    std::vector<double> times;
+    times.reserve(entries.size());
+    for (const auto& [id, seen] : entries) times.push_back(seen);
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(entries.size() - cap), times.end());
+    const double oldestKept = times[entries.size() - cap];
+    std::erase_if(entries, [&](const auto& entry) { return entry.second < oldestKept; });
+    // Ties at the boundary: drop any of them until the cap holds.
+    for (auto it = entries.begin(); entries.size() > cap && it != entries.end();) {
+        it = it->second == oldestKept ? entries.erase(it) : std::next(it);
+    }
+}
+
 }  // namespace
 
 std::map<std::string, double> AppSettings::seenKiosks() const {
-    return seenKioskEntries(store_->get(catalogue::seenKiosks.key));
+    auto entries = seenKioskEntries(store_->get(catalogue::seenKiosks.key));
+    std::lock_guard lock(pendingSeen_->mutex);
+    mergeSeen(entries, pendingSeen_->marks);
+    return entries;
 }
 
 void AppSettings::markKioskSeen(const std::string& kioskId) {
     const double now = secondsSinceReferenceDate(clock_->now());
+    std::lock_guard lock(pendingSeen_->mutex);
+    pendingSeen_->marks[kioskId] = now;
+    keepMostRecent(pendingSeen_->marks, kMaxSeenKiosks);
+}
+
+std::optional<std::string> AppSettings::flushSeenKiosks() {
+    std::map<std::string, double> marks;
+    {
+        std::lock_guard lock(pendingSeen_->mutex);
+        marks.swap(pendingSeen_->marks);
+    }
+    if (marks.empty()) return std::nullopt;
+    const double now = secondsSinceReferenceDate(clock_->now());
     const auto failure = store_->update(catalogue::seenKiosks.key, [&](std::optional<nlohmann::json> current) {
         auto entries = seenKioskEntries(current);
-        entries[kioskId] = now;
+        mergeSeen(entries, marks);
         const double cutoff = now - kSeenKioskRetentionSeconds;
+        std::erase_if(entries, [&](const auto& entry) { return entry.second <= cutoff; });
+        keepMostRecent(entries, kMaxSeenKiosks);
         nlohmann::json kept = nlohmann::json::object();
-        for (const auto& [id, seen] : entries) {
-            if (seen > cutoff) kept[id] = seen;
-        }
+        for (const auto& [id, seen] : entries) kept[id] = seen;
         return std::optional<nlohmann::json>(std::move(kept));
     });
-    if (failure) logError("SETTINGS could not record a seen kiosk", *failure);
+    if (failure) {
+        logError("SETTINGS could not record seen kiosks", *failure);
+        std::lock_guard lock(pendingSeen_->mutex);
+        mergeSeen(pendingSeen_->marks, marks);
+        keepMostRecent(pendingSeen_->marks, kMaxSeenKiosks);
+    }
+    return failure;
 }
 
 }  // namespace mevo

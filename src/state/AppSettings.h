@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -121,11 +123,16 @@ public:
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
 
-    // Kiosk id to last-seen time (seconds since 1 January 2001 UTC).
+    // Kiosk id to last-seen time (seconds since 1 January 2001 UTC): the stored marks and
+    // those not yet written.
     std::map<std::string, double> seenKiosks() const;
-    // Records the kiosk as seen now and drops entries three days old or older, in one
-    // atomic update so concurrent handlers never lose one another's marks.
+    // Records the kiosk as seen now, in memory only: every poll marks, so the file is written
+    // by flushSeenKiosks() on a timer instead.
     void markKioskSeen(const std::string& kioskId);
+    // Writes the marks not yet written in one atomic update, dropping entries three days old
+    // or older and, past kMaxSeenKiosks, those seen longest ago. No new mark: no write. A
+    // failed write keeps the marks for the next flush; its text is logged and returned.
+    std::optional<std::string> flushSeenKiosks();
 
     // Secrets kept in the secret store rather than the settings file. Every one returns
     // false when something could not be stored (an ERROR line is written); nothing is lost
@@ -201,6 +208,8 @@ public:
 
     static constexpr const char* kDefaultRemotePrintBaseURL = settings_catalogue::remotePrintBaseURL.fallback;
     static constexpr double kSeenKioskRetentionSeconds = 259200.0;
+    static constexpr std::size_t kMaxSeenKiosks = 1000;
+    static constexpr std::chrono::seconds kSeenKioskFlushInterval{30};
 
 private:
     // One reader per kind of the settings catalogue.
@@ -229,6 +238,12 @@ private:
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
     std::shared_ptr<SecretStore> secrets_;
+
+    struct PendingSeenKiosks {
+        std::mutex mutex;
+        std::map<std::string, double> marks;
+    };
+    std::shared_ptr<PendingSeenKiosks> pendingSeen_ = std::make_shared<PendingSeenKiosks>();
 };
 
 }  // namespace mevo

@@ -71,6 +71,10 @@ public:
     };
 
     static constexpr std::size_t kRequestLogCapacity = 500;
+    // Sessions and carts are kept for at most this many kiosk ids, the one heard from longest
+    // ago dropped first; a real fleet never comes near.
+    static constexpr std::size_t kMaxKiosks = 1000;
+    static constexpr std::size_t kDefaultScreenshotBudgetBytes = 256 * 1024 * 1024;
 
     // Owned by the constructing thread until adoptCurrentThread() hands it to another.
     explicit AppState(std::shared_ptr<const Clock> clock = systemClock());
@@ -131,7 +135,10 @@ public:
     void updateKioskSession(const KioskSessionReport& report);
     void addConnectingSession(const std::string& kioskId);
     void noteLocalKiosk(const std::string& kioskId, const std::optional<std::string>& remoteAddress);
+    // Keeps every kiosk's latest screenshot within the screenshot budget: past it the
+    // screenshots updated longest ago are dropped (their sessions stay).
     void setScreenshot(const std::string& kioskId, ImageBytes data);
+    void setScreenshotBudgetBytes(std::size_t bytes);
     void clearWatchedKiosks();
     int mirrorIntervalMs(const std::string& kioskId) const;
 
@@ -191,6 +198,7 @@ private:
     // Applies one change to a row and tells; false when there is no such row.
     bool changeRow(const std::string& id, const std::function<void(ServiceStatus&)>& change);
     void rollPrintCountsOver();
+    bool keepScreenshotsWithinBudget();  // true when one was dropped
 
     std::shared_ptr<const Clock> clock_;
     std::atomic<std::thread::id> owner_;
@@ -207,6 +215,7 @@ private:
     std::string printCountsDate_;
     std::map<std::string, KioskSession> kioskSessions_;
     std::map<std::string, KioskScreenshot> kioskScreenshots_;
+    std::size_t screenshotBudgetBytes_ = kDefaultScreenshotBudgetBytes;
     std::set<std::string> localKioskIds_;
     std::map<std::string, Clock::TimePoint> watchedKiosks_;
     std::optional<LastCart> lastCart_;

@@ -4,6 +4,7 @@
 
 #include "platform/DateFormat.h"
 #include "state/AppState.h"
+#include "state/KeepNewest.h"
 
 namespace mevo {
 namespace {
@@ -58,6 +59,7 @@ void AppState::recordCartJob(const std::string& kioskId, const std::optional<std
     }
     burst.lastJobAt = now;
     cartBursts_[kioskId] = burst;
+    keepNewest(cartBursts_, kMaxKiosks, [](const CartBurst& kept) { return kept.lastJobAt; });
     changed(Property::cartBursts);
 
     const auto session = kioskSessions_.find(kioskId);

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <chrono>
 
 #include "platform/LoopbackAddress.h"
 #include "state/AppState.h"
+#include "state/KeepNewest.h"
 
 namespace mevo {
 
@@ -57,6 +59,7 @@ void AppState::updateKioskSession(const KioskSessionReport& report) {
     requireOwner();
     kioskSessions_[report.kioskId] =
         KioskSession{report.kioskId, report.code, report.screen, report.items, report.total, clock_->now()};
+    keepNewest(kioskSessions_, kMaxKiosks, [](const KioskSession& session) { return session.updatedAt; });
     changed(Property::kioskSessions);
 }
 
@@ -64,6 +67,7 @@ void AppState::addConnectingSession(const std::string& kioskId) {
     requireOwner();
     if (kioskSessions_.count(kioskId)) return;
     kioskSessions_[kioskId] = KioskSession{kioskId, std::nullopt, "connecting", {}, 0, clock_->now()};
+    keepNewest(kioskSessions_, kMaxKiosks, [](const KioskSession& session) { return session.updatedAt; });
     changed(Property::kioskSessions);
 }
 
@@ -78,7 +82,29 @@ void AppState::noteLocalKiosk(const std::string& kioskId, const std::optional<st
 void AppState::setScreenshot(const std::string& kioskId, ImageBytes data) {
     requireOwner();
     kioskScreenshots_[kioskId] = KioskScreenshot{std::move(data), clock_->now()};
+    keepScreenshotsWithinBudget();
     changed(Property::kioskScreenshots);
+}
+
+void AppState::setScreenshotBudgetBytes(std::size_t bytes) {
+    requireOwner();
+    screenshotBudgetBytes_ = bytes;
+    if (keepScreenshotsWithinBudget()) changed(Property::kioskScreenshots);
+}
+
+bool AppState::keepScreenshotsWithinBudget() {
+    std::size_t total = 0;
+    for (const auto& [id, screenshot] : kioskScreenshots_) total += screenshot.data ? screenshot.data->size() : 0;
+    bool dropped = false;
+    while (total > screenshotBudgetBytes_ && !kioskScreenshots_.empty()) {
+        const auto oldest = std::min_element(kioskScreenshots_.begin(), kioskScreenshots_.end(), [](const auto& a, const auto& b) {
+            return a.second.updatedAt < b.second.updatedAt;
+        });
+        total -= oldest->second.data ? oldest->second.data->size() : 0;
+        kioskScreenshots_.erase(oldest);
+        dropped = true;
+    }
+    return dropped;
 }
 
 void AppState::clearWatchedKiosks() { setWatchedKiosks({}); }

@@ -132,5 +132,67 @@ TEST(WireRecordTest, BodiesAreStrictJson) {
     }
 }
 
+// Nesting is refused before anything is built, so a body of brackets costs one pass.
+TEST(WireRecordTest, BodiesNestedDeeperThanTheLimitAreRefused) {
+    const auto nested = [](int depth, const std::string& inside = "") {
+        return std::string(static_cast<std::size_t>(depth), '[') + inside + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    EXPECT_NO_THROW(wire::parseBody(nested(wire::kMaxBodyDepth)));
+    EXPECT_NO_THROW(wire::parseBody("{\"a\":" + nested(wire::kMaxBodyDepth - 1) + "}"));
+    EXPECT_THROW(wire::parseBody(nested(wire::kMaxBodyDepth + 1)), wire::ReadError);
+    EXPECT_THROW(wire::parseBody("{\"a\":" + nested(wire::kMaxBodyDepth) + "}"), wire::ReadError);
+    EXPECT_THROW(wire::parseBody(std::string(16 * 1024 * 1024, '[')), wire::ReadError);
+    // Brackets inside strings, escaped quotes included, are text.
+    EXPECT_NO_THROW(wire::parseBody("{\"a\":\"" + std::string(200, '[') + "\\\"" + std::string(200, '{') + "\"}"));
+}
+
+struct Bounded {
+    std::string id;
+    std::optional<std::string> kiosk;
+    double amount = 0;
+    std::vector<Line> lines;
+    static Bounded fromJson(const json& body) {
+        wire::ObjectReader in(body);
+        return {in.identifier("id"), in.optionalIdentifier("kiosk"), in.money("amount"), in.boundedList<Line>("lines")};
+    }
+    json toJson() const { return json::object(); }
+};
+
+TEST(WireRecordTest, IdentifiersListsAndAmountsAreBounded) {
+    const auto body = [](json change) {
+        json base = {{"id", "K1"}, {"amount", 12.5}, {"lines", json::array()}};
+        base.update(change);
+        return base;
+    };
+    const json line = {{"photoId", "p"}, {"quantity", 1}};
+    struct Case {
+        const char* what;
+        json change;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"id at the limit", {{"id", std::string(wire::kMaxIdentifierBytes, 'k')}}, true},
+        {"id over the limit", {{"id", std::string(wire::kMaxIdentifierBytes + 1, 'k')}}, false},
+        {"optional id over the limit", {{"kiosk", std::string(wire::kMaxIdentifierBytes + 1, 'k')}}, false},
+        {"list at the limit", {{"lines", json::array_t(wire::kMaxListEntries, line)}}, true},
+        {"list over the limit", {{"lines", json::array_t(wire::kMaxListEntries + 1, line)}}, false},
+        {"amount at the limit", {{"amount", 1e9}}, true},
+        {"negative amount at the limit", {{"amount", -1e9}}, true},
+        {"amount over the limit", {{"amount", 1e300}}, false},
+        {"negative amount over the limit", {{"amount", -2e9}}, false},
+        {"largest double", {{"amount", 1.7e308}}, false},
+    };
+    for (const auto& c : cases) {
+        if (c.reads) {
+            EXPECT_NO_THROW(wire::read<Bounded>(body(c.change))) << c.what;
+        } else {
+            EXPECT_THROW(wire::read<Bounded>(body(c.change)), wire::ReadError) << c.what;
+        }
+    }
+    EXPECT_FALSE(wire::isSaneMoney(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(wire::isSaneMoney(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_THROW(wire::readBody<Bounded>("{\"id\":\"K\",\"amount\":1e400,\"lines\":[]}"), wire::ReadError);
+}
+
 }  // namespace
 }  // namespace mevo

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
@@ -83,6 +85,28 @@ TEST_F(LogTest, MissingFolderAtDayChangeDropsFileLinesUntilTheNextBanner) {
     logger.log("back");
     logger.flush();
     EXPECT_NE(fileText("2025-03-06").find("back"), std::string::npos);
+}
+
+// Bytes that a reader splitting lines the Unicode way, or a terminal, would act on are
+// escaped byte by byte; other UTF-8 passes as it is.
+TEST(LogTextTest, LineBreakingAndInvalidBytesAreEscaped) {
+    struct Case {
+        std::string text, escaped;
+    };
+    const std::vector<Case> cases = {
+        {"a\xc2\x85" "b", "a\\xc2\\x85b"},                        // NEL
+        {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},             // first and last C1
+        {"x\xe2\x80\xa8y\xe2\x80\xa9", "x\\xe2\\x80\\xa8y\\xe2\\x80\\xa9"},  // line, paragraph separators
+        {"\x1b[2J", "\\x1b[2J"},
+        {"\xff", "\\xff"},
+        {"\x80", "\\x80"},                                          // continuation without a lead
+        {"\xe2\x80", "\\xe2\\x80"},                                  // cut short at the end
+        {"\xe2\x80z", "\\xe2\\x80z"},                                // cut short mid-text
+        {"\xc0\xaf", "\\xc0\\xaf"},                                  // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                          // surrogate
+        {"\xc2\xa0" "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80", "\xc2\xa0" "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80"},  // kept
+    };
+    for (const auto& c : cases) EXPECT_EQ(Logger::escapeLine(c.text), c.escaped) << c.escaped;
 }
 
 TEST(LogTextTest, RequestAndErrorForms) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 
@@ -98,6 +99,29 @@ TEST(SettingsStoreTest, UpdateIsAtomicAcrossThreads) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(store->get("n").value(), 2000);
+}
+
+// A request's settings read must not queue behind a slow disk: while a write is under way the
+// old values are read at once; the new ones once it has landed.
+TEST(SettingsStoreTest, ReadsDoNotWaitForASlowWrite) {
+    testing::TempHome home;
+    std::promise<void> writeStarted;
+    std::promise<void> finishWrite;
+    auto finish = finishWrite.get_future().share();
+    auto store = SettingsStore::open(home.path() / "settings.json", [&](const std::filesystem::path& file, std::string_view text) {
+        writeStarted.set_value();
+        finish.wait();
+        return writeFileAtomically(file, text, 0600);
+    }).store;
+    auto writing = std::async(std::launch::async, [&] { return store->set("key", "new"); });
+    writeStarted.get_future().wait();
+    auto read = std::async(std::launch::async, [&] { return store->get("key"); });
+    const bool readWithoutWaiting = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    finishWrite.set_value();
+    ASSERT_TRUE(readWithoutWaiting);
+    EXPECT_FALSE(read.get());
+    EXPECT_FALSE(writing.get());
+    EXPECT_EQ(store->get("key").value(), "new");
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST_F(AppSettingsTest, MarkKioskSeenPrunesThreeDayOldEntries) {
     const double now = secondsSinceReferenceDate(clock->now());
     auto settings = settingsWith({{"seenKiosks", {{"A", now - 10}, {"B", now - 259200}, {"C", now - 259199}}}});
     settings.markKioskSeen("A");
+    EXPECT_FALSE(settings.flushSeenKiosks());
     const auto seen = settings.seenKiosks();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen.at("A"), now);
@@ -155,8 +156,68 @@ TEST_F(AppSettingsTest, ConcurrentMarksAreNeverLost) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(settings->seenKiosks().size(), 80u);
+    EXPECT_FALSE(settings->flushSeenKiosks());
     auto reopened = AppSettings::open(home.paths(), clock);
     EXPECT_EQ(reopened->seenKiosks().size(), 80u);
+}
+
+// Kiosks poll every second; the file is written only when the marks are flushed, which the
+// program does every 30 s: a minute of 40 kiosks is two writes, and reads see every mark.
+TEST_F(AppSettingsTest, PollingKiosksWriteTheFileOnlyWhenFlushed) {
+    std::atomic<int> writes = 0;
+    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
+        ++writes;
+        return writeFileAtomically(file, text, 0600);
+    }).store;
+    AppSettings settings(store, home.paths(), clock);
+    for (int second = 1; second <= 60; ++second) {
+        std::vector<std::thread> kiosks;
+        for (int k = 0; k < 40; ++k) kiosks.emplace_back([&, k] { settings.markKioskSeen("kiosk-" + std::to_string(k)); });
+        for (auto& kiosk : kiosks) kiosk.join();
+        EXPECT_EQ(settings.seenKiosks().size(), 40u);
+        clock->advance(std::chrono::seconds(1));
+        if (second % 30 == 0) {
+            EXPECT_FALSE(settings.flushSeenKiosks());
+        }
+    }
+    EXPECT_EQ(writes.load(), 2);
+    EXPECT_FALSE(settings.flushSeenKiosks());  // nothing new: no write
+    EXPECT_EQ(writes.load(), 2);
+    auto reopened = AppSettings::open(home.paths(), clock);
+    EXPECT_EQ(reopened->seenKiosks().size(), 40u);
+}
+
+TEST_F(AppSettingsTest, RememberedKiosksAreCappedOldestFirst) {
+    auto settings = settingsWith(json::object());
+    const auto cap = AppSettings::kMaxSeenKiosks;
+    for (std::size_t i = 0; i < cap + 5; ++i) {
+        settings.markKioskSeen("kiosk-" + std::to_string(i));
+        clock->advance(std::chrono::milliseconds(10));
+        if (i == cap / 2) {
+            EXPECT_FALSE(settings.flushSeenKiosks());  // some stored, some in memory
+        }
+    }
+    EXPECT_EQ(settings.seenKiosks().size(), cap + 5);  // stored and pending, not yet pruned
+    EXPECT_FALSE(settings.flushSeenKiosks());
+    const auto seen = settings.seenKiosks();
+    EXPECT_EQ(seen.size(), cap);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(seen.count("kiosk-" + std::to_string(i))) << i;
+    EXPECT_TRUE(seen.count("kiosk-5"));
+    EXPECT_TRUE(seen.count("kiosk-" + std::to_string(cap + 4)));
+}
+
+TEST_F(AppSettingsTest, AFailedFlushKeepsTheMarksForTheNext) {
+    bool failing = true;
+    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
+        return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
+    }).store;
+    AppSettings settings(store, home.paths(), clock);
+    settings.markKioskSeen("K");
+    EXPECT_EQ(settings.flushSeenKiosks().value_or(""), "disk full");
+    EXPECT_TRUE(settings.seenKiosks().count("K"));
+    failing = false;
+    EXPECT_FALSE(settings.flushSeenKiosks());
+    EXPECT_TRUE(AppSettings::open(home.paths(), clock)->seenKiosks().count("K"));
 }
 
 }  // namespace

@@ -91,5 +91,56 @@ TEST_F(AppStateKiosksTest, ClearingWatchedKiosksReturnsThemToTheSlowInterval) {
     EXPECT_EQ(state.mirrorIntervalMs("k1"), 3000);
 }
 
+// Kiosk ids come from outside: the live picture keeps the kiosks heard from most recently.
+TEST_F(AppStateKiosksTest, SessionsAndCartsAreKeptForTheNewestKiosks) {
+    const auto cap = AppState::kMaxKiosks;
+    state.updateKioskSession(KioskSessionReport{"early", std::nullopt, "home", {}, 0});
+    clock->advance(1s);
+    for (std::size_t i = 0; i < cap; ++i) {
+        state.addConnectingSession("k" + std::to_string(i));
+        state.recordCartJob("k" + std::to_string(i), "ABC", "photo", "4x6", nullptr);
+        clock->advance(1ms);
+    }
+    EXPECT_EQ(state.kioskSessions().size(), cap);
+    EXPECT_FALSE(state.kioskSessions().count("early"));
+    EXPECT_TRUE(state.kioskSessions().count("k0"));
+
+    // A kiosk heard from again is newest; the one longest silent goes next.
+    state.updateKioskSession(KioskSessionReport{"k0", std::nullopt, "home", {}, 0});
+    clock->advance(1ms);
+    state.addConnectingSession("late");
+    state.recordCartJob("late", "ABC", "photo", "4x6", nullptr);
+    EXPECT_EQ(state.kioskSessions().size(), cap);
+    EXPECT_TRUE(state.kioskSessions().count("k0"));
+    EXPECT_FALSE(state.kioskSessions().count("k1"));
+    EXPECT_TRUE(state.kioskSessions().count("late"));
+    ASSERT_TRUE(state.lastCart());
+    EXPECT_EQ(state.lastCart()->kioskId, "late");
+}
+
+TEST_F(AppStateKiosksTest, ScreenshotsStayWithinTheirBudgetOldestDroppedFirst) {
+    state.setScreenshotBudgetBytes(1000);
+    state.addConnectingSession("a");
+    for (const char* id : {"a", "b", "c"}) {
+        state.setScreenshot(id, makeImageBytes(std::vector<std::uint8_t>(400, 1)));
+        clock->advance(1s);
+    }
+    EXPECT_FALSE(state.kioskScreenshots().count("a"));
+    EXPECT_TRUE(state.kioskScreenshots().count("b"));
+    EXPECT_TRUE(state.kioskScreenshots().count("c"));
+    EXPECT_TRUE(state.kioskSessions().count("a"));  // the session stays
+
+    // Updating b makes c the oldest.
+    state.setScreenshot("b", makeImageBytes(std::vector<std::uint8_t>(400, 2)));
+    clock->advance(1s);
+    state.setScreenshot("d", makeImageBytes(std::vector<std::uint8_t>(400, 3)));
+    EXPECT_FALSE(state.kioskScreenshots().count("c"));
+    EXPECT_EQ(state.kioskScreenshots().size(), 2u);
+
+    state.setScreenshotBudgetBytes(500);
+    EXPECT_EQ(state.kioskScreenshots().size(), 1u);
+    EXPECT_TRUE(state.kioskScreenshots().count("d"));
+}
+
 }  // namespace
 }  // namespace mevo

@@ -36,7 +36,38 @@ LoopbackClient::LoopbackClient(std::uint16_t port, bool ipv6) {
     }
 }
 
+LoopbackClient::LoopbackClient(std::uint16_t port, const char* fromAddress, int receiveBufferBytes) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) throw std::runtime_error("socket failed");
+    if (receiveBufferBytes > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, fromAddress, &local.sin_addr) != 1 ||
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd_);
+        throw std::runtime_error("bind failed");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd_);
+        throw std::runtime_error("connect failed");
+    }
+}
+
 LoopbackClient::~LoopbackClient() { close(); }
+
+std::optional<std::string> LoopbackClient::receiveSome(std::size_t most, std::chrono::milliseconds deadline) {
+    pollfd waitFor{fd_, POLLIN, 0};
+    if (::poll(&waitFor, 1, static_cast<int>(deadline.count())) <= 0) return std::nullopt;
+    std::string received(most, '\0');
+    const auto size = ::recv(fd_, received.data(), most, 0);
+    if (size <= 0) return std::string();
+    received.resize(static_cast<std::size_t>(size));
+    return received;
+}
 
 void LoopbackClient::send(std::string_view bytes) {
     while (!bytes.empty()) {

@@ -15,6 +15,10 @@ class LoopbackClient {
 public:
     // Connects to 127.0.0.1 (or ::1) on `port`; throws when it cannot.
     explicit LoopbackClient(std::uint16_t port, bool ipv6 = false);
+    // IPv4 from another loopback address (127.0.0.2 and so on), optionally with a small
+    // receive buffer (a peer that reads slowly or not at all). A pointer, so that a literal
+    // never picks the constructor above through its conversion to bool.
+    LoopbackClient(std::uint16_t port, const char* fromAddress, int receiveBufferBytes = 0);
     ~LoopbackClient();
     LoopbackClient(const LoopbackClient&) = delete;
     LoopbackClient& operator=(const LoopbackClient&) = delete;
@@ -25,6 +29,9 @@ public:
     void close();
     // Everything the server sends until it closes; none when it has not closed by the deadline.
     std::optional<std::string> readUntilClosed(std::chrono::milliseconds deadline = std::chrono::seconds(20));
+    // Up to `most` bytes once some arrive; "" once the server has closed (or reset); none
+    // when nothing came by the deadline.
+    std::optional<std::string> receiveSome(std::size_t most, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 private:
     int fd_ = -1;

@@ -27,6 +27,9 @@ inline constexpr const char* kPlainRevenueByKiosk =
 inline constexpr const char* kPlainRevenueByDay =
     "SELECT date(created_at) as d, COUNT(*), COALESCE(SUM(total),0) FROM orders WHERE date(created_at) BETWEEN ? AND ? "
     "GROUP BY d ORDER BY d";
+inline constexpr const char* kPlainRevenueLeftOut =
+    "SELECT COUNT(*) FROM orders WHERE date(created_at) BETWEEN ? AND ? AND NOT (COALESCE(abs(total),0) <= 1e9 AND "
+    "COALESCE(abs(subtotal),0) <= 1e9 AND COALESCE(abs(discount),0) <= 1e9 AND COALESCE(abs(tax),0) <= 1e9)";
 inline constexpr const char* kPlainConversionFunnel =
     "SELECT event_type, COUNT(*) FROM kiosk_events WHERE date(created_at) = ? AND event_type IN ('search','image_view',"
     "'add_to_cart','checkout_start','checkout_complete','checkout_abandon') GROUP BY event_type";
@@ -100,6 +103,7 @@ inline constexpr PlainStatement kPlainStatements[] = {
     {"revenueSummary", kPlainRevenueSummary},
     {"revenueByKiosk", kPlainRevenueByKiosk},
     {"revenueByDay", kPlainRevenueByDay},
+    {"revenueLeftOut", kPlainRevenueLeftOut},
     {"conversionFunnel", kPlainConversionFunnel},
     {"topCodes", kPlainTopCodes},
     {"sessionSummary", kPlainSessionSummary},

@@ -1,7 +1,9 @@
 #include "server/http/HTTPConnection.h"
 
 #include <asio/post.hpp>
-#include <asio/write.hpp>
+#include <span>
+#include <system_error>
+#include <utility>
 
 #include "platform/Log.h"
 #include "server/http/HTTPServerCore.h"
@@ -11,10 +13,15 @@ namespace {
 
 // One read asks for at most this much; the reader keeps what a request needs.
 constexpr std::size_t kReadSize = 65536;
+// After the request only the peer's end (and bytes to drain) are read.
+constexpr std::size_t kAfterRequestReadSize = 4096;
+// A file reply is read and sent this much at a time.
+constexpr std::size_t kFilePieceSize = 256 * 1024;
 
 // Gate, router and handler, on the worker pool. Every path ends in exactly one fire of
 // `reply` (or its drop, which the Reply turns into a 500).
-void handle(const HTTPServer::Core& core, const HTTPRequest& request, const std::optional<std::string>& remoteIP,
+// The request is handed on, not copied: its body may be large.
+void handle(const HTTPServer::Core& core, HTTPRequest request, const std::optional<std::string>& remoteIP,
             const Reply& reply) {
     try {
         if (core.gate) {
@@ -28,10 +35,9 @@ void handle(const HTTPServer::Core& core, const HTTPRequest& request, const std:
             reply(HTTPResponse::error("Not Found", 404));
             return;
         }
-        HTTPRequest handlerRequest = request;
-        handlerRequest.pathParameters = std::move(match->parameters);
-        handlerRequest.remoteIP = remoteIP;
-        match->route->handler(handlerRequest, reply);
+        request.pathParameters = std::move(match->parameters);
+        request.remoteIP = remoteIP;
+        match->route->handler(request, reply);
     } catch (...) {
         reply.fail(std::current_exception());
     }
@@ -52,12 +58,18 @@ std::string endpointText(const asio::ip::tcp::endpoint& endpoint) {
     return (v6 ? "[" + ip + "]" : ip) + ":" + std::to_string(endpoint.port());
 }
 
-HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id)
+HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
+                               std::string address)
     : core_(std::move(core)),
       socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       id_(id),
-      reader_({core_->options.maxHeaderBytes, core_->options.maxBodyBytes}) {
+      address_(std::move(address)),
+      reader_({core_->options.maxHeaderBytes, core_->options.maxBodyBytes}, [this](std::size_t length) {
+          if (!core_->reserveBody(length)) return false;
+          reservedBodyBytes_ = length;
+          return true;
+      }) {
     std::error_code error;
     const auto endpoint = socket_.remote_endpoint(error);
     if (!error) {
@@ -66,16 +78,19 @@ HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip:
     }
 }
 
+HTTPConnection::~HTTPConnection() { core_->releaseBody(std::exchange(reservedBodyBytes_, 0)); }
+
 void HTTPConnection::start() {
     asio::post(socket_.get_executor(), [self = shared_from_this()] {
         if (self->phase_ == Phase::closed) return;
-        self->readBuffer_.resize(kReadSize);
+        std::error_code ignored;
+        self->socket_.non_blocking(true, ignored);
         self->timer_.expires_after(self->core_->options.requestTimeout);
         self->timer_.async_wait([self](const std::error_code& error) {
             if (error || self->phase_ != Phase::reading) return;
             self->answerWithoutRequest(408, "Request timeout", "CLIENT request timeout from ");
         });
-        self->readSome();
+        self->awaitReadable();
     });
 }
 
@@ -84,16 +99,33 @@ void HTTPConnection::close() {
 }
 
 void HTTPConnection::send(HTTPResponse response) {
-    asio::post(socket_.get_executor(), [self = shared_from_this(), bytes = response.serialize()]() mutable {
+    asio::post(socket_.get_executor(), [self = shared_from_this(), response = std::move(response)]() mutable {
         if (self->phase_ != Phase::handling) return;  // closed meanwhile
-        self->write(std::move(bytes));
+        self->write(std::move(response));
     });
 }
 
-void HTTPConnection::readSome() {
-    socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](const std::error_code& error, std::size_t size) {
-        self->didRead(error, size);
+// Waiting for readability instead of reading into a buffer: an idle socket holds no buffer.
+void HTTPConnection::awaitReadable() {
+    socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](const std::error_code& error) {
+        self->readable(error);
     });
+}
+
+void HTTPConnection::readable(const std::error_code& error) {
+    if (phase_ == Phase::closed) return;
+    if (error) {
+        didRead(error, 0);
+        return;
+    }
+    if (readBuffer_.empty()) readBuffer_.resize(phase_ == Phase::reading ? kReadSize : kAfterRequestReadSize);
+    std::error_code readError;
+    const auto size = socket_.read_some(asio::buffer(readBuffer_), readError);
+    if (readError == asio::error::would_block || readError == asio::error::try_again) {
+        awaitReadable();
+        return;
+    }
+    didRead(readError, size);
 }
 
 void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
@@ -107,7 +139,7 @@ void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
             // a parked handler learns that it may stop waiting.
             reply_.cancel();
             return;
-        case Phase::sending: return;  // didWrite closes
+        case Phase::sending: return;  // the write ends or stalls out
         default: closeNow(); return;
         }
     }
@@ -117,6 +149,9 @@ void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
         case RequestReader::Status::complete: requestComplete(); break;
         case RequestReader::Status::tooLarge:
             answerWithoutRequest(413, "Request too large", "CLIENT request too large from ");
+            break;
+        case RequestReader::Status::refused:
+            answerWithoutRequest(503, "Server busy", "CLIENT request bodies over their budget, refused from ");
             break;
         case RequestReader::Status::incomplete: break;
         }
@@ -130,7 +165,7 @@ void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
         break;
     default: break;  // bytes after the request (a pipelined second request) are not read as one
     }
-    if (phase_ != Phase::closed) readSome();
+    if (phase_ != Phase::closed) awaitReadable();
 }
 
 Reply HTTPConnection::makeReply(const std::string& method, const std::string& path) {
@@ -148,38 +183,105 @@ Reply HTTPConnection::makeReply(const std::string& method, const std::string& pa
             }
             if (const auto self = weak.lock()) self->send(std::move(response));
         },
-        method + " " + path, core_->router.errorMap());
+        method + " " + path, core_->router.errorMap(),
+        [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) self->close();
+        });
 }
 
 void HTTPConnection::requestComplete() {
     timer_.cancel();
     phase_ = Phase::handling;
+    std::vector<char>().swap(readBuffer_);  // from here on only the peer's end is watched for
     HTTPRequest request = std::move(reader_.request());
     auto reply = makeReply(std::string(toString(request.method)), request.path);
     reply_ = ReplyHandle(reply);
-    asio::post(core_->workers, [core = core_, request = std::move(request), remoteIP = remoteIP_, reply = std::move(reply)] {
-        handle(*core, request, remoteIP, reply);
-    });
+    asio::post(core_->workers,
+               [core = core_, request = std::move(request), remoteIP = remoteIP_, reply = std::move(reply)]() mutable {
+                   handle(*core, std::move(request), remoteIP, reply);
+               });
 }
 
 void HTTPConnection::answerWithoutRequest(int status, const char* message, const char* logText) {
     timer_.cancel();
     logError(logText + peer_);
     phase_ = Phase::handling;
-    write(HTTPResponse::error(message, status).serialize());
+    std::vector<char>().swap(readBuffer_);
+    write(HTTPResponse::error(message, status));
 }
 
-void HTTPConnection::write(std::string bytes) {
+void HTTPConnection::write(HTTPResponse response) {
     phase_ = Phase::sending;
-    auto shared = std::make_shared<std::string>(std::move(bytes));
-    asio::async_write(socket_, asio::buffer(*shared), [self = shared_from_this(), shared](const std::error_code& error, std::size_t) {
-        self->didWrite(error);
-    });
+    core_->releaseBody(std::exchange(reservedBodyBytes_, 0));  // the handler is done with the body
+    head_ = response.serializeHead();
+    bodyFile_ = std::move(response.bodyFile);
+    if (!bodyFile_ && response.body) body_ = std::move(*response.body);
+    writeNext();
 }
 
-void HTTPConnection::didWrite(const std::error_code& error) {
+void HTTPConnection::writeNext() {
+    auto& buffers = writeBuffers_;  // a member: the write refers to it until it completes
+    std::size_t count = 0;
+    if (sent_ < head_.size()) buffers[count++] = asio::buffer(head_) + sent_;
+    const std::size_t bodySent = sent_ > head_.size() ? sent_ - head_.size() : 0;
+    if (bodyFile_) {
+        if (bodySent == filePiece_.size() && fileOffset_ < bodyFile_->size()) {
+            // The next piece replaces the one the peer has taken.
+            sent_ -= bodySent;
+            filePiece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kFilePieceSize, bodyFile_->size() - fileOffset_)));
+            std::size_t read = 0;
+            try {
+                read = bodyFile_->readAt(fileOffset_, filePiece_.data(), filePiece_.size());
+            } catch (const std::system_error& error) {
+                logError("CLIENT reply file could not be read for " + peer_, error);
+            }
+            if (read == 0) {
+                // The file shrank or failed under the reply: the peer sees a short body.
+                closeNow();
+                return;
+            }
+            filePiece_.resize(read);
+            fileOffset_ += read;
+        }
+        const std::size_t pieceSent = sent_ > head_.size() ? sent_ - head_.size() : 0;
+        if (pieceSent < filePiece_.size()) buffers[count++] = asio::buffer(filePiece_) + pieceSent;
+    } else if (bodySent < body_.size()) {
+        buffers[count++] = asio::buffer(body_) + bodySent;
+    }
+    if (count == 0) {
+        finishedSending();
+        return;
+    }
+    // Any byte taken starts the wait again; a peer that takes none for the whole wait is gone.
+    timer_.expires_after(core_->options.writeStallTimeout);
+    timer_.async_wait([self = shared_from_this()](const std::error_code& error) {
+        if (error || self->phase_ != Phase::sending) return;
+        logError("CLIENT reply not taken, closing the connection from " + self->peer_);
+        self->closeNow();
+    });
+    socket_.async_write_some(std::span(buffers.data(), count),
+                             [self = shared_from_this()](const std::error_code& error, std::size_t size) {
+                                 self->didWrite(error, size);
+                             });
+}
+
+void HTTPConnection::didWrite(const std::error_code& error, std::size_t size) {
     if (phase_ == Phase::closed) return;
-    if (error || peerEnded_) {
+    if (error) {
+        closeNow();
+        return;
+    }
+    sent_ += size;
+    writeNext();
+}
+
+void HTTPConnection::finishedSending() {
+    timer_.cancel();
+    std::string().swap(head_);
+    std::string().swap(body_);
+    std::vector<char>().swap(filePiece_);
+    bodyFile_.reset();
+    if (peerEnded_) {
         closeNow();
         return;
     }
@@ -201,6 +303,7 @@ void HTTPConnection::closeNow() {
     std::error_code ignored;
     socket_.close(ignored);
     reply_.cancel();
+    core_->releaseBody(std::exchange(reservedBodyBytes_, 0));
     core_->connectionClosed(id_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -22,11 +23,15 @@ std::string remoteIPText(const asio::ip::address& address);
 std::string endpointText(const asio::ip::tcp::endpoint& endpoint);
 
 // One accepted connection, carried through exactly one request: read until the request is
-// complete (bounded in size and time), hand it to the worker pool, send the one reply, drain
-// the peer's unread input, close. Everything touching the socket runs on its strand.
+// complete (bounded in size and time), hand it to the worker pool, send the one reply (in
+// pieces, bounded in stall time), drain the peer's unread input, close. Everything touching
+// the socket runs on its strand.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
-    HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id);
+    // `address` is the peer's remote address as counted against the per-peer limit.
+    HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
+                   std::string address);
+    ~HTTPConnection();
 
     void start();
     // From any thread: closes at once (a running handler sees its cancel).
@@ -35,16 +40,20 @@ public:
     void send(HTTPResponse response);
 
     const std::string& peer() const { return peer_; }
+    const std::string& address() const { return address_; }
 
 private:
     enum class Phase { reading, handling, sending, draining, closed };
 
-    void readSome();
+    void awaitReadable();
+    void readable(const std::error_code& error);
     void didRead(const std::error_code& error, std::size_t size);
     void requestComplete();
     void answerWithoutRequest(int status, const char* message, const char* logText);
-    void write(std::string bytes);
-    void didWrite(const std::error_code& error);
+    void write(HTTPResponse response);
+    void writeNext();
+    void didWrite(const std::error_code& error, std::size_t size);
+    void finishedSending();
     void closeNow();
     Reply makeReply(const std::string& method, const std::string& path);
 
@@ -52,16 +61,27 @@ private:
     asio::ip::tcp::socket socket_;
     asio::steady_timer timer_;
     const std::uint64_t id_;
+    const std::string address_;
     std::string peer_ = "unknown";
     std::optional<std::string> remoteIP_;
 
     // Touched only on the strand.
     Phase phase_ = Phase::reading;
     RequestReader reader_;
-    std::vector<char> readBuffer_;
+    std::vector<char> readBuffer_;  // allocated when bytes arrive, sized for the phase
+    std::size_t reservedBodyBytes_ = 0;
     bool peerEnded_ = false;
     std::size_t drainedBytes_ = 0;
     ReplyHandle reply_;
+
+    // The reply being sent: its head, then its body or its file, a piece at a time.
+    std::string head_;
+    std::string body_;
+    std::shared_ptr<const ReadableFile> bodyFile_;
+    std::uint64_t fileOffset_ = 0;
+    std::vector<char> filePiece_;
+    std::size_t sent_ = 0;  // of head_ + body_, or of head_ + the current file piece
+    std::array<asio::const_buffer, 2> writeBuffers_;
 };
 
 }  // namespace mevo::http

@@ -24,15 +24,24 @@ std::string HTTPResponse::statusText(int statusCode) {
 }
 
 std::string HTTPResponse::serialize() const {
+    auto out = serializeHead();
+    if (bodyFile) {
+        out += bodyFile->readAll();
+    } else if (body) {
+        out += *body;
+    }
+    return out;
+}
+
+std::string HTTPResponse::serializeHead() const {
     auto lines = headers;
-    lines["Content-Length"] = std::to_string(body ? body->size() : 0);
+    lines["Content-Length"] = std::to_string(bodyFile ? bodyFile->size() : body ? body->size() : 0);
     lines["Connection"] = "close";
     lines["Server"] = std::string("ZEMA-Kiosk-Mevo/") + kVersion;
 
     std::string out = "HTTP/1.1 " + std::to_string(statusCode) + " " + statusMessage + "\r\n";
     for (const auto& [name, value] : lines) out += name + ": " + value + "\r\n";
     out += "\r\n";
-    if (body) out += *body;
     return out;
 }
 

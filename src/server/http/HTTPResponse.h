@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "models/WireRecord.h"
+#include "platform/ReadableFile.h"
 
 namespace mevo::http {
 
@@ -25,6 +27,8 @@ struct HTTPResponse {
     std::string statusMessage = "OK";
     std::map<std::string, std::string> headers;  // names exactly as given; "Server" and "server" are two entries
     std::optional<std::string> body;             // absent and empty both go out as zero bytes
+    // Instead of `body`: a file sent in pieces as the peer takes them, never held whole.
+    std::shared_ptr<const ReadableFile> bodyFile;
 
     // Set by json() when the value could not be encoded (a number that is not finite); the
     // reply is then the 500 below and the connection writes an ERROR line with the request.
@@ -35,6 +39,8 @@ struct HTTPResponse {
     // Status line, the headers with "Content-Length", "Connection: close" and "Server" set
     // (replacing entries of exactly those names), an empty line, the body.
     std::string serialize() const;
+    // The same without the body (what goes ahead of `body` or `bodyFile`).
+    std::string serializeHead() const;
 
     // 200 "OK", 201 "Created", 304 "Not Modified", 400 "Bad Request", 404 "Not Found",
     // 500 "Internal Server Error"; every other code "Unknown" (kiosks expect 401 and 503 so).

@@ -3,8 +3,11 @@
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
+#include "platform/DescriptorLimit.h"
 #include "platform/Log.h"
 #include "server/http/HTTPConnection.h"
 #include "server/http/HTTPServerCore.h"
@@ -41,14 +44,39 @@ void HTTPServer::Core::accepted(const std::error_code& error, asio::ip::tcp::soc
         return;
     }
 
+    std::error_code endpointError;
+    const auto endpoint = socket.remote_endpoint(endpointError);
+    const std::string address = endpointError ? std::string() : remoteIPText(endpoint.address());
     std::shared_ptr<HTTPConnection> connection;
+    std::optional<std::size_t> limitToReport;
     {
         std::lock_guard lock(mutex);
         if (stopped) return;  // the socket closes as it goes
-        const auto id = nextId++;
-        connection = std::make_shared<HTTPConnection>(shared_from_this(), std::move(socket), id);
-        connections.emplace(id, connection);
         acceptNext();
+        auto& fromPeer = connectionsPerPeer[address];
+        const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
+        if (peerFull || connections.size() >= connectionLimit) {
+            if (fromPeer == 0) connectionsPerPeer.erase(address);
+            const auto now = std::chrono::steady_clock::now();
+            if (!lastLimitLine || now - *lastLimitLine >= options.limitLogInterval) {
+                lastLimitLine = now;
+                limitToReport = peerFull ? options.maxConnectionsPerPeer : connectionLimit;
+            }
+        } else {
+            ++fromPeer;
+            const auto id = nextId++;
+            connection = std::make_shared<HTTPConnection>(shared_from_this(), std::move(socket), id, address);
+            connections.emplace(id, connection);
+        }
+    }
+    if (!connection) {
+        // Closed before a byte is read or a buffer allocated: one peer cannot starve the rest.
+        std::error_code ignored;
+        socket.close(ignored);
+        if (limitToReport) {
+            logError("SERVER connection limit reached (" + std::to_string(*limitToReport) + "); closing new connections");
+        }
+        return;
     }
     logInfo("CLIENT connected from " + connection->peer());
     reportClients();
@@ -91,13 +119,29 @@ void HTTPServer::Core::connectionClosed(std::uint64_t id) {
     std::size_t open = 0;
     {
         std::lock_guard lock(mutex);
-        connections.erase(id);
+        const auto found = connections.find(id);
+        if (found != connections.end()) {
+            const auto peer = connectionsPerPeer.find(found->second->address());
+            if (peer != connectionsPerPeer.end() && --peer->second == 0) connectionsPerPeer.erase(peer);
+            connections.erase(found);
+        }
         open = connections.size();
     }
     if (!reporting()) return;
     logInfo("CLIENT disconnected (" + std::to_string(open) + " remaining)");
     reportClients();
 }
+
+bool HTTPServer::Core::reserveBody(std::size_t length) {
+    const auto wanted = static_cast<std::int64_t>(length);
+    auto held = bodyBytesHeld.load();
+    do {
+        if (wanted > options.maxBufferedBodyBytes - held) return false;
+    } while (!bodyBytesHeld.compare_exchange_weak(held, held + wanted));
+    return true;
+}
+
+void HTTPServer::Core::releaseBody(std::size_t length) { bodyBytesHeld -= static_cast<std::int64_t>(length); }
 
 void HTTPServer::Core::reportClients() {
     if (!reporting() || !events.clientsChanged) return;
@@ -132,6 +176,8 @@ void HTTPServer::start(std::int64_t port) {
     auto& core = *core_;
     std::lock_guard lock(core.mutex);
     if (core.started) throw std::logic_error("HTTPServer is started once");
+    const auto descriptors = raiseDescriptorLimit();
+    core.connectionLimit = std::min<std::uint64_t>(core.options.maxConnections, descriptors > 512 ? descriptors - 256 : 256);
 
     // Socket creation errors go to the caller; nothing is kept.
     std::error_code error;
@@ -175,6 +221,7 @@ void HTTPServer::stop() {
         core.acceptor.close(ignored);
         core.acceptRetry.cancel();
         open.swap(core.connections);
+        core.connectionsPerPeer.clear();
         bonjour = std::move(core.bonjour);
     }
     bonjour.reset();  // withdraws the advertisement

@@ -59,12 +59,27 @@ struct HTTPServerOptions {
     std::chrono::milliseconds drainTimeout = std::chrono::seconds(2);
     std::size_t drainMaxBytes = 1024 * 1024;
     std::chrono::milliseconds acceptRetryDelay = std::chrono::seconds(1);  // after an accept error (EMFILE)
+    // A reply of which the peer takes no byte for this long ends the connection; every byte
+    // taken starts the wait again, so a slow but moving peer is never cut off.
+    std::chrono::milliseconds writeStallTimeout = std::chrono::seconds(60);
+    // Open connections per peer address, and in all (never closer than 256 to the descriptor
+    // limit). Past either a new connection is closed at once, with an ERROR line at most once
+    // per `limitLogInterval`.
+    std::size_t maxConnectionsPerPeer = 256;
+    std::size_t maxConnections = 4096;
+    std::chrono::milliseconds limitLogInterval = std::chrono::minutes(1);
+    // Bytes of request bodies held at once across all connections, reserved from each
+    // Content-Length as its header block completes; past it 503 {"error": "Server busy"}.
+    std::int64_t maxBufferedBodyBytes = std::int64_t{512} * 1024 * 1024;
     unsigned ioThreads = 2;
     unsigned workerThreads = 16;
     std::optional<BonjourServiceInfo> bonjour;  // none: not advertised
 };
 
-// The kiosk-facing HTTP/1.1 server: one request per connection, then close.
+// The kiosk-facing HTTP/1.1 server: one request per connection, then close. What one peer can
+// make it hold is bounded: connections (per peer and in all), request bodies (each and in
+// all), the time to send a request and to take a reply. A socket gets a read buffer only once
+// bytes arrive, and a file reply is read from its file as it is sent.
 //
 // Sockets run on the server's own Asio threads; a complete request runs on its worker pool:
 // gate, router, handler (Reply.h), the REQUEST log line and requestCompleted, then the send.
@@ -86,7 +101,8 @@ public:
     // Listens on every local address ("::" accepting IPv4 too; 0.0.0.0 without IPv6). Port 0
     // takes a free port, reported by `ready`. Throws ServerError(invalidPort) outside 0-65535
     // and std::system_error when the socket cannot be created; a port that cannot be bound is
-    // the failed state (logged, `failed` called), and start() returns normally.
+    // the failed state (logged, `failed` called), and start() returns normally. Raises the
+    // soft descriptor limit to the hard one first.
     void start(std::int64_t port);
     // Closes the listener and every open connection (parked handlers see their cancel).
     void stop();

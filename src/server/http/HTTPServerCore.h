@@ -8,7 +8,10 @@
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,6 +33,9 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     void listenerFailed();
     void connectionClosed(std::uint64_t id);
     void reportClients();
+    // Takes `length` bytes of the shared body budget; false when they do not fit.
+    bool reserveBody(std::size_t length);
+    void releaseBody(std::size_t length);
     // True until the owner has released the server: afterwards nothing is reported.
     bool reporting() const { return !released.load(); }
 
@@ -57,6 +63,11 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     std::optional<std::uint16_t> port;
     std::uint64_t nextId = 1;
     std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
+    std::map<std::string, std::size_t> connectionsPerPeer;  // by remote address
+    std::size_t connectionLimit = 0;                         // in all; set by start()
+    std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
+
+    std::atomic<std::int64_t> bodyBytesHeld = 0;
     std::unique_ptr<BonjourAdvertiser> bonjour;
 };
 

@@ -12,6 +12,7 @@ struct Reply::State {
     Sink sink;
     std::string describe;
     ErrorMap errorMap;
+    std::function<void()> abandoned;
 
     // Takes the right to fire; true once only.
     bool claim() {
@@ -29,16 +30,22 @@ struct Reply::State {
             fired = true;
             wasCancelled = cancelled;
         }
-        if (wasCancelled) return;  // the peer has gone; nobody is waiting for this reply
+        if (wasCancelled) {
+            // The peer has gone; nobody is waiting for this reply, but its socket is still open.
+            if (abandoned) abandoned();
+            return;
+        }
         logError("REQUEST " + describe + " ended without a reply");
         sink(HTTPResponse::error("Handler gave no reply", 500));
     }
 };
 
-Reply::Reply(Sink sink, std::string describe, ErrorMap errorMap) : state_(std::make_shared<State>()) {
+Reply::Reply(Sink sink, std::string describe, ErrorMap errorMap, std::function<void()> abandoned)
+    : state_(std::make_shared<State>()) {
     state_->sink = std::move(sink);
     state_->describe = std::move(describe);
     state_->errorMap = std::move(errorMap);
+    state_->abandoned = std::move(abandoned);
 }
 
 void Reply::operator()(HTTPResponse response) const {

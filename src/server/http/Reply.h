@@ -35,8 +35,10 @@ public:
     // it (Router::setErrorMap), so error texts are decided in one place.
     using ErrorMap = std::function<HTTPResponse(std::exception_ptr)>;
     // `sink` receives the one response (on the firing thread); `describe` names the request
-    // in the ERROR line of a dropped reply; `errorMap` answers fail() (none: internalErrorReply).
-    Reply(Sink sink, std::string describe, ErrorMap errorMap = {});
+    // in the ERROR line of a dropped reply; `errorMap` answers fail() (none: internalErrorReply);
+    // `abandoned` runs instead of the sink when the reply is dropped unfired after the peer
+    // has gone, so the connection can close.
+    Reply(Sink sink, std::string describe, ErrorMap errorMap = {}, std::function<void()> abandoned = {});
 
     // Sends the response. Ignored after the first fire.
     void operator()(HTTPResponse response) const;

@@ -5,7 +5,7 @@ namespace {
 constexpr std::string_view kTerminator = "\r\n\r\n";
 }
 
-RequestReader::RequestReader(Limits limits) : limits_(limits) {}
+RequestReader::RequestReader(Limits limits, BodyGate bodyGate) : limits_(limits), bodyGate_(std::move(bodyGate)) {}
 
 RequestReader::Status RequestReader::feed(std::string_view chunk) {
     if (status_ != Status::incomplete || unparseable_) return status_;
@@ -35,6 +35,10 @@ RequestReader::Status RequestReader::checkHeaderBlock() {
     if (const auto length = request_->contentLength()) {
         if (*length > limits_.maxBodyBytes) return Status::tooLarge;
         bodyLength_ = static_cast<std::size_t>(*length);
+        if (*bodyLength_ > 0 && bodyGate_ && !bodyGate_(*bodyLength_)) {
+            std::string().swap(buffer_);
+            return Status::refused;
+        }
     }
     return Status::incomplete;
 }

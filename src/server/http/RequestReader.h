@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,13 @@ public:
         incomplete,  // more bytes needed (or never: input that cannot form a request)
         complete,    // request() holds the request; later bytes are ignored
         tooLarge,    // over a limit; later bytes are ignored
+        refused,     // the body gate refused the announced body; later bytes are ignored
     };
+    // Asked once the header block announces a body (its Content-Length), before the body is
+    // awaited: false refuses the request.
+    using BodyGate = std::function<bool(std::size_t length)>;
 
-    explicit RequestReader(Limits limits);
+    explicit RequestReader(Limits limits, BodyGate bodyGate = {});
 
     Status feed(std::string_view chunk);
     Status status() const { return status_; }
@@ -42,6 +47,7 @@ private:
     Status checkBody();
 
     Limits limits_;
+    BodyGate bodyGate_;
     Status status_ = Status::incomplete;
     std::string buffer_;
     std::size_t searchedUpTo_ = 0;         // no terminator starts before this offset

@@ -22,7 +22,7 @@ RouteHandler syncFileHandler(const RouteContext& context) {
         const auto type = request.queryParameters.find("type");
         auto file = requireCatalog(catalog).file(path->second,
                                                  type == request.queryParameters.end() ? "template" : type->second);
-        return rawReply(std::move(file.bytes), file.contentType);
+        return fileReply(std::move(file.file), file.contentType);
     });
 }
 

@@ -1,6 +1,9 @@
 #include "server/routes/ErrorReplies.h"
 
+#include <filesystem>
+
 #include "models/WireRecord.h"
+#include "platform/Log.h"
 #include "services/catalog/CatalogError.h"
 #include "services/database/DatabaseError.h"
 #include "services/images/ImageServiceError.h"
@@ -24,6 +27,10 @@ HTTPResponse errorReply(std::exception_ptr error) {
         return HTTPResponse::error(imageError.what(), 500);
     } catch (const DatabaseError& databaseError) {
         return HTTPResponse::error(databaseError.what(), 500);
+    } catch (const std::filesystem::filesystem_error& fileError) {
+        // Its text names server paths: the kiosk gets the cause, the log the whole text.
+        logError("REQUEST file system", fileError);
+        return HTTPResponse::error(fileError.code().message(), 500);
     } catch (...) {
         return http::internalErrorReply(std::current_exception());
     }

@@ -1,6 +1,7 @@
 #include "models/KioskSessionAck.h"
 #include "server/KioskCommandCenter.h"
 #include "server/routes/KioskCommandWait.h"
+#include "server/routes/KioskIdParameter.h"
 #include "server/routes/RouteHandlers.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
@@ -11,12 +12,12 @@ namespace mevo::routes {
 RouteHandler kioskCommandsHandler(const RouteContext& context) {
     return ParkedHandler([state = context.appState, loop = context.mainLoop, settings = context.settings,
                           commands = context.commandCenter](const HTTPRequest& request, Reply reply) {
-        const auto found = request.queryParameters.find("kioskId");
-        if (found == request.queryParameters.end() || found->second.empty()) {
+        const auto found = kioskIdParameter(request);
+        if (!found) {
             reply(HTTPResponse::error("Missing kioskId", 400));
             return;
         }
-        const std::string kioskId = found->second;
+        const std::string kioskId = *found;
         settings->markKioskSeen(kioskId);
         loop->post([state, kioskId, remoteIP = request.remoteIP] {
             state->addConnectingSession(kioskId);

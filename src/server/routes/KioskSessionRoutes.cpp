@@ -1,6 +1,7 @@
 #include "models/KioskSessionAck.h"
 #include "models/KioskSessionReport.h"
 #include "server/KioskCommandCenter.h"
+#include "server/routes/KioskIdParameter.h"
 #include "server/routes/RequestBody.h"
 #include "server/routes/RouteHandlers.h"
 #include "state/AppSettings.h"
@@ -31,14 +32,12 @@ RouteHandler kioskSessionsHandler(const RouteContext& context) {
 
 RouteHandler kioskScreenshotHandler(const RouteContext& context) {
     return BlockingHandler([context](const HTTPRequest& request) {
-        const auto kioskId = request.queryParameters.find("kioskId");
-        if (kioskId == request.queryParameters.end() || kioskId->second.empty()) {
-            return HTTPResponse::error("Missing 'kioskId' parameter", 400);
-        }
+        const auto kioskId = kioskIdParameter(request);
+        if (!kioskId) return HTTPResponse::error("Missing 'kioskId' parameter", 400);
         if (!request.body || request.body->empty()) return HTTPResponse::error("Missing image body", 400);
         // Stored as sent, whatever the format: the monitor shows what the kiosk shows.
         auto bytes = makeImageBytes(std::vector<std::uint8_t>(request.body->begin(), request.body->end()));
-        const auto interval = context.onMainLoop([&state = *context.appState, &id = kioskId->second, &bytes] {
+        const auto interval = context.onMainLoop([&state = *context.appState, &id = *kioskId, &bytes] {
             state.setScreenshot(id, std::move(bytes));
             return state.mirrorIntervalMs(id);
         });

@@ -1,4 +1,5 @@
 #include "models/KioskSettingsResponse.h"
+#include "server/routes/KioskIdParameter.h"
 #include "server/routes/RouteHandlers.h"
 #include "state/AppSettings.h"
 
@@ -7,9 +8,8 @@ namespace mevo::routes {
 
 RouteHandler kioskSettingsHandler(const RouteContext& context) {
     return BlockingHandler([settings = context.settings](const HTTPRequest& request) {
-        const auto kioskId = request.queryParameters.find("kioskId");
-        const std::string id = kioskId == request.queryParameters.end() ? "" : kioskId->second;
-        return HTTPResponse::json(KioskSettingsResponse{settings->effectiveKioskSettings(id)});
+        // Without a usable id: the fleet's settings.
+        return HTTPResponse::json(KioskSettingsResponse{settings->effectiveKioskSettings(kioskIdParameter(request).value_or(""))});
     });
 }
 

@@ -16,6 +16,13 @@ HTTPResponse rawReply(std::string body, std::string_view contentType, int status
     return response;
 }
 
+HTTPResponse fileReply(std::shared_ptr<const ReadableFile> file, std::string_view contentType) {
+    auto response = rawReply("", contentType);
+    response.body.reset();
+    response.bodyFile = std::move(file);
+    return response;
+}
+
 HTTPResponse encodingFailedReply(std::string reason) { return HTTPResponse::encodingFailed(std::move(reason)); }
 
 HTTPResponse compactJsonEncoded(const nlohmann::json& json, int statusCode) {

@@ -11,6 +11,7 @@
 
 #include "models/CatalogRecords.h"
 #include "platform/Clock.h"
+#include "platform/ReadableFile.h"
 #include "platform/SteadyClock.h"
 
 namespace mevo {
@@ -28,9 +29,9 @@ struct CatalogFolders {
     static CatalogFolders under(const std::filesystem::path& baseFolder, const std::filesystem::path& kioskFolder);
 };
 
-// One catalogue file as GET /sync/file serves it.
+// One catalogue file as GET /sync/file serves it: opened, read as it is sent.
 struct CatalogFile {
-    std::string bytes;
+    std::shared_ptr<const ReadableFile> file;
     std::string contentType;
 };
 

@@ -13,6 +13,7 @@ std::span<const DailyStatement> dailyStatements() {
         {"revenueSummary", kRevenueSummary, day, "idx_orders_created"},
         {"revenueByKiosk", kRevenueByKiosk, day, "idx_orders_created"},
         {"revenueByDay", kRevenueByDay, range, "idx_orders_created"},
+        {"revenueLeftOut", kRevenueLeftOut, range, "idx_orders_created"},
         {"conversionFunnel", kConversionFunnel, day, "idx_events_created"},
         {"topCodes", kTopCodes, dayAndLimit, "idx_events_created"},
         {"sessionSummary", kSessionSummary, day, "idx_sessions_started"},

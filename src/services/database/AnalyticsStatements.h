@@ -41,21 +41,35 @@ inline constexpr const char* kPrintsByDay =
     "WHERE created_at >= ?1 AND created_at < date(?2,'+1 day') AND date(?1) = ?1 AND date(?2) = ?2 "
     "GROUP BY d ORDER BY d";
 
+// Orders whose amounts cannot be added up (over 1e9, or infinite) are left out of revenue:
+// rows stored before such amounts were refused must not make every revenue reply fail.
+#define MEVO_SANE_ORDER_AMOUNTS                                                                            \
+    "COALESCE(abs(total),0) <= 1e9 AND COALESCE(abs(subtotal),0) <= 1e9 AND COALESCE(abs(discount),0) <= 1e9 " \
+    "AND COALESCE(abs(tax),0) <= 1e9"
+
 inline constexpr const char* kRevenueSummary =
     "SELECT COUNT(*) as cnt, COALESCE(SUM(total),0), COALESCE(AVG(total),0), COALESCE(SUM(discount),0), "
     "COALESCE(SUM(tax),0), COALESCE(SUM(subtotal),0) FROM orders "
-    "WHERE created_at >= ?1 AND created_at < date(?1,'+1 day') AND date(?1) = ?1";
+    "WHERE created_at >= ?1 AND created_at < date(?1,'+1 day') AND date(?1) = ?1 AND " MEVO_SANE_ORDER_AMOUNTS;
 
 inline constexpr const char* kRevenueByKiosk =
     "SELECT kiosk_id, COUNT(*), COALESCE(SUM(total),0) FROM orders "
-    "WHERE created_at >= ?1 AND created_at < date(?1,'+1 day') AND date(?1) = ?1 "
+    "WHERE created_at >= ?1 AND created_at < date(?1,'+1 day') AND date(?1) = ?1 AND " MEVO_SANE_ORDER_AMOUNTS " "
     "GROUP BY kiosk_id ORDER BY SUM(total) DESC";
 
 // ?1 the first day, ?2 the last day, both included.
 inline constexpr const char* kRevenueByDay =
     "SELECT date(created_at) as d, COUNT(*), COALESCE(SUM(total),0) FROM orders "
-    "WHERE created_at >= ?1 AND created_at < date(?2,'+1 day') AND date(?1) = ?1 AND date(?2) = ?2 "
-    "GROUP BY d ORDER BY d";
+    "WHERE created_at >= ?1 AND created_at < date(?2,'+1 day') AND date(?1) = ?1 AND date(?2) = ?2 AND "
+    MEVO_SANE_ORDER_AMOUNTS " GROUP BY d ORDER BY d";
+
+// ?1 the first day, ?2 the last day, both included: the orders the three above leave out.
+inline constexpr const char* kRevenueLeftOut =
+    "SELECT COUNT(*) FROM orders "
+    "WHERE created_at >= ?1 AND created_at < date(?2,'+1 day') AND date(?1) = ?1 AND date(?2) = ?2 AND NOT ("
+    MEVO_SANE_ORDER_AMOUNTS ")";
+
+#undef MEVO_SANE_ORDER_AMOUNTS
 
 inline constexpr const char* kConversionFunnel =
     "SELECT event_type, COUNT(*) FROM kiosk_events "

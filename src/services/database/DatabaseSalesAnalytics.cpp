@@ -1,3 +1,4 @@
+#include "platform/Log.h"
 #include "services/database/AnalyticsStatements.h"
 #include "services/database/DatabaseService.h"
 #include "services/database/DayKey.h"
@@ -73,8 +74,19 @@ std::vector<DayPrintCount> DatabaseService::printsByDay(const std::string& first
     return result;
 }
 
+void DatabaseService::reportRevenueLeftOut(const std::string& firstDay, const std::string& lastDay) {
+    auto statement = prepare(analytics_sql::kRevenueLeftOut);
+    if (!statement) return;
+    statement->bindText(1, firstDay);
+    statement->bindText(2, lastDay);
+    if (statement->step() != Step::row || statement->int64(0) == 0) return;
+    logError("DATABASE revenue leaves out " + std::to_string(statement->int64(0)) +
+             " order(s) whose amounts are not finite or over 1e9 (" + firstDay + " to " + lastDay + ")");
+}
+
 RevenueSummary DatabaseService::revenueSummary(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    reportRevenueLeftOut(dayOrToday(day), dayOrToday(day));
     auto statement = prepare(analytics_sql::kRevenueSummary);
     if (!statement) return {};
     statement->bindText(1, dayOrToday(day));
@@ -95,6 +107,7 @@ std::vector<KioskRevenue> DatabaseService::revenueByKiosk(const std::optional<st
 
 std::vector<DayRevenue> DatabaseService::revenueByDay(const std::string& firstDay, const std::string& lastDay) {
     std::lock_guard lock(mutex_);
+    reportRevenueLeftOut(firstDay, lastDay);
     auto statement = prepare(analytics_sql::kRevenueByDay);
     if (!statement) return {};
     statement->bindText(1, firstDay);

@@ -195,6 +195,8 @@ private:
     };
     std::vector<std::pair<std::string, std::int64_t>> groupCounts(const char* constantSql, const std::string& day);
     std::vector<TextPairCount> productCounts(const char* constantSql, const std::string& day);
+    // One ERROR line when orders of the days are left out of revenue for their amounts.
+    void reportRevenueLeftOut(const std::string& firstDay, const std::string& lastDay);
 
     std::filesystem::path filePath_;
     sqlite::Connection db_;

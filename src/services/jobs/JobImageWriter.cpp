@@ -1,5 +1,6 @@
 #include "services/jobs/JobImageWriter.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -48,11 +49,19 @@ std::string wholeNumberText(double value) {
 }
 
 // Replaces the destination in one step with the source's bytes as they are.
+// The failure keeps its cause (a full disk is ENOSPC, not an I/O error); the writer's text,
+// which names server paths, goes to the log only.
 void replaceWithPlainCopy(const std::filesystem::path& source, const std::filesystem::path& destination) {
+    errno = 0;
     const auto bytes = readFile(source);
-    if (!bytes) throw std::filesystem::filesystem_error("Cannot read file", source, std::make_error_code(std::errc::io_error));
-    if (const auto error = writeFileAtomically(destination, *bytes)) {
-        throw std::filesystem::filesystem_error(*error, destination, std::make_error_code(std::errc::io_error));
+    if (!bytes) {
+        throw std::filesystem::filesystem_error("Cannot read file", source,
+                                                std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+    }
+    if (const auto failure = writeFileAtomically(destination, *bytes)) {
+        const int cause = errno != 0 ? errno : EIO;  // as the failed call left it
+        logError("JOB could not write " + destination.filename().string(), *failure);
+        throw std::filesystem::filesystem_error("Cannot write file", destination, std::error_code(cause, std::generic_category()));
     }
 }
 

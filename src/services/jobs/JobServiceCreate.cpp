@@ -142,6 +142,11 @@ void JobService::copyEditedImage(const fs::path& source, const fs::path& destina
     try {
         JobImageWriter::writeJobImage(source, temporary, request.edits, lastPathComponent(request.templatePath),
                                       "image1", canvas.width, canvas.height);
+    } catch (const fs::filesystem_error& failure) {
+        // The kiosk is told the photo and the cause; the paths stay in the log.
+        logError("JOB could not write the edited photo", failure);
+        fs::remove(temporary, error);
+        throw fileError("Cannot copy", source, failure.code());
     } catch (...) {
         fs::remove(temporary, error);
         throw;

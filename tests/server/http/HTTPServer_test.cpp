@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/http/HTTPServer.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
 
@@ -24,14 +25,7 @@ using Method = HTTPRequest::Method;
 using testing::LoopbackClient;
 using testing::ParsedReply;
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 20s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using testing::eventually;
 
 std::string errorOf(const ParsedReply& reply) { return nlohmann::json::parse(reply.body).at("error"); }
 

@@ -110,5 +110,33 @@ TEST(ReplyTest, RacingFiresFromManyThreadsSendOnce) {
     EXPECT_EQ(sends.load(), 1);
 }
 
+// Only a reply dropped unfired after its peer left is abandoned: the connection is told so it
+// can close, since nothing will ever be sent on it.
+TEST(ReplyTest, OnlyADroppedCancelledReplyIsAbandoned) {
+    struct Case {
+        const char* what;
+        bool cancel;
+        bool fire;
+        int abandoned;
+    };
+    const Case cases[] = {
+        {"cancelled, dropped", true, false, 1},
+        {"cancelled, then fired", true, true, 0},
+        {"fired", false, true, 0},
+        {"dropped while the peer waits (a 500 goes out)", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        int abandoned = 0;
+        int sent = 0;
+        {
+            const Reply reply([&](HTTPResponse) { ++sent; }, "GET /poll", {}, [&] { ++abandoned; });
+            if (c.cancel) reply.cancel();
+            if (c.fire) reply(HTTPResponse::error("x", 200));
+        }
+        EXPECT_EQ(abandoned, c.abandoned) << c.what;
+        EXPECT_EQ(sent, c.abandoned == 1 ? 0 : 1) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace mevo

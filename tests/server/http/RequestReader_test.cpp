@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/http/RequestReader.h"
 
@@ -96,6 +98,36 @@ TEST(RequestReaderTest, BytesAfterCompletionAreIgnored) {
     ASSERT_EQ(reader.feed("GET /first HTTP/1.1\r\n\r\n"), Status::complete);
     EXPECT_EQ(reader.feed("GET /second HTTP/1.1\r\n\r\n"), Status::complete);
     EXPECT_EQ(reader.request().path, "/first");
+}
+
+// The gate is asked once the header block announces a body, and a refusal keeps nothing.
+TEST(RequestReaderTest, TheBodyGateIsAskedForTheAnnouncedLengthOnly) {
+    struct Case {
+        std::string bytes;
+        bool allow;
+        std::optional<std::size_t> asked;
+        Status status;
+    };
+    const std::vector<Case> cases = {
+        {"POST /jobs HTTP/1.1\r\nContent-Length: 100\r\n\r\n0123456789", false, 100, Status::refused},
+        {"POST /jobs HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", true, 5, Status::complete},
+        {"POST /jobs HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false, std::nullopt, Status::complete},
+        {"GET /status HTTP/1.1\r\n\r\n", false, std::nullopt, Status::complete},
+        {"POST /jobs HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n", true, std::nullopt, Status::tooLarge},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::size_t> asked;
+        RequestReader reader({64 * 1024, 64 * 1024 * 1024}, [&](std::size_t length) {
+            asked = length;
+            return c.allow;
+        });
+        EXPECT_EQ(reader.feed(c.bytes), c.status) << c.bytes;
+        EXPECT_EQ(asked, c.asked) << c.bytes;
+        if (c.status == Status::refused) {
+            EXPECT_EQ(reader.bufferedBytes(), 0u);
+            EXPECT_EQ(reader.feed("more"), Status::refused);
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "models/SessionSummaryPayload.h"
 #include "server/routes/DatabaseRouteServer.h"
 #include "server/routes/LocalDays.h"
+#include "support/LogCapture.h"
 
 namespace mevo::testing {
 namespace {
@@ -71,6 +72,23 @@ TEST_F(BehaviourRoutesTest, ScreensAndPackagesSayTodayAndFeaturesTheDayUsed) {
     EXPECT_EQ(features.at("date"), localDay());
     EXPECT_EQ(features.at("bgRemovalSessions"), 1);
     EXPECT_EQ(getJson("/analytics/features?date=2001-01-01").at("date"), "2001-01-01");
+}
+
+// Rows stored before such amounts were refused: revenue still answers, without them.
+TEST_F(BehaviourRoutesTest, RevenueLeavesOutOrdersWhoseAmountsCannotBeAddedUp) {
+    database().recordOrder("O1", "AB12", "K1", "local", 1, OrderInfo{10, 1, 0.5, 9.5, std::nullopt, "card"});
+    database().recordOrder("O2", "AB13", "K2", "local", 1, OrderInfo{1.7e308, 0, 0, 1.7e308, std::nullopt, "card"});
+    database().recordOrder("O3", "AB13", "K2", "local", 1, OrderInfo{1.7e308, 0, 0, 1.7e308, std::nullopt, "card"});
+    database().recordOrder("O4", "AB14", "K3", "local", 1, OrderInfo{5, 0, 3e9, 5, std::nullopt, "card"});
+    LogCapture log;
+    const auto revenue = getJson("/analytics/revenue");
+    EXPECT_EQ(revenue.at("summary").at("orderCount"), 1);
+    EXPECT_DOUBLE_EQ(revenue.at("summary").at("revenue").get<double>(), 9.5);
+    EXPECT_EQ(revenue.at("byKiosk"), json::parse(R"([{"kiosk":"K1","orders":1,"revenue":9.5}])"));
+    EXPECT_EQ(log.count("ERROR DATABASE revenue leaves out 3 order(s)"), 1);
+
+    EXPECT_EQ(getJson("/analytics/revenue/daily"), json({{"days", {{{"date", localDay()}, {"orders", 1}, {"revenue", 9.5}}}}}));
+    EXPECT_EQ(log.count("ERROR DATABASE revenue leaves out 3 order(s)"), 2);
 }
 
 TEST_F(BehaviourRoutesTest, RevenueComesWithItsKiosksAndDailyRevenueWithoutTheRange) {

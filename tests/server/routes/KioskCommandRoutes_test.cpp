@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(KioskCommandRoutesTest, AKioskIdIsRequired) {
-    for (const std::string query : {"wait=0", "kioskId=&wait=0"}) {
+    for (const auto& query : {std::string("wait=0"), std::string("kioskId=&wait=0"), "kioskId=" + std::string(1025, 'k') + "&wait=0"}) {
         SCOPED_TRACE(query);
         const auto reply = server.send(pollRequest(query));
         ASSERT_TRUE(reply);

@@ -104,6 +104,23 @@ TEST_F(KioskSessionRoutesTest, ABadReportStoresNothing) {
     EXPECT_EQ(sessionOf("K")->screen, "home");
 }
 
+// Amounts that could not be added up and ids that would be echoed everywhere are undecodable.
+TEST_F(KioskSessionRoutesTest, AReportOutsideTheBoundsStoresNothing) {
+    const std::string malformed = wire::ReadError(wire::ReadError::Kind::wrongFormat, "").what();
+    auto hugeTotal = report("K", "cart");
+    hugeTotal["total"] = 1e300;
+    auto hugePrice = report("K", "cart");
+    hugePrice["items"] = json::array({{{"name", "4x6"}, {"quantity", 1}, {"price", -2e9}}});
+    for (const auto& body : {hugeTotal, hugePrice, report(std::string(1025, 'k'), "cart")}) {
+        const auto reply = postReport(body);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 500);
+        EXPECT_EQ(bodyOf(reply).at("error"), malformed);
+    }
+    EXPECT_TRUE(server.onLoop([&] { return server.state->kioskSessions().empty(); }));
+    EXPECT_TRUE(server.settings->seenKiosks().empty());
+}
+
 TEST_F(KioskSessionRoutesTest, AnEmptyKioskIdIsAccepted) {
     ASSERT_EQ(postReport(report("", "home"))->status, 200);
     EXPECT_TRUE(sessionOf(""));
@@ -133,6 +150,7 @@ TEST_F(KioskSessionRoutesTest, AScreenshotNeedsAKioskIdAndBytes) {
     const Case cases[] = {
         {"/kiosksessions/screenshot", "png", "Missing 'kioskId' parameter"},
         {"/kiosksessions/screenshot?kioskId=", "png", "Missing 'kioskId' parameter"},
+        {"/kiosksessions/screenshot?kioskId=" + std::string(1025, 'k'), "png", "Missing 'kioskId' parameter"},
         {"/kiosksessions/screenshot?kioskId=K", "", "Missing image body"},
     };
     for (const auto& c : cases) {

@@ -24,6 +24,7 @@
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/DisplayProvider.h"
+#include "support/Eventually.h"
 #include "support/LoopbackClient.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
@@ -32,15 +33,6 @@ namespace mevo::testing {
 
 using namespace mevo::http;
 
-inline bool eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
 
 class RouteTestServer {
 public:

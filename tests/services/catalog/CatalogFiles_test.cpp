@@ -40,7 +40,7 @@ TEST_F(CatalogFilesTest, ReadsTheFileOfTheKindsRoot) {
     };
     for (const auto& c : cases) {
         const auto file = catalog().file(c.path, c.type);
-        EXPECT_EQ(file.bytes, c.bytes) << c.type;
+        EXPECT_EQ(file.file->readAll(), c.bytes) << c.type;
         EXPECT_EQ(file.contentType, "text/xml; charset=utf-8") << c.type;
     }
 }
@@ -81,9 +81,9 @@ TEST_F(CatalogFilesTest, GraphicsComeFromTheKioskFolderFirstThenTheOlderFolder) 
     put(kiosk / "Frames" / "a.png", "kiosk");
     put(base / "Graphics" / "Frames" / "a.png", "older");
     put(base / "Graphics" / "Frames" / "b.png", "only older");
-    EXPECT_EQ(catalog().file("Frames/a.png", "graphic").bytes, "kiosk");
+    EXPECT_EQ(catalog().file("Frames/a.png", "graphic").file->readAll(), "kiosk");
     const auto older = catalog().file("Frames/b.png", "graphic");
-    EXPECT_EQ(older.bytes, "only older");
+    EXPECT_EQ(older.file->readAll(), "only older");
     EXPECT_EQ(older.contentType, "image/png");
 }
 
