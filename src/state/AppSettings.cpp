@@ -104,6 +104,16 @@ std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue:
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 
+std::optional<std::string> AppSettings::galleryUploadBaseURL() const {
+    return settings_rules::serviceAddress(store_->get("galleryUploadBaseURL"));
+}
+std::optional<std::string> AppSettings::gallerySecureBaseURL() const {
+    return settings_rules::serviceAddress(store_->get("gallerySecureBaseURL"));
+}
+std::optional<std::string> AppSettings::photoFindingBaseURL() const {
+    return settings_rules::serviceAddress(store_->get("photoFindingBaseURL"));
+}
+
 std::string AppSettings::tillwaveDeviceUUID() {
     std::string result;
     const auto failure = store_->update(catalogue::tillwaveDeviceUUID.key, [&](std::optional<nlohmann::json> current) {

@@ -95,6 +95,11 @@ public:
     std::int64_t orderSheetHoldSeconds() const;
     OperatingMode operatingMode() const;
     std::string remotePrintBaseURL() const;
+    // Where contacts are uploaded, where secured gallery calls go, and the photo-finding
+    // service: none until set to a usable address (settings_rules::serviceAddress).
+    std::optional<std::string> galleryUploadBaseURL() const;
+    std::optional<std::string> gallerySecureBaseURL() const;
+    std::optional<std::string> photoFindingBaseURL() const;
     std::string tillwaveDeviceUUID();  // created and stored on first read
     bool featurePayments() const;  // false when absent
     std::vector<std::string> addonPlus() const;
