@@ -15,6 +15,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A followed redirect's body is dropped; past this much the connection is dropped instead.
 constexpr std::size_t kRedirectBodyLimit = 64 * 1024;
+constexpr const char* kIdleText = "Request timed out: nothing moved";
+constexpr const char* kTotalText = "Request timed out: the transfer took too long";
+
 // The longest sleep between checks of our own timers.
 constexpr std::chrono::milliseconds kLongestPoll{1000};
 
@@ -218,7 +221,7 @@ void TransferLane::cancel() {
 HopOutcome TransferLane::run(const ClientRequest& request, const Hop& hop, SteadyClock::time_point deadline) {
     if (cancelled_) throw ClientError(ClientError::Kind::cancelled, "Request cancelled");
     const auto start = SteadyClock::now();
-    if (start >= deadline) throw ClientError(ClientError::Kind::timedOut, "Request timed out");
+    if (start >= deadline) throw ClientError(ClientError::Kind::timedOut, kTotalText);
 
     // Keeps the connections, the share and nothing else of the last request.
     curl_easy_reset(easy_);
@@ -283,8 +286,12 @@ HopOutcome TransferLane::run(const ClientRequest& request, const Hop& hop, Stead
         }
         const auto now = SteadyClock::now();
         const auto idleUntil = state.lastActivity + request.timeout;
-        if (now >= idleUntil || now >= deadline) {
-            stopped.emplace(ClientError::Kind::timedOut, "Request timed out");
+        if (now >= deadline) {
+            stopped.emplace(ClientError::Kind::timedOut, kTotalText);
+            break;
+        }
+        if (now >= idleUntil) {
+            stopped.emplace(ClientError::Kind::timedOut, kIdleText);
             break;
         }
         const auto wait = std::min({remaining(idleUntil, now), remaining(deadline, now), kLongestPoll});
@@ -300,7 +307,11 @@ HopOutcome TransferLane::run(const ClientRequest& request, const Hop& hop, Stead
     if (*result == CURLE_OK) return std::move(state.outcome);
     // A followed redirect whose body we stopped reading.
     if (state.headComplete && state.outcome.redirect) return std::move(state.outcome);
-    if (*result == CURLE_OPERATION_TIMEDOUT) throw ClientError(ClientError::Kind::timedOut, "Request timed out");
+    if (*result == CURLE_OPERATION_TIMEDOUT) {
+        // libcurl's own clocks: connecting too long, or the whole transfer.
+        const bool idle = SteadyClock::now() - state.lastActivity >= request.timeout;
+        throw ClientError(ClientError::Kind::timedOut, idle ? kIdleText : kTotalText);
+    }
     const std::string text = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(*result));
     throw ClientError(ClientError::Kind::transport, text);
 }

@@ -31,18 +31,27 @@ TEST(HttpClientLimitsTest, SilenceAndSlownessEndAsTimeOuts) {
     FakeReply drip = FakeReply::text(200, std::string(200, 'd'));
     drip.fault = Fault::drip;
     drip.dripInterval = 20ms;
-    const std::vector<std::pair<const char*, FakeReply>> cases = {
-        {"stall before head", stallBeforeHead}, {"stall mid-body", stallMidBody}, {"drip", drip}};
-
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        std::chrono::milliseconds totalTimeout;
+        const char* text;  // which of the two limits ended it
+    };
+    const std::vector<Case> cases = {
+        {"stall before head", stallBeforeHead, 120s, "Request timed out: nothing moved"},
+        {"stall mid-body", stallMidBody, 120s, "Request timed out: nothing moved"},
+        {"drip", drip, 600ms, "Request timed out: the transfer took too long"},
+    };
     FakeHttpServer fake;
     HttpClient client;
-    for (const auto& [name, reply] : cases) {
-        fake.enqueue("GET", "/slow", reply);
+    for (const auto& c : cases) {
+        fake.enqueue("GET", "/slow", c.reply);
         ClientRequest request = shortLimits(fake.url("/slow"));
-        if (reply.fault == Fault::drip) request.totalTimeout = 600ms;
+        request.totalTimeout = c.totalTimeout;
         const auto failure = failureOf(client, request);
-        ASSERT_TRUE(failure) << name;
-        EXPECT_EQ(failure->kind, ClientError::Kind::timedOut) << name << ": " << failure->text;
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_EQ(failure->kind, ClientError::Kind::timedOut) << c.name;
+        EXPECT_EQ(failure->text, c.text) << c.name;
     }
 }
 

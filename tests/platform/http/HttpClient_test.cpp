@@ -49,6 +49,17 @@ TEST(HttpClientTest, TheServiceSeesTheRequestAsGiven) {
     EXPECT_EQ(seen.request.body, "{\"name\":\"Ana\"}");
     EXPECT_FALSE(contains(lower(seen.head), "expect:")) << seen.head;
     EXPECT_FALSE(contains(lower(seen.head), "accept-encoding")) << seen.head;
+
+    // A large body goes at once too, without waiting for leave to send it.
+    fake.enqueue("PUT", "/api/photo", FakeReply::text(200, "stored"));
+    ClientRequest large = get(fake.url("/api/photo"));
+    large.method = Method::PUT;
+    large.body = std::string(2 * 1024 * 1024, 'p');
+    large.contentType = "image/jpeg";
+    EXPECT_EQ(client.send(large).body, "stored");
+    const auto photo = fake.requests().back();
+    EXPECT_EQ(photo.request.body->size(), large.body->size());
+    EXPECT_FALSE(contains(lower(photo.head), "expect:")) << photo.head;
 }
 
 TEST(HttpClientTest, EachMethodReachesTheServiceWithItsBody) {
