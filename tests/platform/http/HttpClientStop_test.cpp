@@ -156,5 +156,15 @@ TEST(HttpClientStopTest, ManyThreadsShareOneClientAndItsConnections) {
     EXPECT_LE(fake.acceptedConnections(), static_cast<std::size_t>(4 * threads));
 }
 
+#ifndef NDEBUG
+TEST(HttpClientStopDeathTest, TheMainLoopNeverWaitsOnTheNetwork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HttpClientOptions options;
+    options.isForbiddenThread = [] { return true; };
+    HttpClient client(options);
+    EXPECT_DEATH(client.send(get("http://127.0.0.1:9/")), "network call on the main loop");
+}
+#endif
+
 }  // namespace
 }  // namespace mevo::http
