@@ -68,16 +68,22 @@ struct FakeHttpServer::State {
     std::size_t accepted = 0;                                       // guarded by mutex
 
     FakeReply replyFor(const HTTPRequest& request) {
-        const std::lock_guard lock(mutex);
-        const auto found = scripts.find({std::string(toString(request.method)), request.path});
-        if (found == scripts.end()) return FakeReply::text(404, "{\"error\":\"Not found\"}", "application/json");
-        auto& script = found->second;
-        if (!script.queued.empty()) {
-            FakeReply reply = std::move(script.queued.front());
-            script.queued.pop_front();
-            return reply;
+        FakeHttpServer::Responder responder;
+        {
+            const std::lock_guard lock(mutex);
+            const auto found = scripts.find({std::string(toString(request.method)), request.path});
+            if (found != scripts.end()) {
+                auto& script = found->second;
+                if (!script.queued.empty()) {
+                    FakeReply reply = std::move(script.queued.front());
+                    script.queued.pop_front();
+                    return reply;
+                }
+                responder = script.responder;
+            }
         }
-        if (script.responder) return script.responder(request);
+        // Outside the lock: a responder may look at what the fake has seen.
+        if (responder) return responder(request);
         return FakeReply::text(404, "{\"error\":\"Not found\"}", "application/json");
     }
 

@@ -299,7 +299,8 @@ HopOutcome TransferLane::run(const ClientRequest& request, const Hop& hop, Stead
     }
     // An unfinished transfer's connection is closed here, never reused.
     curl_multi_remove_handle(multi_, easy_);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
+    // Nothing of this hop (buffers, callbacks' state) stays pointed at once it returns.
+    curl_easy_reset(easy_);
 
     if (state.sinkError) std::rethrow_exception(state.sinkError);
     if (state.failure) throw *state.failure;
