@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/RequestReader.h"
+#include "server/http/RequestReader.h"
 #include "support/TestCertificate.h"
 
 namespace mevo::testing {
@@ -67,7 +67,7 @@ struct FakeHttpServer::State {
     std::vector<RecordedRequest> recorded;                          // guarded by mutex
     std::size_t accepted = 0;                                       // guarded by mutex
 
-    FakeReply replyFor(const HTTPRequest& request) {
+    FakeReply replyFor(const http::HTTPRequest& request) {
         FakeHttpServer::Responder responder;
         {
             const std::lock_guard lock(mutex);
@@ -97,12 +97,12 @@ struct FakeHttpServer::State {
     // after it on the same connection.
     template <typename Stream>
     asio::awaitable<std::optional<RecordedRequest>> readRequest(Stream& stream, std::string& pending) {
-        RequestReader reader(RequestReader::Limits{});
+        http::RequestReader reader(http::RequestReader::Limits{});
         std::string buffer = std::move(pending);
         pending.clear();
         auto status = reader.feed(buffer);
         char chunk[16 * 1024];
-        while (status == RequestReader::Status::incomplete) {
+        while (status == http::RequestReader::Status::incomplete) {
             std::size_t read = 0;
             try {
                 read = co_await stream.async_read_some(asio::buffer(chunk), use_awaitable);
@@ -112,9 +112,9 @@ struct FakeHttpServer::State {
             buffer.append(chunk, read);
             status = reader.feed(std::string_view(chunk, read));
         }
-        if (status != RequestReader::Status::complete) co_return std::nullopt;
+        if (status != http::RequestReader::Status::complete) co_return std::nullopt;
         RecordedRequest recorded{reader.request(), {}, {}};
-        const auto headEnd = *HTTPRequest::headerEnd(buffer);
+        const auto headEnd = *http::HTTPRequest::headerEnd(buffer);
         recorded.head = buffer.substr(0, headEnd);
         const auto firstSpace = recorded.head.find(' ');
         const auto secondSpace = recorded.head.find(' ', firstSpace + 1);
@@ -181,7 +181,7 @@ struct FakeHttpServer::State {
         for (;;) {
             auto request = co_await readRequest(stream, pending);
             if (!request) co_return;
-            const bool headRequest = request->request.method == HTTPRequest::Method::HEAD;
+            const bool headRequest = request->request.method == http::HTTPRequest::Method::HEAD;
             const FakeReply reply = replyFor(request->request);
             record(std::move(*request));
             if (!co_await answer(stream, socket, reply, headRequest)) co_return;

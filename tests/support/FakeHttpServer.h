@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/HTTPRequest.h"
+#include "server/http/HTTPRequest.h"
 
 namespace mevo::testing {
 
@@ -56,7 +56,7 @@ struct FakeReply {
 
 // A request as the fake received it.
 struct RecordedRequest {
-    HTTPRequest request;  // read by the server's own RequestReader
+    http::HTTPRequest request;  // read by the server's own RequestReader
     std::string head;     // the raw header block, up to (without) the blank line
     std::string target;   // the raw request target: path and query as sent
 };
@@ -75,7 +75,7 @@ public:
     // "http://127.0.0.1:<port>" (https when so) followed by `pathAndQuery`.
     std::string url(std::string_view pathAndQuery = "/") const;
 
-    using Responder = std::function<FakeReply(const HTTPRequest&)>;
+    using Responder = std::function<FakeReply(const http::HTTPRequest&)>;
     void enqueue(const std::string& method, const std::string& path, FakeReply reply);
     void respond(const std::string& method, const std::string& path, Responder responder);
 

@@ -7,7 +7,7 @@
 
 #include "platform/http/ClientFailure.h"
 #include "platform/http/HttpClient.h"
-#include "state/Log.h"
+#include "platform/Log.h"
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ProgramProcess.h"
