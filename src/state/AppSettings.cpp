@@ -72,6 +72,9 @@ std::int64_t AppSettings::read(const setting_kind::PositiveInteger& setting) con
 std::int64_t AppSettings::read(const setting_kind::TypedInteger& setting) const {
     return integerTyped(setting.key, setting.fallback);
 }
+std::optional<std::string> AppSettings::read(const setting_kind::ServiceAddress& setting) const {
+    return settings_rules::serviceAddress(store_->get(setting.key));
+}
 bool AppSettings::read(const setting_kind::Flag& setting) const { return booleanPresence(setting.key); }
 bool AppSettings::read(const setting_kind::FlagOffWhenAbsent& setting) const {
     const auto value = store_->get(setting.key);
@@ -104,15 +107,9 @@ std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue:
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 
-std::optional<std::string> AppSettings::galleryUploadBaseURL() const {
-    return settings_rules::serviceAddress(store_->get("galleryUploadBaseURL"));
-}
-std::optional<std::string> AppSettings::gallerySecureBaseURL() const {
-    return settings_rules::serviceAddress(store_->get("gallerySecureBaseURL"));
-}
-std::optional<std::string> AppSettings::photoFindingBaseURL() const {
-    return settings_rules::serviceAddress(store_->get("photoFindingBaseURL"));
-}
+std::optional<std::string> AppSettings::galleryUploadBaseURL() const { return read(catalogue::galleryUploadBaseURL); }
+std::optional<std::string> AppSettings::gallerySecureBaseURL() const { return read(catalogue::gallerySecureBaseURL); }
+std::optional<std::string> AppSettings::photoFindingBaseURL() const { return read(catalogue::photoFindingBaseURL); }
 
 std::string AppSettings::tillwaveDeviceUUID() {
     std::string result;

@@ -219,6 +219,7 @@ private:
     bool read(const setting_kind::FlagOffWhenAbsent& setting) const;
     bool read(const setting_kind::TypedFlag& setting) const;
     std::vector<std::string> read(const setting_kind::CommaList& setting) const;
+    std::optional<std::string> read(const setting_kind::ServiceAddress& setting) const;
     template <typename Enum, std::size_t Count>
     Enum read(const setting_kind::Choice<Enum, Count>& setting) const {
         const auto raw = store_->get(setting.key);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/TextPieces.h"
 #include "platform/http/ClientError.h"
 
 namespace mevo::http {
@@ -27,14 +28,6 @@ struct SlistFree {
 
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool hasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
@@ -101,15 +94,17 @@ struct HopState {
             return true;
         }
         if (line == "\r\n" || line == "\n") return finishHead();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.empty()) return true;
         if (line.front() == ' ' || line.front() == '\t') {
             const auto found = outcome.headers.find(lastHeader);
-            if (found != outcome.headers.end()) found->second += " " + std::string(trim(line));
+            if (found != outcome.headers.end()) found->second += " " + std::string(trimSpacesAndTabs(line));
             return true;
         }
         const auto colon = line.find(':');
         if (colon == std::string_view::npos) return true;
-        const std::string name(trim(line.substr(0, colon)));
-        const std::string value(trim(line.substr(colon + 1)));
+        const std::string name(trimSpacesAndTabs(line.substr(0, colon)));
+        const std::string value(trimSpacesAndTabs(line.substr(colon + 1)));
         auto [entry, added] = outcome.headers.emplace(name, value);
         if (!added) entry->second += ", " + value;
         lastHeader = name;
