@@ -6,6 +6,7 @@
 #include "platform/BackgroundExecutor.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "platform/http/HttpClient.h"
 #include "server/AuthenticationGate.h"
 #include "server/KioskCommandCenter.h"
 #include "server/http/HTTPServer.h"
@@ -34,6 +35,9 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
 Runtime::~Runtime() {
+    // First: a handler or background task waiting on an outside service ends now, so neither
+    // the server nor the executor below waits on a transfer.
+    if (services_.httpClient) services_.httpClient->shutdown();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -43,6 +47,11 @@ Runtime::~Runtime() {
 }
 
 void Runtime::create() {
+    HttpClientOptions httpOptions;
+    httpOptions.isForbiddenThread = [loopThread = mainLoopThread_] {
+        return loopThread->load() == std::this_thread::get_id();
+    };
+    services_.httpClient = std::make_shared<HttpClient>(std::move(httpOptions));
     services_.mainLoop = &mainLoop_;
     services_.appState = std::make_shared<AppState>(clock_);
     services_.appState->registerServices();
@@ -102,7 +111,9 @@ void Runtime::run(std::function<void()> onSignal) {
     // From here on the state belongs to the thread that runs the loop.
     if (services_.appState) services_.appState->adoptCurrentThread();
     mainLoop_.post([this] { didFinishLaunching(); });
+    mainLoopThread_->store(std::this_thread::get_id());
     mainLoop_.run();
+    mainLoopThread_->store(std::thread::id());
     Logger::shared().flush();
 }
 

@@ -3,6 +3,7 @@
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -75,6 +76,9 @@ private:
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
     MainLoop mainLoop_;
+    // The thread that runs the main loop, for the HTTP client's guard; shared because a
+    // service may keep the client after this is gone.
+    std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_ = std::make_shared<std::atomic<std::thread::id>>();
     asio::signal_set signals_;
     ServiceSet services_;
     std::thread imageIndexBuild_;

@@ -123,4 +123,9 @@ void requireFinite(const nlohmann::json& json, const std::string& path) {
     }
 }
 
+std::string compactBody(const nlohmann::json& json) {
+    requireFinite(json);
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace mevo::wire

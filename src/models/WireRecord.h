@@ -261,4 +261,8 @@ T readBody(std::string_view body) {
 // is written from JSON that was not built through a record.
 void requireFinite(const nlohmann::json& json, const std::string& path = "");
 
+// The compact bytes of a request body sent to an outside service: no spaces, invalid UTF-8
+// replaced. Throws EncodeError for a number that is not finite, so nothing is sent.
+std::string compactBody(const nlohmann::json& json);
+
 }  // namespace mevo::wire

@@ -1,11 +1,15 @@
 #include "platform/Unicode.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace mevo::unicode {
 namespace {
@@ -107,6 +111,71 @@ std::string toUpper(std::string_view text) {
 std::string toLower(std::string_view text) {
     std::string out;
     fromUtf8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
+namespace {
+
+// Offsets (in UTF-16 units) of the first `count` cluster ends; stops at the text's end.
+std::int32_t clusterEnd(const icu::UnicodeString& string, std::size_t count, std::size_t* counted) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::BreakIterator> clusters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !clusters) {
+        // ICU data missing: fall back to code points rather than fail.
+        const std::int32_t end = string.moveIndex32(0, static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX)));
+        *counted = static_cast<std::size_t>(string.countChar32(0, end));
+        return end;
+    }
+    clusters->setText(string);
+    std::int32_t end = clusters->first();
+    std::size_t seen = 0;
+    while (seen < count) {
+        const std::int32_t next = clusters->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+        ++seen;
+    }
+    *counted = seen;
+    return end;
+}
+
+}  // namespace
+
+std::size_t graphemeCount(std::string_view text) {
+    std::size_t counted = 0;
+    clusterEnd(fromUtf8(text), SIZE_MAX, &counted);
+    return counted;
+}
+
+std::string graphemePrefix(std::string_view text, std::size_t count) {
+    const icu::UnicodeString string = fromUtf8(text);
+    std::size_t counted = 0;
+    const std::int32_t end = clusterEnd(string, count, &counted);
+    std::string out;
+    string.tempSubStringBetween(0, end).toUTF8String(out);
+    return out;
+}
+
+NumericType numericType(char32_t c) {
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE)) {
+    case U_NT_DECIMAL: return NumericType::decimal;
+    case U_NT_DIGIT: return NumericType::digit;
+    case U_NT_NUMERIC: return NumericType::numeric;
+    default: return NumericType::none;
+    }
+}
+
+std::string toNfc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const icu::UnicodeString string = fromUtf8(text);
+    std::string out;
+    if (U_FAILURE(status) || !nfc) {
+        string.toUTF8String(out);
+        return out;
+    }
+    const icu::UnicodeString normalised = nfc->normalize(string, status);
+    (U_FAILURE(status) ? string : normalised).toUTF8String(out);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,19 @@ std::string fromCodePoints(std::u32string_view codePoints);
 // Full Unicode upper- and lower-casing, locale independent.
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
+
+// User-perceived characters (extended grapheme clusters): "e" + U+0301 or a flag is one.
+std::size_t graphemeCount(std::string_view text);
+// The first `count` grapheme clusters (all of the text when it has fewer); never splits one.
+std::string graphemePrefix(std::string_view text, std::size_t count);
+
+// The Numeric_Type property: `decimal` for the digits of every script, `digit` for digits
+// outside a decimal system (superscripts, circled), `numeric` for other numbers (fractions,
+// Roman numerals, CJK numerals).
+enum class NumericType { none, decimal, digit, numeric };
+NumericType numericType(char32_t c);
+
+// Normalization Form C.
+std::string toNfc(std::string_view text);
 
 }  // namespace mevo::unicode

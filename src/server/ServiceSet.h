@@ -21,12 +21,19 @@ class PaymentCenter;
 class RemotePrintService;
 class SecretStore;
 class ThemeService;
+namespace http {
+class HttpClient;
+}  // namespace http
 
 // The one list of the process's services and centres. The composition root fills it once
 // at start; the kiosk routes, the application controller and the desktop views take it.
 // A new service is one member here (forward-declared above) and its construction in
 // Runtime::create(). Nothing here changes after start-up.
 struct ServiceSet {
+    // The one outbound HTTP client, made first and shut down first: every service that calls
+    // an outside service sends through it.
+    std::shared_ptr<http::HttpClient> httpClient;
+
     // Settings, read afresh on every use and never cached by a caller.
     std::shared_ptr<AppSettings> settings;
     std::shared_ptr<SecretStore> secrets;

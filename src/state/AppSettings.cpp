@@ -74,6 +74,9 @@ std::int64_t AppSettings::read(const setting_kind::PositiveInteger& setting) con
 std::int64_t AppSettings::read(const setting_kind::TypedInteger& setting) const {
     return integerTyped(setting.key, setting.fallback);
 }
+std::optional<std::string> AppSettings::read(const setting_kind::ServiceAddress& setting) const {
+    return settings_rules::serviceAddress(store_->get(setting.key));
+}
 bool AppSettings::read(const setting_kind::Flag& setting) const { return booleanPresence(setting.key); }
 bool AppSettings::read(const setting_kind::FlagOffWhenAbsent& setting) const {
     const auto value = store_->get(setting.key);
@@ -105,6 +108,10 @@ bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogu
 std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue::orderSheetHoldSeconds); }
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
+
+std::optional<std::string> AppSettings::galleryUploadBaseURL() const { return read(catalogue::galleryUploadBaseURL); }
+std::optional<std::string> AppSettings::gallerySecureBaseURL() const { return read(catalogue::gallerySecureBaseURL); }
+std::optional<std::string> AppSettings::photoFindingBaseURL() const { return read(catalogue::photoFindingBaseURL); }
 
 std::string AppSettings::tillwaveDeviceUUID() {
     std::string result;

@@ -97,6 +97,11 @@ public:
     std::int64_t orderSheetHoldSeconds() const;
     OperatingMode operatingMode() const;
     std::string remotePrintBaseURL() const;
+    // Where contacts are uploaded, where secured gallery calls go, and the photo-finding
+    // service: none until set to a usable address (settings_rules::serviceAddress).
+    std::optional<std::string> galleryUploadBaseURL() const;
+    std::optional<std::string> gallerySecureBaseURL() const;
+    std::optional<std::string> photoFindingBaseURL() const;
     std::string tillwaveDeviceUUID();  // created and stored on first read
     bool featurePayments() const;  // false when absent
     std::vector<std::string> addonPlus() const;
@@ -223,6 +228,7 @@ private:
     bool read(const setting_kind::FlagOffWhenAbsent& setting) const;
     bool read(const setting_kind::TypedFlag& setting) const;
     std::vector<std::string> read(const setting_kind::CommaList& setting) const;
+    std::optional<std::string> read(const setting_kind::ServiceAddress& setting) const;
     template <typename Enum, std::size_t Count>
     Enum read(const setting_kind::Choice<Enum, Count>& setting) const {
         const auto raw = store_->get(setting.key);

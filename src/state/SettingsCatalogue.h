@@ -77,6 +77,10 @@ template <typename Record>
 struct JsonRecord {
     const char* key;
 };
+// Address of an outside service: none until it is https, or http to this machine.
+struct ServiceAddress {
+    const char* key;
+};
 // Read and written by a rule of its own, given at its accessor.
 struct OwnRule {
     const char* key;
@@ -136,6 +140,11 @@ inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pi
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
 inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
 inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
+
+// Outside services: none built in; empty until staff set them
+inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};
+inline constexpr kind::ServiceAddress gallerySecureBaseURL{"gallerySecureBaseURL"};
+inline constexpr kind::ServiceAddress photoFindingBaseURL{"photoFindingBaseURL"};
 
 // Guests, the main window and the till
 inline constexpr kind::TypedFlag sendEmail{"sendEmail"};

@@ -5,6 +5,7 @@
 
 #include "platform/TextPieces.h"
 #include "platform/Unicode.h"
+#include "platform/http/HttpUrl.h"
 
 namespace mevo::settings_rules {
 namespace {
@@ -118,6 +119,15 @@ std::optional<nlohmann::json> jsonText(const std::optional<nlohmann::json>& valu
     auto parsed = nlohmann::json::parse(value->get<std::string>(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
+}
+
+std::optional<std::string> serviceAddress(const std::optional<nlohmann::json>& value) {
+    if (!value || !value->is_string()) return std::nullopt;
+    const auto text = value->get<std::string>();
+    const auto url = http::parseHttpUrl(text);
+    if (!url) return std::nullopt;
+    if (url->scheme == "https" || http::isLoopbackHost(url->host)) return text;
+    return std::nullopt;
 }
 
 }  // namespace mevo::settings_rules

@@ -36,6 +36,12 @@ std::vector<std::string> commaList(const std::optional<nlohmann::json>& value);
 // not JSON.
 std::optional<nlohmann::json> jsonText(const std::optional<nlohmann::json>& value);
 
+// Address of an outside service: the stored text when it is an https address, or an http
+// one whose host is this machine (127.0.0.1, ::1, localhost); none otherwise (absent, empty,
+// plain http to another host, any other scheme). A key or code sent there never travels in
+// clear across the network.
+std::optional<std::string> serviceAddress(const std::optional<nlohmann::json>& value);
+
 // The conversions the presence tests use, exposed for other stores with the same rules.
 std::int64_t integerValueOfText(const std::string& text);
 bool booleanValueOfText(const std::string& text);

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "models/WireRecord.h"
+#include "platform/http/HttpClient.h"
+#include "support/FakeHttpServer.h"
 
 namespace mevo {
 namespace {
@@ -118,6 +120,36 @@ TEST(WireRecordTest, NonFiniteNumbersFailToEncode) {
     EXPECT_THROW(sample.toJson(), wire::EncodeError);
     EXPECT_THROW(wire::requireFinite(json{{"a", {1.0, std::numeric_limits<double>::infinity()}}}), wire::EncodeError);
     EXPECT_NO_THROW(wire::requireFinite(json{{"a", {1.0, 2}}}));
+}
+
+TEST(WireRecordTest, CompactBodiesForOutsideServices) {
+    EXPECT_EQ(wire::compactBody(json{{"b", json::array({1, 2.5, "x"})}, {"a", true}}), "{\"a\":true,\"b\":[1,2.5,\"x\"]}");
+    EXPECT_EQ(wire::compactBody(json::object()), "{}");
+    EXPECT_EQ(wire::compactBody(json("caf\xC3")), "\"caf\xEF\xBF\xBD\"");  // invalid UTF-8 replaced
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(wire::compactBody(json{{"contacts", json::array({json{{"score", bad}}})}}), wire::EncodeError);
+    }
+}
+
+// The caller makes the bytes before the request exists, so a body that cannot be encoded
+// never leaves the machine.
+TEST(WireRecordTest, ABodyWithNaNSendsNothing) {
+    testing::FakeHttpServer fake;
+    fake.enqueue("POST", "/contacts", testing::FakeReply::text(200, "{}", "application/json"));
+    http::HttpClient client;
+    const auto post = [&](const json& payload) {
+        http::ClientRequest request;
+        request.method = http::Method::POST;
+        request.url = fake.url("/contacts");
+        request.body = wire::compactBody(payload);
+        request.contentType = "application/json";
+        return client.send(request);
+    };
+    EXPECT_THROW(post(json{{"total", std::numeric_limits<double>::quiet_NaN()}}), wire::EncodeError);
+    EXPECT_TRUE(fake.requests().empty());
+    EXPECT_EQ(post(json{{"total", 1.5}}).status, 200);
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_EQ(fake.requests()[0].request.body, "{\"total\":1.5}");
 }
 
 TEST(WireRecordTest, BodiesAreStrictJson) {

@@ -67,5 +67,57 @@ TEST(UnicodeTest, LettersAndDigitsOfEveryScript) {
     }
 }
 
+TEST(UnicodeTest, GraphemeClustersCountAndCutAsReadersSee) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+        const char* firstTwo;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"abc", 3, "ab"},
+        {"e\xCC\x81" "te", 3, "e\xCC\x81" "t"},                        // e + combining acute
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!", 2, "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!"},  // flag, "!"
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7xy", 3, "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7x"},  // ZWJ pair
+        {"\r\nz", 2, "\r\nz"},
+        {"\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7" "a", 2, "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7" "a"},  // Devanagari conjunct
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicode::graphemeCount(c.text), c.count) << c.text;
+        EXPECT_EQ(unicode::graphemePrefix(c.text, 2), c.firstTwo) << c.text;
+    }
+    EXPECT_EQ(unicode::graphemePrefix("e\xCC\x81" "x", 1), "e\xCC\x81");
+    EXPECT_EQ(unicode::graphemePrefix("abc", 0), "");
+    EXPECT_EQ(unicode::graphemePrefix("ab", 9), "ab");
+}
+
+TEST(UnicodeTest, NumericTypeOfACharacter) {
+    struct Case {
+        char32_t c;
+        unicode::NumericType type;
+    };
+    const Case cases[] = {
+        {U'7', unicode::NumericType::decimal},
+        {U'\u0663', unicode::NumericType::decimal},  // Arabic-Indic three
+        {U'\uFF15', unicode::NumericType::decimal},  // full-width five
+        {U'\u00B2', unicode::NumericType::digit},    // superscript two
+        {U'\u2460', unicode::NumericType::digit},    // circled one
+        {U'\u00BD', unicode::NumericType::numeric},  // one half
+        {U'\u216B', unicode::NumericType::numeric},  // Roman numeral twelve
+        {U'\u4E09', unicode::NumericType::numeric},  // CJK three
+        {U'a', unicode::NumericType::none},
+        {U' ', unicode::NumericType::none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unicode::numericType(c.c), c.type) << static_cast<std::uint32_t>(c.c);
+}
+
+TEST(UnicodeTest, NfcComposes) {
+    EXPECT_EQ(unicode::toNfc("e\xCC\x81"), "\xC3\xA9");
+    EXPECT_EQ(unicode::toNfc("A\xCC\x8A" "ngstr\xC3\xB6m"), "\xC3\x85ngstr\xC3\xB6m");
+    EXPECT_EQ(unicode::toNfc("\xE2\x84\xAB"), "\xC3\x85");  // the Angstrom sign becomes the letter
+    EXPECT_EQ(unicode::toNfc("plain \xC3\xA9"), "plain \xC3\xA9");
+    EXPECT_EQ(unicode::toNfc(""), "");
+}
+
 }  // namespace
 }  // namespace mevo

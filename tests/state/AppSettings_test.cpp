@@ -106,6 +106,42 @@ TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
     }
 }
 
+// The outside services' addresses: none built in; usable when https, or http to this machine.
+TEST_F(AppSettingsTest, ServiceAddressesAreUsableOnlyWhenHttpsOrLoopback) {
+    struct Case {
+        std::optional<json> stored;
+        std::optional<std::string> usable;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {"https://gallery.example/api", "https://gallery.example/api"},
+        {"HTTPS://gallery.example:8443", "HTTPS://gallery.example:8443"},
+        {"http://gallery.example/api", std::nullopt},
+        {"http://127.0.0.1:8080/api", "http://127.0.0.1:8080/api"},
+        {"http://localhost:9/", "http://localhost:9/"},
+        {"http://[::1]:9/", "http://[::1]:9/"},
+        {"http://127.0.0.2/", std::nullopt},
+        {"http://localhost.example/", std::nullopt},
+        {"ftp://gallery.example/", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"not a url", std::nullopt},
+        {"https://", std::nullopt},
+        {443, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.stored ? c.stored->dump() : "<absent>";
+        for (const char* key : {"galleryUploadBaseURL", "gallerySecureBaseURL", "photoFindingBaseURL"}) {
+            auto settings = settingsWith(c.stored ? json{{key, *c.stored}} : json::object());
+            std::optional<std::string> actual;
+            if (std::string(key) == "galleryUploadBaseURL") actual = settings.galleryUploadBaseURL();
+            else if (std::string(key) == "gallerySecureBaseURL") actual = settings.gallerySecureBaseURL();
+            else actual = settings.photoFindingBaseURL();
+            EXPECT_EQ(actual, c.usable) << key << " stored " << shown;
+        }
+    }
+}
+
 TEST_F(AppSettingsTest, JsonTextReadsOnlyTextHoldingJson) {
     EXPECT_FALSE(settingsWith({{"taxConfig", json{{"a", 1}}}}).jsonText("taxConfig"));
     EXPECT_FALSE(settingsWith({{"taxConfig", "{not json"}}).jsonText("taxConfig"));

@@ -11,6 +11,22 @@ namespace mevo::testing {
 // A loopback port that was free a moment ago (the program reads its port from the settings).
 std::uint16_t freeLoopbackPort();
 
+// A loopback port where nothing listens: bound but never listening, so a connection is
+// refused, and no other program takes the port while this lives.
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+inline ClosedLoopbackPort closedLoopbackPort() { return {}; }
+
 // Runs the program at `program` with MEVO_HOME set to `home` and no display, and returns its
 // process id; standard output and error both go to `output`. Unless the home already has
 // settings, the server gets a free port of its own.

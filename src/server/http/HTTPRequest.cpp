@@ -8,6 +8,7 @@
 
 #include "platform/TextPieces.h"
 #include "platform/Unicode.h"
+#include "platform/http/PercentEncoding.h"
 
 namespace mevo::http {
 namespace {
@@ -40,13 +41,6 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string decodeQueryPart(std::string_view text) {
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), '+', ' ');
@@ -75,25 +69,6 @@ std::string_view toString(HTTPRequest::Method method) {
     case HTTPRequest::Method::OPTIONS: return "OPTIONS";
     }
     return "GET";
-}
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    if (!unicode::isValidUtf8(out)) return std::nullopt;
-    return out;
 }
 
 std::optional<std::string> HTTPRequest::header(const std::string& lowercaseName) const {

@@ -50,7 +50,4 @@ struct HTTPRequest {
 std::optional<HTTPRequest::Method> methodFromText(std::string_view text);
 std::string_view toString(HTTPRequest::Method method);
 
-// "%41" -> "A"; none for a "%" without two hex digits or a result that is not UTF-8.
-std::optional<std::string> percentDecode(std::string_view text);
-
 }  // namespace mevo::http
