@@ -13,7 +13,9 @@
 #include "server/routes/RouteTable.h"
 #include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
+#include "services/housekeeping/LaunchCleanup.h"
 #include "services/images/ImageService.h"
+#include "services/images/PhotoFileGuards.h"
 #include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
@@ -54,7 +56,8 @@ void Runtime::create() {
     auto imageConfig = ImageServiceConfig::fromSettings(*services_.settings);
     if (const auto folder = services_.bookmarks->imagesFolderURL()) imageConfig.imagesFolder = *folder;
     if (const auto base = services_.bookmarks->zemaBaseURL()) imageConfig.cacheBase = *base / ".cache";
-    services_.images = std::make_shared<ImageService>(std::move(imageConfig), clock_);
+    services_.photoGuards = std::make_shared<PhotoFileGuards>();
+    services_.images = std::make_shared<ImageService>(std::move(imageConfig), clock_, nullptr, services_.photoGuards);
     createJobService();
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
@@ -86,7 +89,7 @@ void Runtime::createJobService() {
             if (!info) return std::nullopt;
             return info->relativePath;
         },
-        services_.settings, JobStampGenerator::shared());
+        services_.settings, JobStampGenerator::shared(), services_.photoGuards);
 }
 
 void Runtime::openDatabase() {
@@ -128,8 +131,22 @@ void Runtime::didFinishLaunching() {
     logInfo("SECRETS using " + services_.secrets->description());
     services_.settings->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
+    removeLaunchLeftovers();
     buildImageIndex();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
+}
+
+// What writes cut short by a crash or a power cut left behind goes before any new work
+// starts.
+void Runtime::removeLaunchLeftovers() {
+    LeftoverFolders folders;
+    folders.ownFolders = {paths_.configFolder(), paths_.supportDirectory(), paths_.logDirectory()};
+    if (services_.images) {
+        folders.ownFolders.push_back(services_.images->cacheBase());
+        folders.images = services_.images->imagesFolder();
+    }
+    if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
+    removeLeftovers(folders, clock_->now());
 }
 
 void Runtime::startServer() {

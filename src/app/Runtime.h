@@ -69,6 +69,7 @@ private:
     void createCatalogService();
     void createJobService();
     void startServer();
+    void removeLaunchLeftovers();
     void buildImageIndex();
 
     AppPaths paths_;

@@ -1,8 +1,11 @@
 #include "services/images/ImageService.h"
 
+#include <utility>
+
 #include "platform/DirectoryWatcher.h"
 #include "platform/LocaleFormat.h"
 #include "platform/Log.h"
+#include "services/images/PhotoFileGuards.h"
 
 namespace mevo {
 
@@ -20,10 +23,12 @@ ImageServiceConfig ImageServiceConfig::fromSettings(const AppSettings& settings)
     return config;
 }
 
-ImageService::ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock, Logger* logger)
+ImageService::ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock, Logger* logger,
+                           std::shared_ptr<PhotoFileGuards> photoGuards)
     : config_(std::move(config)),
       clock_(std::move(clock)),
       logger_(logger),
+      photoGuards_(photoGuards ? std::move(photoGuards) : std::make_shared<PhotoFileGuards>()),
       thumbnailMaxWidth_(config_.thumbnailMaxWidth),
       previewMaxWidth_(config_.previewMaxWidth) {}
 
@@ -70,7 +75,7 @@ void ImageService::startWatchingLocked() {
     if (!config_.watchFolder) return;
     {
         std::lock_guard lock(updateMutex_);
-        if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });
+        startUpdaterLocked();
     }
     auto watcher = std::make_unique<DirectoryWatcher>(
         config_.imagesFolder, [this] { requestUpdate(); },
@@ -84,10 +89,27 @@ bool ImageService::isWatching() const {
     return watcher_ && watcher_->isRunning();
 }
 
+void ImageService::startUpdaterLocked() {
+    if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });
+}
+
 void ImageService::requestUpdate() {
     {
         std::lock_guard lock(updateMutex_);
         updateRequested_ = true;
+    }
+    updateWake_.notify_all();
+}
+
+// A held-back file may never change again (its copy ended before its header was readable),
+// so no change report would bring it in.
+void ImageService::scheduleRetry() {
+    if (!config_.watchFolder) return;
+    {
+        std::lock_guard lock(updateMutex_);
+        const auto due = std::chrono::steady_clock::now() + kCopyGracePeriod + std::chrono::milliseconds(500);
+        if (!retryAt_ || due < *retryAt_) retryAt_ = due;
+        startUpdaterLocked();
     }
     updateWake_.notify_all();
 }
@@ -97,31 +119,70 @@ void ImageService::requestUpdate() {
 void ImageService::runUpdates() {
     std::unique_lock lock(updateMutex_);
     while (true) {
-        updateWake_.wait(lock, [this] { return updateRequested_ || stopping_; });
+        const auto woken = [this] { return updateRequested_ || stopping_; };
+        if (retryAt_) {
+            updateWake_.wait_until(lock, *retryAt_, woken);
+        } else {
+            updateWake_.wait(lock, woken);
+        }
         if (stopping_) return;
+        const bool retryDue = retryAt_ && std::chrono::steady_clock::now() >= *retryAt_;
+        if (!updateRequested_ && !retryDue) continue;
         updateRequested_ = false;
+        retryAt_.reset();
         lock.unlock();
         updateIndex();
         lock.lock();
     }
 }
 
-std::size_t ImageService::imageCount() const {
-    std::lock_guard lock(mutex_);
-    return imageIndex_.size();
+const ImageIndex& ImageService::indexLocked() const {
+    static const ImageIndex empty;
+    return index_ ? *index_ : empty;
 }
 
+void ImageService::waitForFirstIndex(std::unique_lock<std::mutex>& lock) const {
+    firstIndex_.wait(lock, [this] { return index_ || !building_; });
+}
+
+std::shared_ptr<const ImageIndex> ImageService::currentIndex() const {
+    std::unique_lock lock(mutex_);
+    waitForFirstIndex(lock);
+    if (index_) return index_;
+    return std::make_shared<const ImageIndex>();
+}
+
+void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
+    std::shared_ptr<const ImageIndex> previous;  // freed outside the lock
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(index_, std::move(next));
+        building_ = false;
+    }
+    firstIndex_.notify_all();
+}
+
+void ImageService::setBuilding(bool building) {
+    {
+        std::lock_guard lock(mutex_);
+        building_ = building;
+    }
+    if (!building) firstIndex_.notify_all();
+}
+
+std::size_t ImageService::imageCount() const { return currentIndex()->files.size(); }
+
 std::optional<std::filesystem::path> ImageService::fileLocation(std::string_view id) const {
-    std::lock_guard lock(mutex_);
-    const auto found = imageIndex_.find(std::string(id));
-    if (found == imageIndex_.end()) return std::nullopt;
+    const auto index = currentIndex();
+    const auto found = index->files.find(std::string(id));
+    if (found == index->files.end()) return std::nullopt;
     return found->second;
 }
 
 std::optional<ImageInfo> ImageService::imageInfo(std::string_view id) const {
-    std::lock_guard lock(mutex_);
-    const auto found = metadataIndex_.find(std::string(id));
-    if (found == metadataIndex_.end()) return std::nullopt;
+    const auto index = currentIndex();
+    const auto found = index->records.find(std::string(id));
+    if (found == index->records.end()) return std::nullopt;
     return found->second;
 }
 

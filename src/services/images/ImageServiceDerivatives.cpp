@@ -50,8 +50,8 @@ std::optional<std::string> ImageService::cachedETag(std::string_view id, std::st
     std::lock_guard lock(mutex_);
     std::error_code error;
     if (!std::filesystem::exists(cacheFile, error)) return std::nullopt;
-    const auto source = imageIndex_.find(std::string(id));
-    if (source == imageIndex_.end()) return std::nullopt;
+    const auto source = indexLocked().files.find(std::string(id));
+    if (source == indexLocked().files.end()) return std::nullopt;
     if (!isFresh(cacheFile, source->second)) return std::nullopt;
     return derivativeTag(id, label);
 }
@@ -72,8 +72,8 @@ std::optional<std::string> ImageService::freshCachedBytes(const std::string& id,
                                                           const std::filesystem::path& cacheFile,
                                                           std::filesystem::path& source) const {
     std::lock_guard lock(mutex_);
-    const auto found = imageIndex_.find(id);
-    if (found == imageIndex_.end()) throw ImageServiceError::notFound(id);
+    const auto found = indexLocked().files.find(id);
+    if (found == indexLocked().files.end()) throw ImageServiceError::notFound(id);
     source = found->second;
     auto bytes = readFile(cacheFile);
     if (!bytes || !isFresh(cacheFile, source)) return std::nullopt;

@@ -47,14 +47,16 @@ bool ImageService::isInTodaysFolder(const ImageInfo& image) {
 }
 
 ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope scope, bool favoriteMode) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    waitForFirstIndex(lock);
     const auto start = std::chrono::steady_clock::now();
     const std::string key = lowerCode(code);
+    const ImageIndex& index = indexLocked();
 
     std::vector<ImageInfo> all;
-    if (const auto ids = codeIndex_.find(key); ids != codeIndex_.end()) {
+    if (const auto ids = index.codes.find(key); ids != index.codes.end()) {
         all.reserve(ids->second.size());
-        for (const auto& id : ids->second) all.push_back(metadataIndex_.at(id));
+        for (const auto& id : ids->second) all.push_back(index.records.at(id));
     }
 
     std::vector<ImageInfo> candidates;
@@ -121,12 +123,13 @@ ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope
 }
 
 ImageBrowseResponse ImageService::browse(const std::optional<std::string>& date) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    waitForFirstIndex(lock);
     const std::string today = dateFolderFormatter().format(clock_->now());
     const std::string folder = date && *date != "today" ? *date : today;
     const std::string prefix = folder + "/";
     std::map<std::string, std::vector<ImageInfo>> byCode;  // code as written
-    for (const auto& [id, record] : metadataIndex_) {
+    for (const auto& [id, record] : indexLocked().records) {
         const bool topLevel = record.relativePath.find('/') == std::string::npos;
         const bool taken = topLevel ? folder == today : record.relativePath.starts_with(prefix);
         if (taken) byCode[photoCodeOfName(record.filename)].push_back(record);

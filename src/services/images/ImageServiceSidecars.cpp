@@ -49,8 +49,8 @@ std::vector<ImageInfo> ImageService::applySidecarFlagsLocked(const std::vector<I
     result.reserve(images.size());
     std::unordered_map<std::string, std::shared_ptr<const SidecarFlagMap>> folders;  // resolved once per call
     for (const auto& image : images) {
-        const auto location = imageIndex_.find(image.id);
-        if (location == imageIndex_.end()) {
+        const auto location = indexLocked().files.find(image.id);
+        if (location == indexLocked().files.end()) {
             result.push_back(image);
             continue;
         }
