@@ -35,7 +35,7 @@ ImageService::ImageService(ImageServiceConfig config, std::shared_ptr<const Cloc
 ImageService::~ImageService() {
     std::unique_ptr<DirectoryWatcher> watcher;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(watcherMutex_);
         watcher = std::move(watcher_);
     }
     watcher.reset();  // joins the watcher thread; its callback only touches updateMutex_
@@ -64,12 +64,12 @@ void ImageService::logErrorLine(std::string_view text) const {
 }
 
 void ImageService::startWatching() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(watcherMutex_);
     startWatchingLocked();
 }
 
 void ImageService::startWatchingLocked() {
-    // The old watcher's thread never waits for mutex_ (it only wakes the update thread),
+    // The old watcher's thread never waits for watcherMutex_ (it only wakes the update thread),
     // so stopping it while holding the lock cannot deadlock.
     watcher_.reset();
     if (!config_.watchFolder) return;
@@ -85,7 +85,7 @@ void ImageService::startWatchingLocked() {
 }
 
 bool ImageService::isWatching() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(watcherMutex_);
     return watcher_ && watcher_->isRunning();
 }
 
@@ -136,26 +136,18 @@ void ImageService::runUpdates() {
     }
 }
 
-const ImageIndex& ImageService::indexLocked() const {
-    static const ImageIndex empty;
-    return index_ ? *index_ : empty;
-}
-
-void ImageService::waitForFirstIndex(std::unique_lock<std::mutex>& lock) const {
-    firstIndex_.wait(lock, [this] { return index_ || !building_; });
-}
-
 std::shared_ptr<const ImageIndex> ImageService::currentIndex() const {
-    std::unique_lock lock(mutex_);
-    waitForFirstIndex(lock);
+    std::unique_lock lock(indexMutex_);
+    firstIndex_.wait(lock, [this] { return index_ || !building_; });
     if (index_) return index_;
-    return std::make_shared<const ImageIndex>();
+    static const auto empty = std::make_shared<const ImageIndex>();
+    return empty;
 }
 
 void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
     std::shared_ptr<const ImageIndex> previous;  // freed outside the lock
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(indexMutex_);
         previous = std::exchange(index_, std::move(next));
         building_ = false;
     }
@@ -164,7 +156,7 @@ void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
 
 void ImageService::setBuilding(bool building) {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(indexMutex_);
         building_ = building;
     }
     if (!building) firstIndex_.notify_all();

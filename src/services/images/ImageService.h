@@ -151,20 +151,18 @@ private:
     void logInfoLine(std::string_view text) const;
     void logErrorLine(std::string_view text) const;
 
-    // Callers hold mutex_.
+    // Caller holds watcherMutex_.
     void startWatchingLocked();
-    const ImageIndex& indexLocked() const;
-    // Waits, with `lock` on mutex_, while the first build has yet to publish an index.
-    void waitForFirstIndex(std::unique_lock<std::mutex>& lock) const;
-    // The current index (never null); takes mutex_.
+    // The current index (never null), after the first build when one is running; takes
+    // indexMutex_ only.
     std::shared_ptr<const ImageIndex> currentIndex() const;
-    // Swaps in `next` and wakes readers waiting for the first build; takes mutex_.
+    // Swaps in `next` and wakes readers waiting for the first build; takes indexMutex_.
     void publish(std::shared_ptr<const ImageIndex> next);
     void setBuilding(bool building);
     // nullopt: the file is being copied (see kCopyGracePeriod).
     std::optional<ImageInfo> makeRecord(const ImageFolderEntry& entry) const;
     std::shared_ptr<const SidecarFlagMap> sidecarFlagsLocked(const std::filesystem::path& folder);
-    std::vector<ImageInfo> applySidecarFlagsLocked(const std::vector<ImageInfo>& images);
+    std::vector<ImageInfo> applySidecarFlagsLocked(const ImageIndex& index, const std::vector<ImageInfo>& images);
     LocaleDateFormatter& dateFolderFormatter();
     bool isInTodaysFolderLocked(const ImageInfo& image);
 
@@ -193,13 +191,20 @@ private:
     // before mutex_.
     std::mutex indexWriteMutex_;
 
-    mutable std::mutex mutex_;
+    // Held only to read or swap the index pointer, so neither a search nor an index change
+    // ever waits long for it.
+    mutable std::mutex indexMutex_;
     mutable std::condition_variable firstIndex_;
     std::shared_ptr<const ImageIndex> index_;  // null until the first build publishes one
     bool building_ = false;
+
+    mutable std::mutex watcherMutex_;
+    std::unique_ptr<DirectoryWatcher> watcher_;
+
+    // The rest: hero choices, sidecar cache, date formatter, size limits.
+    mutable std::mutex mutex_;
     std::int64_t thumbnailMaxWidth_;
     std::int64_t previewMaxWidth_;
-    std::unique_ptr<DirectoryWatcher> watcher_;
     std::map<std::string, std::string> heroOverrides_;  // lower code -> id
     std::unordered_map<std::string, SidecarCacheEntry> sidecarCache_;  // folder path -> flags
     std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;

@@ -90,7 +90,7 @@ void ImageService::buildIndex() {
     {
         // Watching starts before the walk, so a file dropped while the walk runs brings an
         // update instead of waiting for the next unrelated change.
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(watcherMutex_);
         startWatchingLocked();
     }
     auto next = std::make_shared<ImageIndex>();

@@ -326,8 +326,9 @@ TEST_F(ImageRoutesTest, BrowseCarriesEachCodesNewestContact) {
 
     const auto reply = get(std::string("/images/browse?date=") + kDay);
     ASSERT_EQ(reply.status, 200);
+    const auto browse = json::parse(reply.body);
     std::map<std::string, json> groups;
-    for (const auto& group : json::parse(reply.body).at("groups")) groups[group.at("code")] = group;
+    for (const auto& group : browse.at("groups")) groups[group.at("code")] = group;
     ASSERT_EQ(groups.size(), 4u);
     // The newest row alone speaks: its missing phone is not filled from the older row.
     EXPECT_EQ(groups["ABC"].value("email", ""), "new@example.com");
