@@ -145,13 +145,21 @@ std::shared_ptr<const ImageIndex> ImageService::currentIndex() const {
 }
 
 void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
-    std::shared_ptr<const ImageIndex> previous;  // freed outside the lock
+    std::shared_ptr<const ImageIndex> older;  // freed outside the lock
     {
         std::lock_guard lock(indexMutex_);
-        previous = std::exchange(index_, std::move(next));
+        older = std::exchange(retired_, std::exchange(index_, std::move(next)));
         building_ = false;
     }
     firstIndex_.notify_all();
+}
+
+void ImageService::dropRetiredIndex() {
+    std::shared_ptr<const ImageIndex> retired;
+    {
+        std::lock_guard lock(indexMutex_);
+        retired = std::move(retired_);
+    }
 }
 
 void ImageService::setBuilding(bool building) {

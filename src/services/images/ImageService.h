@@ -158,6 +158,8 @@ private:
     std::shared_ptr<const ImageIndex> currentIndex() const;
     // Swaps in `next` and wakes readers waiting for the first build; takes indexMutex_.
     void publish(std::shared_ptr<const ImageIndex> next);
+    // Frees the index replaced last, on the thread about to make the next one.
+    void dropRetiredIndex();
     void setBuilding(bool building);
     // nullopt: the file is being copied (see kCopyGracePeriod).
     std::optional<ImageInfo> makeRecord(const ImageFolderEntry& entry) const;
@@ -196,6 +198,9 @@ private:
     mutable std::mutex indexMutex_;
     mutable std::condition_variable firstIndex_;
     std::shared_ptr<const ImageIndex> index_;  // null until the first build publishes one
+    // The index replaced last, kept until the next change starts so that the search still
+    // reading it never has to free it.
+    std::shared_ptr<const ImageIndex> retired_;
     bool building_ = false;
 
     mutable std::mutex watcherMutex_;

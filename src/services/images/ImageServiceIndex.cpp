@@ -71,6 +71,7 @@ std::optional<ImageInfo> ImageService::makeRecord(const ImageFolderEntry& entry)
 
 void ImageService::buildIndex() {
     std::lock_guard writing(indexWriteMutex_);
+    dropRetiredIndex();
     const auto start = std::chrono::steady_clock::now();
     std::error_code error;
     if (!std::filesystem::exists(config_.imagesFolder, error)) {
@@ -112,6 +113,7 @@ void ImageService::buildIndex() {
 
 void ImageService::updateIndex() {
     std::lock_guard writing(indexWriteMutex_);
+    dropRetiredIndex();
     std::error_code error;
     if (!std::filesystem::exists(config_.imagesFolder, error)) return;
     const auto current = currentIndex();

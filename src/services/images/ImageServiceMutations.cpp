@@ -77,6 +77,7 @@ ImageMutationResponse ImageService::rotate(const std::vector<std::string>& ids, 
         // then applies to its result and is never written over.
         const auto guards = photoGuards_->guardAll(photos);
         std::lock_guard writing(indexWriteMutex_);
+        dropRetiredIndex();
         // Read again: the index may have changed while the guards were awaited. An id keeps
         // its file, so every file found now is one of those guarded.
         const auto current = currentIndex();
