@@ -7,21 +7,27 @@
 //   update_500  one updateIndex after 500 new files
 //   search/...  latency of one search, median and p99, for codes of 1, 10 and 100 images
 //               under the `all` and `todayThenAll` scopes
+//   search_during_build, search_during_update_1000
+//               p99 and maximum latency of searches made back to back while a rebuild of
+//               the 100,000 images, or an update finding 1,000 new files, runs
 // and the heap the built index holds. Nothing is asserted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <malloc.h>
 #include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -228,6 +234,66 @@ void BM_Search(benchmark::State& state, ImageSearchScope scope, const char* code
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
+// Searches back to back on this thread while `work` runs on another; the latencies in ms.
+std::vector<double> searchesDuring(ImageService& service, const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    std::vector<double> millis;
+    while (!done) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(service.search("TEN", ImageSearchScope::all, false));
+        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    worker.join();
+    return millis;
+}
+
+void reportLatencies(benchmark::State& state, std::vector<double> millis) {
+    std::sort(millis.begin(), millis.end());
+    state.counters["searches"] = static_cast<double>(millis.size());
+    state.counters["p99_ms"] = millis.empty() ? 0 : millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
+    state.counters["max_ms"] = millis.empty() ? 0 : millis.back();
+}
+
+void BM_SearchDuringBuild(benchmark::State& state) {
+    auto& service = builtService();
+    std::vector<double> millis;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        millis = searchesDuring(service, [&] { service.buildIndex(); });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportLatencies(state, std::move(millis));
+}
+
+void BM_SearchDuringUpdate1000(benchmark::State& state) {
+    auto& f = fixture();
+    auto& service = builtService();
+    const fs::path batch = f.tree.root / f.tree.folders.front() / "new1000";
+    const std::string jpeg = imageBytes(".jpg");
+    std::vector<double> millis;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(batch);
+        service.updateIndex();
+        fs::create_directories(batch);
+        for (int i = 0; i < 1000; ++i) writeFile(batch / ("UPD" + std::to_string(i / kPerCode) + "_" + std::to_string(i) + ".jpg"), jpeg);
+        // Older than the "still being copied" window, as files of a finished copy are.
+        const auto settled = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+        for (const auto& entry : fs::directory_iterator(batch)) fs::last_write_time(entry.path(), settled);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        millis = searchesDuring(service, [&] { service.updateIndex(); });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportLatencies(state, std::move(millis));
+    fs::remove_all(batch);
+    service.updateIndex();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +306,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("find", BM_Find)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("full_build", BM_FullBuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("update_500", BM_Update500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search_during_build", BM_SearchDuringBuild)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search_during_update_1000", BM_SearchDuringUpdate1000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const auto scope : {ImageSearchScope::all, ImageSearchScope::todayThenAll}) {
         for (const auto& sized : kSizedCodes) {
             const std::string name = "search/" + toString(scope) + "/" + std::to_string(sized.images);

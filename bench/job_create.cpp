@@ -1,13 +1,19 @@
 // Job writing with a 24-megapixel photo: a plain job (copies only), an edited job (the edit
-// description written into the photo's XMP) and a 10-item order.
+// description written into the photo's XMP) and a 10-item order, beside the floor a plain
+// job is measured against: the same bytes copied in-process into the same folder layout with
+// the same flushes (every file, then every folder deepest first, then a small document
+// written and renamed, then its folder and the pending folder).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <vips/vips8>
 
@@ -125,6 +131,46 @@ void BM_CreateOrderTenItems(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateOrderTenItems)->Unit(benchmark::kMillisecond);
+
+void flush(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// What a plain job must at least cost.
+void BM_RawCopySynced(benchmark::State& state) {
+    auto& s = scratch();
+    const fs::path photo = s.folders.images / "2024-06-01" / "ABC123_0.jpg";
+    const fs::path templateFile = s.folders.templates / "4x6.xml";
+    int round = 0;
+    for (auto _ : state) {
+        const fs::path folder = s.folders.jobsPending / ("raw-" + std::to_string(round++));
+        const fs::path imageCopy = folder / "Images" / photo.relative_path();
+        const fs::path templateCopy = folder / "Templates" / "4x6.xml";
+        fs::create_directories(imageCopy.parent_path());
+        fs::create_directories(templateCopy.parent_path());
+        fs::copy_file(photo, imageCopy);
+        fs::copy_file(templateFile, templateCopy);
+        flush(imageCopy);
+        flush(templateCopy);
+        std::vector<fs::path> folders;
+        for (fs::path at = imageCopy.parent_path(); at != folder; at = at.parent_path()) folders.push_back(at);
+        folders.push_back(templateCopy.parent_path());
+        for (const auto& f : folders) flush(f);
+        const fs::path temp = folder / ".job.xml.tmp";
+        std::ofstream(temp) << "<data/>";
+        flush(temp);
+        fs::rename(temp, folder / "job.xml");
+        flush(folder);
+        flush(s.folders.jobsPending);
+        state.PauseTiming();
+        s.clearJobs();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawCopySynced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

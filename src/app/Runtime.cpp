@@ -14,7 +14,9 @@
 #include "server/routes/RouteTable.h"
 #include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
+#include "services/housekeeping/LaunchCleanup.h"
 #include "services/images/ImageService.h"
+#include "services/images/PhotoFileGuards.h"
 #include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
@@ -64,8 +66,10 @@ void Runtime::create() {
     openDatabase();
     const auto folders = WorkFolders::resolve(*services_.settings, services_.bookmarks.get());
     services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
+    services_.photoGuards = std::make_shared<PhotoFileGuards>();
     services_.images = std::make_shared<ImageService>(
-        ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get()), clock_);
+        ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get()), clock_, nullptr,
+        services_.photoGuards);
     createJobService(folders.base);
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
@@ -85,7 +89,7 @@ void Runtime::createJobService(const std::filesystem::path& baseFolder) {
             if (!info) return std::nullopt;
             return info->relativePath;
         },
-        services_.settings, JobStampGenerator::shared());
+        services_.settings, JobStampGenerator::shared(), services_.photoGuards);
 }
 
 void Runtime::openDatabase() {
@@ -129,6 +133,7 @@ void Runtime::didFinishLaunching() {
     logInfo("SECRETS using " + services_.secrets->description());
     services_.settings->migrateSecretsAtLaunch();
     logInfo(std::string("SERVER ") + kProductName + " " + kVersion + " running");
+    removeLaunchLeftovers();
     buildImageIndex();
     scheduleSeenKioskFlush();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
@@ -142,6 +147,19 @@ void Runtime::scheduleSeenKioskFlush() {
         services_.background->post("seen kiosks", [settings = services_.settings] { settings->flushSeenKiosks(); });
         scheduleSeenKioskFlush();
     });
+}
+
+// What writes cut short by a crash or a power cut left behind goes before any new work
+// starts.
+void Runtime::removeLaunchLeftovers() {
+    LeftoverFolders folders;
+    folders.ownFolders = {paths_.configFolder(), paths_.supportDirectory(), paths_.logDirectory()};
+    if (services_.images) {
+        folders.ownFolders.push_back(services_.images->cacheBase());
+        folders.images = services_.images->imagesFolder();
+    }
+    if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
+    removeLeftovers(folders, clock_->now());
 }
 
 void Runtime::startServer() {

@@ -70,6 +70,7 @@ private:
     void openDatabase();
     void createJobService(const std::filesystem::path& baseFolder);
     void startServer();
+    void removeLaunchLeftovers();
     void buildImageIndex();
     void scheduleSeenKioskFlush();
 

@@ -4,7 +4,23 @@
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 
+#include <cstring>
+
 namespace mevo {
+namespace {
+
+// Without LANG (a system service's default) ICU reports en_US_POSIX, whose collation puts
+// every capital before every small letter and tells "bob" from "Bob" even at secondary
+// strength. Such a process has chosen no language, so it sorts by the root collation.
+icu::Locale collationLocale() {
+    const icu::Locale& current = icu::Locale::getDefault();
+    if (std::strcmp(current.getVariant(), "POSIX") == 0 || std::strcmp(current.getLanguage(), "c") == 0) {
+        return icu::Locale::getRoot();
+    }
+    return current;
+}
+
+}  // namespace
 
 struct LocaleCollator::Rules {
     std::unique_ptr<icu::Collator> collator;
@@ -12,7 +28,7 @@ struct LocaleCollator::Rules {
 
 LocaleCollator::LocaleCollator() : rules_(std::make_unique<Rules>()) {
     UErrorCode status = U_ZERO_ERROR;
-    rules_->collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    rules_->collator.reset(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status) || !rules_->collator) {
         status = U_ZERO_ERROR;
         rules_->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

@@ -6,7 +6,8 @@
 namespace mevo {
 
 // ICU collation in the machine's current locale that ignores letter case (secondary
-// strength: accents still count), for sorting names the way the user reads them.
+// strength: accents still count), for sorting names the way the user reads them. The POSIX
+// locale (no LANG set) sorts by the root collation, so a service sorts as a desktop does.
 // One object may be used from one thread at a time.
 class LocaleCollator {
 public:

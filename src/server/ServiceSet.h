@@ -18,6 +18,7 @@ class KioskCommandCenter;
 class MainLoop;
 class PairingCenter;
 class PaymentCenter;
+class PhotoFileGuards;
 class RemotePrintService;
 class SecretStore;
 class ThemeService;
@@ -51,6 +52,8 @@ struct ServiceSet {
     // Services. `database` is null when kiosk.db could not be opened and `themes` when there
     // is no theme service: routes answer through requireDatabase / requireThemes.
     std::shared_ptr<CatalogService> catalog;
+    // One guard per photo file, shared by the image service and the job writer.
+    std::shared_ptr<PhotoFileGuards> photoGuards;
     std::shared_ptr<ImageService> images;
     std::shared_ptr<JobService> jobs;
     std::shared_ptr<JobIntake> intake;

@@ -140,5 +140,46 @@ TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
     EXPECT_EQ(cacheBytes, 4000);
 }
 
+TEST(ImageIndexStartupTest, ALaunchRemovesWhatInterruptedWritesLeftAndNamesIt) {
+    testing::TempHome home;
+    const auto paths = home.paths();
+    const auto images = paths.defaultImagesFolder();
+    const auto pending = paths.defaultBaseFolder() / "Jobs" / "Pending";
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::filesystem::path leftovers[] = {
+        paths.configFolder() / ".settings.json.Ab12Cd",
+        paths.supportDirectory() / ".state.json.x9Y8z7",
+        images / "06-01-2025" / "._zema_tmp_A_1.jpg",
+        images / ".kioskedits" / ".frame.jpg.Qw3Er4",
+    };
+    for (const auto& file : leftovers) {
+        testing::writeBytes(file, "half");
+        std::filesystem::last_write_time(file, old);
+    }
+    const auto unfinished = pending / "2024-06-01_14-03-27.512.zemajob";
+    const auto finished = pending / "2024-06-01_14-03-28.512.zemajob";
+    testing::writeBytes(unfinished / "Images" / "a.jpg", "copy");
+    testing::writeBytes(finished / "job.xml", "<data/>");
+    std::filesystem::last_write_time(unfinished, old);
+    std::filesystem::last_write_time(finished, old);
+    testing::writeBytes(images / "06-01-2025" / ".A_1.jpg.part", "another program's transfer");
+    std::filesystem::last_write_time(images / "06-01-2025" / ".A_1.jpg.part", old);
+
+    HeadlessProgram program(home.path());
+    ASSERT_TRUE(program.waitFor("IMAGE INDEX built:")) << program.output();
+    const std::string output = program.output();
+    for (const auto& file : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        EXPECT_NE(output.find("CLEANUP removed " + file.string() + " ("), std::string::npos) << file << "\n" << output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    EXPECT_NE(output.find("CLEANUP removed " + unfinished.string() + " ("), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(finished / "job.xml"));
+    EXPECT_TRUE(std::filesystem::exists(images / "06-01-2025" / ".A_1.jpg.part"));
+    // Before anything else starts working in these folders.
+    EXPECT_LT(output.find("CLEANUP removed"), output.find("IMAGE INDEX built:"));
+    EXPECT_EQ(program.stop(), 0) << output;
+}
+
 }  // namespace
 }  // namespace mevo

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 #include <unicode/locid.h>
 
 #include "platform/LocaleCollator.h"
@@ -30,6 +39,48 @@ TEST(LocaleCollatorTest, FollowsTheCurrentLocalesAlphabet) {
     useLocale("en_US");
     const LocaleCollator english;
     EXPECT_TRUE(english.less("Ärm", "Zebra"));
+}
+
+TEST(LocaleCollatorTest, PosixLocaleSortsCaseBlind) {
+    useLocale("en_US_POSIX");
+    const LocaleCollator collator;
+    std::vector<std::string> names{"carol", "Bob", "alice"};
+    std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return collator.less(a, b); });
+    EXPECT_EQ(names, (std::vector<std::string>{"alice", "Bob", "carol"}));
+    EXPECT_EQ(collator.compare("bob", "Bob"), 0);
+    useLocale("en_US");
+}
+
+// Runs in a child started by the test below, whose environment names no locale at all, so
+// ICU picks its default the way a system service's process does.
+TEST(LocaleCollatorWithoutLangTest, SortsCaseBlind) {
+    if (!std::getenv("MEVO_COLLATOR_CHILD")) GTEST_SKIP() << "runs only in the child without LANG";
+    const LocaleCollator collator;
+    std::vector<std::string> names{"carol", "Bob", "alice"};
+    std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return collator.less(a, b); });
+    EXPECT_EQ(names, (std::vector<std::string>{"alice", "Bob", "carol"}));
+    EXPECT_EQ(collator.compare("bob", "Bob"), 0);
+}
+
+TEST(LocaleCollatorTest, SortsCaseBlindWithLangUnset) {
+    std::vector<std::string> environment{"MEVO_COLLATOR_CHILD=1"};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.starts_with("LANG=") || text.starts_with("LANGUAGE=") || text.starts_with("LC_")) continue;
+        environment.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (auto& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=LocaleCollatorWithoutLangTest.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the collator sorted case-sensitively without LANG";
 }
 
 }  // namespace

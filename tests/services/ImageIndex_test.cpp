@@ -137,6 +137,10 @@ TEST_F(IndexTest, AFolderWhoseNameRecursBelowItselfKeepsTheRightPath) {
 TEST_F(IndexTest, UnreadableSizesStillIndexTheFile) {
     testing::writeBytes(images / "A_1.jpg", "garbage");
     testing::writeBytes(images / "A_2.png", "");
+    // Settled long ago: no copy is still writing them.
+    for (const char* name : {"A_1.jpg", "A_2.png"}) {
+        setModificationTime(images / name, std::chrono::system_clock::now() - std::chrono::hours(1));
+    }
     makeService().buildIndex();
     const auto found = service->search("a", ImageSearchScope::all, false).results;
     ASSERT_EQ(found.size(), 2u);
@@ -178,6 +182,43 @@ TEST_F(IndexTest, AnUpdateLeavesFilesStillBeingCopiedForLater) {
     images_.updateIndex();
     EXPECT_EQ(images_.imageInfo(imageId("06-01-2025/B_1.jpg")).value_or(ImageInfo{}).width, 0);
     EXPECT_EQ(images_.imageCount(), 2u);
+}
+
+TEST_F(IndexTest, ABuildLeavesFilesStillBeingCopiedForLater) {
+    testing::writeJpeg(images / "06-01-2025" / "A_1.jpg", 8, 8);
+    const auto copying = images / "06-01-2025" / "B_1.jpg";
+    testing::writeBytes(copying, std::string("\xFF\xD8\xFF", 3));  // the first bytes of a JPEG
+    auto& images_ = makeService();
+    images_.buildIndex();
+    EXPECT_EQ(images_.imageCount(), 1u);
+    EXPECT_NE(logText().find("IMAGE INDEX built: 1 images in "), std::string::npos) << logText();
+
+    testing::writeJpeg(copying, 64, 48);
+    images_.updateIndex();
+    const auto record = images_.imageInfo(imageId("06-01-2025/B_1.jpg"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->width, 64);
+}
+
+TEST_F(IndexTest, ARecordWithoutSizesIsReadAgainWhenItsFileChanges) {
+    const auto file = images / "06-01-2025" / "A_1.jpg";
+    testing::writeBytes(file, "");
+    setModificationTime(file, std::chrono::system_clock::now() - std::chrono::hours(1));
+    auto& images_ = makeService();
+    images_.buildIndex();
+    const auto id = imageId("06-01-2025/A_1.jpg");
+    ASSERT_EQ(images_.imageInfo(id).value_or(ImageInfo{}).fileSize, 0);
+    images_.updateIndex();  // nothing changed: the record stays
+    EXPECT_EQ(images_.imageInfo(id).value_or(ImageInfo{}).fileSize, 0);
+
+    const std::string bytes = testing::jpegBytes(64, 48);
+    testing::writeBytes(file, bytes);
+    images_.updateIndex();
+    const auto record = images_.imageInfo(id).value_or(ImageInfo{});
+    EXPECT_EQ(record.width, 64);
+    EXPECT_EQ(record.height, 48);
+    EXPECT_EQ(record.fileSize, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(service->search("a", ImageSearchScope::all, false).results.size(), 1u);
 }
 
 TEST_F(IndexTest, AMissingImagesFolderIsLoggedAndKeepsTheOldIndex) {

@@ -139,6 +139,8 @@ TEST_F(ImageThumbnailTest, FailuresCarryTheirDescriptions) {
     bomb.replace(20, 4, reinterpret_cast<const char*>(side), 4);
     writeBytes(images / "BOMB_1.png", bomb);
     writeBytes(images / "BROKEN_1.jpg", jpegBytes(64, 64).substr(0, 200));
+    // A cut-off file whose copy ended long ago, not one still being copied.
+    setModificationTime(images / "BROKEN_1.jpg", std::chrono::system_clock::now() - std::chrono::hours(1));
     auto& service = built();
     struct Case {
         std::string id;

@@ -56,6 +56,16 @@ TEST_F(WatchingTest, AFileCreatedEmptyThenWrittenGetsItsRealSize) {
     EXPECT_EQ(record.fileSize, static_cast<std::int64_t>(bytes.size()));
 }
 
+TEST_F(WatchingTest, AnImageHeldBackAsBeingCopiedIsTriedAgainWithoutAnotherChange) {
+    // Its copy stopped before a readable header: no later change will report it.
+    testing::writeBytes(images / "06-01-2025" / "H_1.jpg", "damaged");
+    testing::writeJpeg(images / "06-01-2025" / "K_1.jpg", 8, 8);
+    ASSERT_TRUE(testing::eventually([&] { return found("k") == 1; }));
+    EXPECT_EQ(found("h"), 0u);
+    ASSERT_TRUE(testing::eventually([&] { return found("h") == 1; }));
+    EXPECT_EQ(service->search("h", ImageSearchScope::all, false).results.front().width, 0);
+}
+
 TEST_F(WatchingTest, AFolderMadeLaterIsWatched) {
     std::filesystem::create_directories(images / "06-02-2025");
     testing::writeJpeg(images / "M_1.jpg", 8, 8);

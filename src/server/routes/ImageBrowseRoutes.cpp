@@ -4,19 +4,41 @@
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
+#include "services/database/DatabaseService.h"
 #include "services/images/ImageService.h"
 
 // GET /images/browse and POST /images/hero: a date folder's photos by code, and the photo a
 // kiosk chose to show first for a code.
 namespace mevo::routes {
+namespace {
+
+// Each group gets the email and phone of its code's newest contact, both from that one row:
+// a detail the newest row lacks is left out, never taken from an older row.
+void addLatestContacts(ImageBrowseResponse& browse, DatabaseService& database) {
+    std::vector<std::string> codes;
+    codes.reserve(browse.groups.size());
+    for (const auto& group : browse.groups) codes.push_back(group.code);
+    const auto contacts = database.latestContacts(codes);
+    for (auto& group : browse.groups) {
+        const auto contact = contacts.find(group.code);
+        if (contact == contacts.end()) continue;
+        group.email = contact->second.email;
+        group.phone = contact->second.phone;
+    }
+}
+
+}  // namespace
 
 // `date` is only compared as text with the indexed relative paths; no folder is opened, so
 // it needs no path check.
+// Without a database the groups go out without contact details.
 RouteHandler imageBrowseHandler(const RouteContext& context) {
-    return BlockingHandler([images = context.images](const HTTPRequest& request) {
+    return BlockingHandler([images = context.images, database = context.database](const HTTPRequest& request) {
         std::optional<std::string> date;
         if (const auto it = request.queryParameters.find("date"); it != request.queryParameters.end()) date = it->second;
-        return HTTPResponse::json(requireImages(images).browse(date));
+        auto browse = requireImages(images).browse(date);
+        if (database && !browse.groups.empty()) addLatestContacts(browse, *database);
+        return HTTPResponse::json(browse);
     });
 }
 

@@ -45,7 +45,7 @@ std::string DatabaseService::sessionsCSV(const std::string& firstDay, const std:
             switch (statement->columnType(column)) {
             case ColumnType::null: break;
             case ColumnType::integer: csv += std::to_string(statement->int64(column)); break;
-            case ColumnType::real: csv += sessions_csv::oneDecimal(statement->real(column)); break;
+            case ColumnType::real: csv += sessions_csv::twoDecimals(statement->real(column)); break;
             default: csv += sessions_csv::field(statement->text(column)); break;
             }
         }

@@ -16,10 +16,10 @@ std::string field(std::string_view text) {
     return quoted;
 }
 
-std::string oneDecimal(double value) {
+std::string twoDecimals(double value) {
     // to_chars is locale-independent and rounds the exact binary value as printf does.
     std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     return std::string(buffer.data(), result.ptr);
 }
 

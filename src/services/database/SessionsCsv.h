@@ -14,7 +14,8 @@ inline constexpr std::string_view kHeader =
 // CR or LF.
 std::string field(std::string_view text);
 
-// One decimal, "%.1f" rounding, always with a "." whatever the process locale.
-std::string oneDecimal(double value);
+// Two decimals, "%.2f" rounding, always with a "." whatever the process locale: money keeps
+// its cents.
+std::string twoDecimals(double value);
 
 }  // namespace mevo::sessions_csv

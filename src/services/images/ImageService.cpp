@@ -1,8 +1,11 @@
 #include "services/images/ImageService.h"
 
+#include <utility>
+
 #include "platform/DirectoryWatcher.h"
 #include "platform/LocaleFormat.h"
 #include "platform/Log.h"
+#include "services/images/PhotoFileGuards.h"
 #include "state/WorkFolders.h"
 
 namespace mevo {
@@ -18,17 +21,19 @@ ImageServiceConfig ImageServiceConfig::fromSettings(const AppSettings& settings,
     return config;
 }
 
-ImageService::ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock, Logger* logger)
+ImageService::ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock, Logger* logger,
+                           std::shared_ptr<PhotoFileGuards> photoGuards)
     : config_(std::move(config)),
       clock_(std::move(clock)),
       logger_(logger),
+      photoGuards_(photoGuards ? std::move(photoGuards) : std::make_shared<PhotoFileGuards>()),
       thumbnailMaxWidth_(config_.thumbnailMaxWidth),
       previewMaxWidth_(config_.previewMaxWidth) {}
 
 ImageService::~ImageService() {
     std::unique_ptr<DirectoryWatcher> watcher;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(watcherMutex_);
         watcher = std::move(watcher_);
     }
     watcher.reset();  // joins the watcher thread; its callback only touches updateMutex_
@@ -57,18 +62,18 @@ void ImageService::logErrorLine(std::string_view text) const {
 }
 
 void ImageService::startWatching() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(watcherMutex_);
     startWatchingLocked();
 }
 
 void ImageService::startWatchingLocked() {
-    // The old watcher's thread never waits for mutex_ (it only wakes the update thread),
+    // The old watcher's thread never waits for watcherMutex_ (it only wakes the update thread),
     // so stopping it while holding the lock cannot deadlock.
     watcher_.reset();
     if (!config_.watchFolder) return;
     {
         std::lock_guard lock(updateMutex_);
-        if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });
+        startUpdaterLocked();
     }
     auto watcher = std::make_unique<DirectoryWatcher>(
         config_.imagesFolder, [this] { requestUpdate(); },
@@ -78,8 +83,12 @@ void ImageService::startWatchingLocked() {
 }
 
 bool ImageService::isWatching() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(watcherMutex_);
     return watcher_ && watcher_->isRunning();
+}
+
+void ImageService::startUpdaterLocked() {
+    if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });
 }
 
 void ImageService::requestUpdate() {
@@ -90,36 +99,88 @@ void ImageService::requestUpdate() {
     updateWake_.notify_all();
 }
 
+// A held-back file may never change again (its copy ended before its header was readable),
+// so no change report would bring it in.
+void ImageService::scheduleRetry() {
+    if (!config_.watchFolder) return;
+    {
+        std::lock_guard lock(updateMutex_);
+        const auto due = std::chrono::steady_clock::now() + kCopyGracePeriod + std::chrono::milliseconds(500);
+        if (!retryAt_ || due < *retryAt_) retryAt_ = due;
+        startUpdaterLocked();
+    }
+    updateWake_.notify_all();
+}
+
 // Reports that arrive while an update runs are gathered into the next one: a second walk
 // right behind the first would find nothing new.
 void ImageService::runUpdates() {
     std::unique_lock lock(updateMutex_);
     while (true) {
-        updateWake_.wait(lock, [this] { return updateRequested_ || stopping_; });
+        const auto woken = [this] { return updateRequested_ || stopping_; };
+        if (retryAt_) {
+            updateWake_.wait_until(lock, *retryAt_, woken);
+        } else {
+            updateWake_.wait(lock, woken);
+        }
         if (stopping_) return;
+        const bool retryDue = retryAt_ && std::chrono::steady_clock::now() >= *retryAt_;
+        if (!updateRequested_ && !retryDue) continue;
         updateRequested_ = false;
+        retryAt_.reset();
         lock.unlock();
         updateIndex();
         lock.lock();
     }
 }
 
-std::size_t ImageService::imageCount() const {
-    std::lock_guard lock(mutex_);
-    return imageIndex_.size();
+std::shared_ptr<const ImageIndex> ImageService::currentIndex() const {
+    std::unique_lock lock(indexMutex_);
+    firstIndex_.wait(lock, [this] { return index_ || !building_; });
+    if (index_) return index_;
+    static const auto empty = std::make_shared<const ImageIndex>();
+    return empty;
 }
 
+void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
+    std::shared_ptr<const ImageIndex> older;  // freed outside the lock
+    {
+        std::lock_guard lock(indexMutex_);
+        older = std::exchange(retired_, std::exchange(index_, std::move(next)));
+        building_ = false;
+    }
+    firstIndex_.notify_all();
+}
+
+void ImageService::dropRetiredIndex() {
+    std::shared_ptr<const ImageIndex> retired;
+    {
+        std::lock_guard lock(indexMutex_);
+        retired = std::move(retired_);
+    }
+}
+
+void ImageService::setBuilding(bool building) {
+    {
+        std::lock_guard lock(indexMutex_);
+        building_ = building;
+    }
+    if (!building) firstIndex_.notify_all();
+}
+
+std::size_t ImageService::imageCount() const { return currentIndex()->files.size(); }
+
 std::optional<std::filesystem::path> ImageService::fileLocation(std::string_view id) const {
-    std::lock_guard lock(mutex_);
-    const auto found = imageIndex_.find(std::string(id));
-    if (found == imageIndex_.end()) return std::nullopt;
+    const auto index = currentIndex();
+    const auto found = index->files.find(std::string(id));
+    if (found == index->files.end()) return std::nullopt;
     return found->second;
 }
 
 std::optional<ImageInfo> ImageService::imageInfo(std::string_view id) const {
-    std::lock_guard lock(mutex_);
-    const auto found = metadataIndex_.find(std::string(id));
-    if (found == metadataIndex_.end()) return std::nullopt;
+    const auto index = currentIndex();
+    const auto found = index->records.find(std::string(id));
+    if (found == index->records.end()) return std::nullopt;
     return found->second;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "services/images/ImageDerivatives.h"
 #include "services/images/ImageFolderWalk.h"
+#include "services/images/ImageIndex.h"
 #include "services/images/ImageSidecars.h"
 #include "state/AppSettings.h"
 
@@ -27,6 +28,7 @@ class BookmarkService;
 class DirectoryWatcher;
 class LocaleDateFormatter;
 class Logger;
+class PhotoFileGuards;
 
 // What the service is created with; fixed for its lifetime.
 struct ImageServiceConfig {
@@ -47,15 +49,20 @@ struct ImageServiceConfig {
 // folder by image id and by lower-cased photo code, kept current by a folder watcher, with
 // the photographer's sidecar flags, code search and day browse.
 //
-// Thread-safe: one mutex guards all state, and every public call takes it, so a build, an
-// update, a search and a browse never overlap. Change reports from the watcher only wake
-// the service's own update thread; the update then takes the mutex like any caller.
-// Destroying the service stops the watcher, then the update thread.
+// Thread-safe. The index is published whole and never changed once published: a build, an
+// update, a rotation or a reassignment makes the next index without blocking readers (one
+// such change at a time) and swaps it in, so a search reads the last complete index and
+// never waits for a walk of the folder, except for the very first build. A mutex guards the
+// rest of the state for the short time a call needs it. Turning and moving photos takes
+// the photos' guards (shared with the job writer) before any lock of the service. Change
+// reports from the watcher only wake the service's own update thread. Destroying the
+// service stops the watcher, then the update thread.
 class ImageService {
 public:
-    // `logger` null means the process-wide logger.
+    // `logger` null means the process-wide logger. `photoGuards` are shared with the job
+    // writer; null gives the service its own.
     explicit ImageService(ImageServiceConfig config, std::shared_ptr<const Clock> clock = systemClock(),
-                          Logger* logger = nullptr);
+                          Logger* logger = nullptr, std::shared_ptr<PhotoFileGuards> photoGuards = nullptr);
     ~ImageService();
     ImageService(const ImageService&) = delete;
     ImageService& operator=(const ImageService&) = delete;
@@ -63,9 +70,10 @@ public:
     // ---- index (ImageServiceIndex.cpp) ----
     // Rebuilds every index from one walk and (re)starts the watcher; logs
     // "IMAGE INDEX built: <n> images in <s.ss>s", or "ERROR Images folder not found: <path>"
-    // and keeps the old indexes.
+    // and keeps the old indexes. Searches meanwhile read the previous index.
     void buildIndex();
-    // Adds files not yet indexed and drops ids no longer found; known files are not re-read.
+    // Adds files not yet indexed and drops ids no longer found; known files are read again
+    // only while their record lacks a size or a pixel size.
     void updateIndex();
     // Replaces the watcher by a new one on the images folder.
     void startWatching();
@@ -131,7 +139,8 @@ public:
     std::int64_t previewMaxWidth() const;
 
     // An image modified this recently whose pixel size cannot be read yet is being copied:
-    // an update leaves it for the update its close-after-write brings.
+    // a build or an update leaves it for the update its close-after-write brings, and for
+    // one more try once this much time has passed.
     static constexpr std::chrono::seconds kCopyGracePeriod{5};
 
 private:
@@ -143,13 +152,20 @@ private:
     void logInfoLine(std::string_view text) const;
     void logErrorLine(std::string_view text) const;
 
-    // Callers hold mutex_.
+    // Caller holds watcherMutex_.
     void startWatchingLocked();
-    std::optional<ImageInfo> makeRecord(const ImageFolderEntry& entry, bool skipFilesBeingCopied) const;
-    void insertRecord(const std::filesystem::path& location, ImageInfo record);
-    void removeRecord(const std::string& id);
+    // The current index (never null), after the first build when one is running; takes
+    // indexMutex_ only.
+    std::shared_ptr<const ImageIndex> currentIndex() const;
+    // Swaps in `next` and wakes readers waiting for the first build; takes indexMutex_.
+    void publish(std::shared_ptr<const ImageIndex> next);
+    // Frees the index replaced last, on the thread about to make the next one.
+    void dropRetiredIndex();
+    void setBuilding(bool building);
+    // nullopt: the file is being copied (see kCopyGracePeriod).
+    std::optional<ImageInfo> makeRecord(const ImageFolderEntry& entry) const;
     std::shared_ptr<const SidecarFlagMap> sidecarFlagsLocked(const std::filesystem::path& folder);
-    std::vector<ImageInfo> applySidecarFlagsLocked(const std::vector<ImageInfo>& images);
+    std::vector<ImageInfo> applySidecarFlagsLocked(const ImageIndex& index, const std::vector<ImageInfo>& images);
     LocaleDateFormatter& dateFolderFormatter();
     bool isInTodaysFolderLocked(const ImageInfo& image);
 
@@ -161,21 +177,40 @@ private:
     // Modified less than 5 s ago by the service's clock, or later than now.
     bool isInUse(const std::filesystem::path& file) const;
 
-    // The update thread: coalesces change reports into updateIndex() calls.
+    // The update thread: coalesces change reports into updateIndex() calls, and runs one more
+    // when files held back as being copied are due another try.
     void requestUpdate();
+    void scheduleRetry();
+    void startUpdaterLocked();  // caller holds updateMutex_
     void runUpdates();
 
     const ImageServiceConfig config_;
     const std::shared_ptr<const Clock> clock_;
     Logger* const logger_;
 
+    const std::shared_ptr<PhotoFileGuards> photoGuards_;
+
+    // Held by whatever makes the next index (build, update, rotate, reassign), outside and
+    // before mutex_.
+    std::mutex indexWriteMutex_;
+
+    // Held only to read or swap the index pointer, so neither a search nor an index change
+    // ever waits long for it.
+    mutable std::mutex indexMutex_;
+    mutable std::condition_variable firstIndex_;
+    std::shared_ptr<const ImageIndex> index_;  // null until the first build publishes one
+    // The index replaced last, kept until the next change starts so that the search still
+    // reading it never has to free it.
+    std::shared_ptr<const ImageIndex> retired_;
+    bool building_ = false;
+
+    mutable std::mutex watcherMutex_;
+    std::unique_ptr<DirectoryWatcher> watcher_;
+
+    // The rest: hero choices, sidecar cache, date formatter, size limits.
     mutable std::mutex mutex_;
     std::int64_t thumbnailMaxWidth_;
     std::int64_t previewMaxWidth_;
-    std::unordered_map<std::string, std::filesystem::path> imageIndex_;  // id -> file
-    std::unordered_map<std::string, ImageInfo> metadataIndex_;           // id -> record
-    std::unordered_map<std::string, std::vector<std::string>> codeIndex_;  // lower code -> ids, index order
-    std::unique_ptr<DirectoryWatcher> watcher_;
     std::map<std::string, std::string> heroOverrides_;  // lower code -> id
     std::unordered_map<std::string, SidecarCacheEntry> sidecarCache_;  // folder path -> flags
     std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
@@ -186,6 +221,7 @@ private:
     std::mutex updateMutex_;
     std::condition_variable updateWake_;
     bool updateRequested_ = false;
+    std::optional<std::chrono::steady_clock::time_point> retryAt_;
     bool stopping_ = false;
     std::thread updater_;
 };

@@ -47,11 +47,11 @@ std::filesystem::path ImageService::cacheFileURL(std::string_view id, std::strin
 
 std::optional<std::string> ImageService::cachedETag(std::string_view id, std::string_view label) const {
     const auto cacheFile = cacheFileURL(id, label);
-    std::lock_guard lock(mutex_);
+    const auto index = currentIndex();
     std::error_code error;
     if (!std::filesystem::exists(cacheFile, error)) return std::nullopt;
-    const auto source = imageIndex_.find(std::string(id));
-    if (source == imageIndex_.end()) return std::nullopt;
+    const auto source = index->files.find(std::string(id));
+    if (source == index->files.end()) return std::nullopt;
     if (!isFresh(cacheFile, source->second)) return std::nullopt;
     return derivativeTag(id, label);
 }
@@ -71,9 +71,9 @@ std::shared_ptr<std::mutex> ImageService::cacheFileGuard(const std::filesystem::
 std::optional<std::string> ImageService::freshCachedBytes(const std::string& id, std::string_view label,
                                                           const std::filesystem::path& cacheFile,
                                                           std::filesystem::path& source) const {
-    std::lock_guard lock(mutex_);
-    const auto found = imageIndex_.find(id);
-    if (found == imageIndex_.end()) throw ImageServiceError::notFound(id);
+    const auto index = currentIndex();
+    const auto found = index->files.find(id);
+    if (found == index->files.end()) throw ImageServiceError::notFound(id);
     source = found->second;
     auto bytes = readFile(cacheFile);
     if (!bytes || !isFresh(cacheFile, source)) return std::nullopt;

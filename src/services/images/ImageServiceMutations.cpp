@@ -8,6 +8,7 @@
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageRotation.h"
 #include "services/images/ImageService.h"
+#include "services/images/PhotoFileGuards.h"
 
 namespace mevo {
 namespace {
@@ -62,20 +63,36 @@ bool ImageService::isInUse(const std::filesystem::path& file) const {
 
 ImageMutationResponse ImageService::rotate(const std::vector<std::string>& ids, int degrees) {
     if (degrees != 90 && degrees != -90 && degrees != 180) return refusal("Unsupported angle");
+    std::vector<std::filesystem::path> photos;
+    {
+        const auto index = currentIndex();
+        for (const auto& id : ids) {
+            if (const auto location = index->files.find(id); location != index->files.end()) photos.push_back(location->second);
+        }
+    }
     std::int64_t rotated = 0;
     std::int64_t skipped = 0;
     {
-        std::lock_guard lock(mutex_);
+        // A job writing the guest's edits into one of these photos finishes first; the turn
+        // then applies to its result and is never written over.
+        const auto guards = photoGuards_->guardAll(photos);
+        std::lock_guard writing(indexWriteMutex_);
+        dropRetiredIndex();
+        // Read again: the index may have changed while the guards were awaited. An id keeps
+        // its file, so every file found now is one of those guarded.
+        const auto current = currentIndex();
+        std::shared_ptr<ImageIndex> next;
         for (const auto& id : ids) {
-            const auto location = imageIndex_.find(id);
-            if (location == imageIndex_.end() || isInUse(location->second) ||
+            const auto location = current->files.find(id);
+            if (location == current->files.end() || isInUse(location->second) ||
                 !rotateImageFile(location->second, degrees)) {
                 ++skipped;
                 continue;
             }
             ++rotated;
-            const auto record = metadataIndex_.find(id);
-            if (record == metadataIndex_.end()) continue;
+            if (!next) next = std::make_shared<ImageIndex>(*current);
+            const auto record = next->records.find(id);
+            if (record == next->records.end()) continue;
             if (degrees != 180) std::swap(record->second.width, record->second.height);
             std::error_code error;
             const auto size = std::filesystem::file_size(location->second, error);
@@ -83,6 +100,7 @@ ImageMutationResponse ImageService::rotate(const std::vector<std::string>& ids, 
             record->second.hero = false;
             record->second.addOn = false;
         }
+        if (next) publish(std::move(next));
     }
     logInfoLine("IMAGES rotate " + std::to_string(degrees) + "°: " + std::to_string(rotated) + " ok, " +
                 std::to_string(skipped) + " skipped");
@@ -94,8 +112,11 @@ ImageMutationResponse ImageService::reassign(const std::vector<std::filesystem::
     if (!isUsableCode(code)) return refusal("Invalid code");
     std::int64_t renamed = 0;
     std::int64_t skipped = 0;
+    // A job that has not yet taken a photo's guard finds it moved and counts it missing; one
+    // holding it finishes before the move.
+    const auto guards = photoGuards_->guardAll(files);
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard writing(indexWriteMutex_);
         for (const auto& file : files) {
             if (isInUse(file)) {
                 ++skipped;
@@ -117,6 +138,7 @@ ImageMutationResponse ImageService::reassign(const std::vector<std::filesystem::
             }
         }
     }
+    // The reply goes out once searches already see the new names.
     if (renamed > 0) buildIndex();
     logInfoLine("IMAGES code surgery: " + std::to_string(renamed) + " renamed, " + std::to_string(skipped) +
                 " skipped → " + code);
@@ -126,19 +148,20 @@ ImageMutationResponse ImageService::reassign(const std::vector<std::filesystem::
 ImageMutationResponse ImageService::renameCode(std::string_view oldCode, std::string_view newCode,
                                                const std::optional<std::string>& date) {
     std::vector<std::filesystem::path> files;
+    const auto index = currentIndex();
+    std::string folder;
     {
         std::lock_guard lock(mutex_);
-        const std::string folder =
-            date && *date != "today" ? *date : dateFolderFormatter().format(clock_->now());
-        const std::string prefix = folder + "/";
-        const auto list = codeIndex_.find(lowerCode(oldCode));
-        if (list != codeIndex_.end()) {
-            for (const auto& id : list->second) {
-                const auto record = metadataIndex_.find(id);
-                if (record == metadataIndex_.end() || !record->second.relativePath.starts_with(prefix)) continue;
-                const auto location = imageIndex_.find(id);
-                if (location != imageIndex_.end()) files.push_back(location->second);
-            }
+        folder = date && *date != "today" ? *date : dateFolderFormatter().format(clock_->now());
+    }
+    const std::string prefix = folder + "/";
+    const auto list = index->codes.find(lowerCode(oldCode));
+    if (list != index->codes.end()) {
+        for (const auto& id : list->second) {
+            const auto record = index->records.find(id);
+            if (record == index->records.end() || !record->second.relativePath.starts_with(prefix)) continue;
+            const auto location = index->files.find(id);
+            if (location != index->files.end()) files.push_back(location->second);
         }
     }
     return reassign(files, newCode);

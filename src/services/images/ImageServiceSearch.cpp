@@ -40,14 +40,16 @@ bool ImageService::isInTodaysFolder(const ImageInfo& image) {
 }
 
 ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope scope, bool favoriteMode) {
-    std::lock_guard lock(mutex_);
     const auto start = std::chrono::steady_clock::now();
+    const auto current = currentIndex();
+    const ImageIndex& index = *current;
+    std::lock_guard lock(mutex_);
     const std::string key = lowerCode(code);
 
     std::vector<ImageInfo> all;
-    if (const auto ids = codeIndex_.find(key); ids != codeIndex_.end()) {
+    if (const auto ids = index.codes.find(key); ids != index.codes.end()) {
         all.reserve(ids->second.size());
-        for (const auto& id : ids->second) all.push_back(metadataIndex_.at(id));
+        for (const auto& id : ids->second) all.push_back(index.records.at(id));
     }
 
     std::vector<ImageInfo> candidates;
@@ -69,7 +71,7 @@ ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope
         }
     }
 
-    std::vector<ImageInfo> list = applySidecarFlagsLocked(candidates);
+    std::vector<ImageInfo> list = applySidecarFlagsLocked(index, candidates);
     const std::size_t hidden = candidates.size() - list.size();
     if (list.empty() && !candidates.empty()) {
         // The photographer's flags would hide everything: show the shots unflagged.
@@ -114,12 +116,13 @@ ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope
 }
 
 ImageBrowseResponse ImageService::browse(const std::optional<std::string>& date) {
+    const auto index = currentIndex();
     std::lock_guard lock(mutex_);
     const std::string today = dateFolderFormatter().format(clock_->now());
     const std::string folder = date && *date != "today" ? *date : today;
     const std::string prefix = folder + "/";
     std::map<std::string, std::vector<ImageInfo>> byCode;  // code as written
-    for (const auto& [id, record] : metadataIndex_) {
+    for (const auto& [id, record] : index->records) {
         const bool topLevel = record.relativePath.find('/') == std::string::npos;
         const bool taken = topLevel ? folder == today : record.relativePath.starts_with(prefix);
         if (taken) byCode[photoCodeOfName(record.filename)].push_back(record);

@@ -44,13 +44,13 @@ SidecarFlagMap ImageService::sidecarFlags(const std::filesystem::path& folder) {
     return *sidecarFlagsLocked(folder);
 }
 
-std::vector<ImageInfo> ImageService::applySidecarFlagsLocked(const std::vector<ImageInfo>& images) {
+std::vector<ImageInfo> ImageService::applySidecarFlagsLocked(const ImageIndex& index, const std::vector<ImageInfo>& images) {
     std::vector<ImageInfo> result;
     result.reserve(images.size());
     std::unordered_map<std::string, std::shared_ptr<const SidecarFlagMap>> folders;  // resolved once per call
     for (const auto& image : images) {
-        const auto location = imageIndex_.find(image.id);
-        if (location == imageIndex_.end()) {
+        const auto location = index.files.find(image.id);
+        if (location == index.files.end()) {
             result.push_back(image);
             continue;
         }
@@ -73,8 +73,9 @@ std::vector<ImageInfo> ImageService::applySidecarFlagsLocked(const std::vector<I
 }
 
 std::vector<ImageInfo> ImageService::applySidecarFlags(std::vector<ImageInfo> images) {
+    const auto index = currentIndex();
     std::lock_guard lock(mutex_);
-    return applySidecarFlagsLocked(images);
+    return applySidecarFlagsLocked(*index, images);
 }
 
 }  // namespace mevo

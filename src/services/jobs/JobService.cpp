@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "services/images/PhotoFileGuards.h"
 #include "services/jobs/JobDocument.h"
 #include "services/jobs/JobError.h"
 #include "services/jobs/JobFolderLayout.h"
@@ -20,12 +21,14 @@ JobFolders JobFolders::under(const fs::path& baseFolder, const fs::path& imagesF
 }
 
 JobService::JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, ImagePathLookup imagePathLookup,
-                       std::shared_ptr<const AppSettings> settings, JobStampGenerator& stamps)
+                       std::shared_ptr<const AppSettings> settings, JobStampGenerator& stamps,
+                       std::shared_ptr<PhotoFileGuards> photoGuards)
     : folders_(std::move(folders)),
       database_(std::move(database)),
       imagePathLookup_(std::move(imagePathLookup)),
       settings_(std::move(settings)),
-      stamps_(stamps) {}
+      stamps_(stamps),
+      photoGuards_(photoGuards ? std::move(photoGuards) : std::make_shared<PhotoFileGuards>()) {}
 
 JobService::JobFolder JobService::makeJobFolder() {
     std::error_code error;

@@ -19,6 +19,7 @@ namespace mevo {
 class AppSettings;
 class DatabaseService;
 class JobStampGenerator;
+class PhotoFileGuards;
 
 // The five folders a job writer reads from and writes to.
 struct JobFolders {
@@ -33,9 +34,11 @@ struct JobFolders {
 
 // The job writer: turns a kiosk's print job, each line of an order and a staff reprint into a
 // job folder for the job-processing application. Calls run on the caller's worker thread; a
-// job takes no lock beyond the edited-image step, so jobs run side by side, each in its own
-// folder. Nothing outside the five folders is read and nothing outside the job folder is
-// written, whatever a kiosk sends. Counting the prints is left to the caller.
+// job takes no lock beyond the photo's guard in the edited-image step, so jobs run side by
+// side, each in its own folder. Nothing outside the five folders is read and nothing outside
+// the job folder is written, whatever a kiosk sends. A job folder is on disk, every file and
+// folder flushed, before its job.xml is written; job.xml is the last entry. Counting the
+// prints is left to the caller.
 class JobService {
 public:
     // The path, relative to the images folder, of an indexed image id; nullopt when unknown.
@@ -59,8 +62,9 @@ public:
 
     // `database` may be null (it failed to open): jobs are then written but not recorded.
     // `settings` supplies zemaVersion for each document. `stamps` names jobs and orders.
+    // `photoGuards` are shared with the image service; null gives the job writer its own.
     JobService(JobFolders folders, std::shared_ptr<DatabaseService> database, ImagePathLookup imagePathLookup, std::shared_ptr<const AppSettings> settings,
-               JobStampGenerator& stamps);
+               JobStampGenerator& stamps, std::shared_ptr<PhotoFileGuards> photoGuards = nullptr);
 
     const JobFolders& folders() const { return folders_; }
 
@@ -98,7 +102,8 @@ private:
     JobFolder makeJobFolder();
     void copyImages(const JobRequest& request, const std::filesystem::path& jobFolder,
                     const std::optional<std::filesystem::path>& templateSource, bool edited);
-    void copyEditedImage(const std::filesystem::path& source, const std::filesystem::path& destination,
+    // False when the photo was gone by the time the job held its guard (moved by staff).
+    bool copyEditedImage(const std::filesystem::path& source, const std::filesystem::path& destination,
                          const JobRequest& request, const std::optional<std::filesystem::path>& templateSource);
     void copyRequestTemplate(const JobRequest& request, const std::filesystem::path& jobFolder,
                              const std::optional<std::filesystem::path>& templateSource);
@@ -110,8 +115,9 @@ private:
     const ImagePathLookup imagePathLookup_;
     const std::shared_ptr<const AppSettings> settings_;
     JobStampGenerator& stamps_;
-    // Two jobs of one photo must not write the same "._zema_tmp_" file at once.
-    std::mutex editedImageMutex_;
+    // Two changes of one photo (two jobs' "._zema_tmp_" files, a job and a staff rotate) must
+    // not overlap.
+    const std::shared_ptr<PhotoFileGuards> photoGuards_;
 };
 
 }  // namespace mevo

@@ -2,8 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ContainedPath.h"
+#include "platform/DurableFiles.h"
 #include "platform/Log.h"
 #include "services/database/DatabaseService.h"
+#include "services/images/PhotoFileGuards.h"
 #include "services/jobs/DecimalText.h"
 #include "services/jobs/JobDocument.h"
 #include "services/jobs/JobError.h"
@@ -40,6 +42,24 @@ std::string editsLogLine(const PhotoEdits& edits) {
            ", rotation=" + shortestDecimalText(edits.rotation);
 }
 
+void syncOrFail(const fs::path& path) {
+    if (const auto error = syncPath(path)) throw fileError("Cannot write", path, error);
+}
+
+// What job.xml names for a kiosk's image path: its mirrored path when the path stays inside
+// the images folder, nothing when it is refused.
+std::optional<std::string> documentImagePath(const fs::path& imagesFolder, const std::string& relativePath) {
+    if (!containedPath(imagesFolder, relativePath)) return std::nullopt;
+    return mirroredImagePath(imagesFolder, relativePath);
+}
+
+// A catalog's template path, read below the Templates folder only; a leading "/" still
+// means the Templates folder.
+std::optional<fs::path> printTemplateSource(const fs::path& templates, std::string_view path) {
+    while (path.starts_with('/')) path.remove_prefix(1);
+    return containedPath(templates, path);
+}
+
 // Every ".xml" of the path becomes "_portrait.xml".
 std::string portraitPath(std::string path) {
     for (std::size_t at = path.find(".xml"); at != std::string::npos; at = path.find(".xml", at + 14)) {
@@ -53,8 +73,8 @@ std::string portraitPath(std::string path) {
 JobResponse JobService::createJob(const JobRequest& request) {
     const JobFolder job = makeJobFolder();
     const std::string templateName = lastPathComponent(request.templatePath);
-    // A path that would reach outside its folder counts as missing: it is named in job.xml
-    // as sent, and nothing is read from it.
+    // A path that would reach outside its folder counts as missing: nothing is read from it,
+    // and job.xml names it not at all (an image of the list) or as an empty text.
     const auto templateSource = containedPath(folders_.templates, request.templatePath);
 
     logInfo(editsLogLine(request.edits));
@@ -80,18 +100,23 @@ JobResponse JobService::createJob(const JobRequest& request) {
 
     JobDocumentValues document;
     document.version = zemaVersion();
-    document.mainImage = mirroredImagePath(folders_.images, request.currentImage.relativePath);
-    document.templatePath = request.templatePath;
+    document.mainImage = documentImagePath(folders_.images, request.currentImage.relativePath).value_or("");
+    document.templatePath = templateSource ? request.templatePath : "";
     document.code = request.code;
     document.packageBlock = std::move(packageBlock);
     document.effect = request.edits.photoEffect;
     for (const auto& image : request.allImages) {
-        document.filePaths.push_back(mirroredImagePath(folders_.images, image.relativePath));
+        if (auto path = documentImagePath(folders_.images, image.relativePath)) document.filePaths.push_back(std::move(*path));
     }
+    // Everything job.xml names is on disk before job.xml exists: after a power cut a job
+    // folder either has its job.xml and all its files, or has no job.xml.
+    if (const auto failure = syncFolderTree(job.path)) throw fileError("Cannot write", failure->path, failure->error);
     const fs::path documentFile = job.path / "job.xml";
     if (const auto failure = writeFileAtomically(documentFile, jobDocumentText(document))) {
         throw JobError("Cannot write job.xml: " + *failure);
     }
+    syncOrFail(job.path);
+    syncOrFail(folders_.jobsPending);
 
     const std::string kioskId = request.kioskId.value_or("Unknown");
     if (database_) {
@@ -130,11 +155,14 @@ void JobService::copyImages(const JobRequest& request, const fs::path& jobFolder
     }
 }
 
-void JobService::copyEditedImage(const fs::path& source, const fs::path& destination, const JobRequest& request,
+bool JobService::copyEditedImage(const fs::path& source, const fs::path& destination, const JobRequest& request,
                                  const std::optional<fs::path>& templateSource) {
     const CanvasSize canvas = templateSource ? templateCanvasSize(*templateSource) : CanvasSize{};
     const fs::path temporary = source.parent_path() / ("._zema_tmp_" + source.filename().string());
-    std::lock_guard lock(editedImageMutex_);
+    const auto guard = photoGuards_->guard(source);
+    // Moved by staff before the guard was ours: a missing image, never made again under its
+    // old name.
+    if (!isFile(source)) return false;
 
     std::error_code error;
     // Left by a job that died half-way; the writer refuses to write over it.
@@ -142,6 +170,9 @@ void JobService::copyEditedImage(const fs::path& source, const fs::path& destina
     try {
         JobImageWriter::writeJobImage(source, temporary, request.edits, lastPathComponent(request.templatePath),
                                       "image1", canvas.width, canvas.height);
+        // The edited photo replaces the only copy of the guest's picture: its bytes are on
+        // disk before its name is.
+        syncOrFail(temporary);
     } catch (const fs::filesystem_error& failure) {
         // The kiosk is told the photo and the cause; the paths stay in the log.
         logError("JOB could not write the edited photo", failure);
@@ -158,9 +189,11 @@ void JobService::copyEditedImage(const fs::path& source, const fs::path& destina
         fs::remove(temporary, error);
         throw fileError("Cannot replace", source, renameError);
     }
+    syncOrFail(source.parent_path());
     // The same photo listed twice in one job: the later copy replaces the earlier one.
     fs::copy_file(source, destination, fs::copy_options::overwrite_existing, error);
     if (error) throw fileError("Cannot copy", source, error);
+    return true;
 }
 
 void JobService::copyRequestTemplate(const JobRequest& request, const fs::path& jobFolder,
@@ -181,22 +214,22 @@ void JobService::copyRequestTemplate(const JobRequest& request, const fs::path& 
 
 void JobService::copyPrintTemplates(const ResolvedPackage& package, const fs::path& jobFolder) {
     for (const auto& path : package.printTemplatePaths) {
-        // Catalog text: joined as text (an absolute-looking path stays below the folder),
-        // and a destination that would land outside the job folder counts as missing.
-        const fs::path source = folders_.templates.string() + "/" + path;
+        // Catalog text: read only below the Templates folder, and a destination that would
+        // land outside the job folder counts as missing.
+        const auto source = printTemplateSource(folders_.templates, path);
         const auto destination = containedPath(jobFolder, "Templates/" + path);
-        if (destination && isFile(source)) {
+        if (source && destination && isFile(*source)) {
             makeParentFolder(*destination);
-            copyUnlessPresent(source, *destination);
+            copyUnlessPresent(*source, *destination);
         }
 
         const std::string portrait = portraitPath(path);
-        const fs::path portraitSource = folders_.templates.string() + "/" + portrait;
+        const auto portraitSource = printTemplateSource(folders_.templates, portrait);
         const auto portraitDestination = containedPath(jobFolder, "Templates/" + portrait);
-        if (portraitDestination && isFile(portraitSource)) {
+        if (portraitSource && portraitDestination && isFile(*portraitSource)) {
             // Its landscape twin may be missing, so its folder may not exist yet.
             makeParentFolder(*portraitDestination);
-            copyUnlessPresent(portraitSource, *portraitDestination);
+            copyUnlessPresent(*portraitSource, *portraitDestination);
         }
     }
 }

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "platform/AtomicFile.h"
 #include "platform/ImageHeader.h"
 #include "server/routes/RouteTestServer.h"
+#include "services/database/DatabaseService.h"
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageService.h"
 #include "support/TestImages.h"
@@ -45,7 +47,7 @@ class ImageRoutesTest : public ::testing::Test {
 protected:
     static constexpr const char* kDay = "01-02-2020";
 
-    void start(std::int64_t previewMaxWidth = 1920) {
+    void start(std::int64_t previewMaxWidth = 1920, bool withDatabase = false) {
         ImageServiceConfig config;
         config.imagesFolder = images;
         config.cacheBase = files.path() / "base" / ".cache";
@@ -58,8 +60,10 @@ protected:
             if (entry.is_regular_file()) backdate(entry.path(), 60s);
         }
         service->buildIndex();
-        server = std::make_unique<RouteTestServer>(
-            RouteTestServer::Options{.services = [this](RouteTestServer& testServer) { testServer.context.images = service; }});
+        server = std::make_unique<RouteTestServer>(RouteTestServer::Options{.services = [this, withDatabase](RouteTestServer& testServer) {
+            testServer.context.images = service;
+            if (withDatabase) testServer.context.database = std::make_shared<DatabaseService>(testServer.home.paths());
+        }});
     }
 
     std::string photo(const std::string& name, int width = 600, int height = 400) {
@@ -305,6 +309,35 @@ TEST_F(ImageRoutesTest, BrowseGroupsTheDatedFolderWithoutContactDetails) {
     for (const auto& group : browse.at("groups")) {
         EXPECT_FALSE(group.contains("email"));
         EXPECT_FALSE(group.contains("phone"));
+    }
+}
+
+TEST_F(ImageRoutesTest, BrowseCarriesEachCodesNewestContact) {
+    photo("ABC_1.jpg");
+    photo("XYZ_1.jpg");
+    photo("QRS_1.jpg");
+    photo("NEW_1.jpg");
+    start(1920, true);
+    auto& database = *server->context.database;
+    database.insertContact("ABC", "old@example.com", "111", std::nullopt, std::nullopt, std::nullopt);
+    database.insertContact("ABC", "new@example.com", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    database.insertContact("XYZ", std::nullopt, "222", std::nullopt, std::nullopt, std::nullopt);
+    database.insertContact("new", "lower@example.com", "333", std::nullopt, std::nullopt, std::nullopt);
+
+    const auto reply = get(std::string("/images/browse?date=") + kDay);
+    ASSERT_EQ(reply.status, 200);
+    const auto browse = json::parse(reply.body);
+    std::map<std::string, json> groups;
+    for (const auto& group : browse.at("groups")) groups[group.at("code")] = group;
+    ASSERT_EQ(groups.size(), 4u);
+    // The newest row alone speaks: its missing phone is not filled from the older row.
+    EXPECT_EQ(groups["ABC"].value("email", ""), "new@example.com");
+    EXPECT_FALSE(groups["ABC"].contains("phone"));
+    EXPECT_FALSE(groups["XYZ"].contains("email"));
+    EXPECT_EQ(groups["XYZ"].value("phone", ""), "222");
+    for (const char* code : {"QRS", "NEW"}) {  // no row, or a row of another letter case
+        EXPECT_FALSE(groups[code].contains("email")) << code;
+        EXPECT_FALSE(groups[code].contains("phone")) << code;
     }
 }
 

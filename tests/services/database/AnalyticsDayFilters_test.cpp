@@ -231,7 +231,7 @@ protected:
                 const auto text = statement->text(c);
                 if (c == 5 || c == 10 || c == 12) {
                     char number[64];
-                    std::snprintf(number, sizeof number, "%.1f", statement->real(c));
+                    std::snprintf(number, sizeof number, "%.2f", statement->real(c));
                     line += number;
                 } else {
                     line += text;

@@ -25,18 +25,18 @@ TEST(SessionsCsvTest, QuotesOnlyFieldsThatNeedIt) {
     for (const auto& c : cases) EXPECT_EQ(sessions_csv::field(c.text), c.expected) << c.text;
 }
 
-TEST(SessionsCsvTest, RealsHaveOneDecimalAsPrintfRoundsThem) {
+TEST(SessionsCsvTest, RealsHaveTwoDecimalsAsPrintfRoundsThem) {
     struct Case {
         double value;
         const char* expected;
     };
-    const Case cases[] = {{12.25, "12.2"}, {12.35, "12.3"}, {10.0, "10.0"}, {0.05, "0.1"},
-                          {-3.46, "-3.5"}, {24.5, "24.5"},  {1e6, "1000000.0"}};
+    const Case cases[] = {{12.25, "12.25"}, {50.0, "50.00"}, {12.345, "12.35"}, {0.005, "0.01"},
+                          {-3.456, "-3.46"}, {24.5, "24.50"}, {1e6, "1000000.00"}};
     for (const auto& c : cases) {
         char printed[64];
-        std::snprintf(printed, sizeof printed, "%.1f", c.value);
-        EXPECT_EQ(sessions_csv::oneDecimal(c.value), printed) << c.value;
-        EXPECT_EQ(sessions_csv::oneDecimal(c.value), c.expected) << c.value;
+        std::snprintf(printed, sizeof printed, "%.2f", c.value);
+        EXPECT_EQ(sessions_csv::twoDecimals(c.value), printed) << c.value;
+        EXPECT_EQ(sessions_csv::twoDecimals(c.value), c.expected) << c.value;
     }
 }
 
@@ -50,9 +50,9 @@ TEST(SessionsCsvTest, DecimalPointIgnoresTheProcessLocale) {
         }
     }
     if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
-    const auto written = sessions_csv::oneDecimal(24.5);
+    const auto written = sessions_csv::twoDecimals(24.5);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(written, "24.5");
+    EXPECT_EQ(written, "24.50");
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ protected:
         std::filesystem::create_directories(images);
     }
 
-    std::unique_ptr<JobService> makeService(std::shared_ptr<DatabaseService> database = nullptr) {
+    std::unique_ptr<JobService> makeService(std::shared_ptr<DatabaseService> database = nullptr,
+                                           std::shared_ptr<PhotoFileGuards> photoGuards = nullptr) {
         return std::make_unique<JobService>(
             folders, std::move(database),
             [this](const std::string& imageId) -> std::optional<std::string> {
@@ -51,7 +52,7 @@ protected:
                 if (found == imageIndex.end()) return std::nullopt;
                 return found->second;
             },
-            settings, stamps);
+            settings, stamps, std::move(photoGuards));
     }
 
     TempHome home;

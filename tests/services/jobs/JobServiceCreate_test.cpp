@@ -184,17 +184,22 @@ TEST_F(JobServiceCreateTest, LayerOverridesAndGraphicsReachTheTemplateCopy) {
 
 TEST_F(JobServiceCreateTest, PrintTemplatesAndPortraitVariants) {
     writeText(folders.templates / "Sheets" / "8x10_portrait.xml", "<template/>");
+    writeText(base.parent_path().parent_path() / "escape.xml", "<outside/>");
+    writeText(home.path() / "outside" / "x.xml", "<outside/>");
+    writeText(home.path() / "outside" / "x_portrait.xml", "<outside/>");
+    fs::create_directory_symlink(home.path() / "outside", folders.templates / "out");
     writeText(folders.packages / "P2.xml",
               "<r><package><output><template><filepath>Sheets/8x10.xml</filepath></template>"
               "<template><filepath>../../../escape.xml</filepath></template>"
+              "<template><filepath>out/x.xml</filepath></template>"
               "<template><filepath>/Wallet/4x6.xml</filepath></template></output></package></r>");
-    writeText(base.parent_path().parent_path() / "escape.xml", "<outside/>");
     auto job = request();
     job.packageId = "P2";
     job.templatePath = "";
     const JobResponse response = makeService()->createJob(job);
     // The portrait variant comes even when its landscape twin is missing; a path that would
-    // land outside the job folder is skipped; a path written absolute stays below Templates.
+    // land outside the job folder, or be read from outside Templates through a link, is
+    // skipped; a path written absolute stays below Templates.
     EXPECT_EQ(filesBelow(jobFolder(response) / "Templates"),
               (std::vector<std::string>{"Sheets/8x10_portrait.xml", "Wallet/4x6.xml", "Wallet/4x6_portrait.xml"}));
     EXPECT_FALSE(fs::exists(base / "Jobs" / "escape.xml"));
@@ -282,6 +287,14 @@ TEST_F(JobServiceCreateTest, PathsFromTheKioskStayInsideTheirFolders) {
         expectReadableDocument(folder);
         const std::string document = readText(folder / "job.xml");
         EXPECT_EQ(std::count(document.begin(), document.end(), '\0'), 0);
+        // The renderer is never pointed outside the images or Templates folder either.
+        EXPECT_NE(document.find("<image1></image1>"), std::string::npos) << path << "\n" << document;
+        EXPECT_NE(document.find("<templateInput></templateInput>"), std::string::npos) << path << "\n" << document;
+        EXPECT_NE(document.find("    <allimages>\n        <filepath>" + mirrored("2024-06-01/ABC123_0002.jpg") +
+                                "</filepath>\n    </allimages>"),
+                  std::string::npos)
+            << path << "\n" << document;
+        EXPECT_EQ(document.find(".."), std::string::npos) << path << "\n" << document;
         // Only the new job's own files appeared.
         auto after = filesBelow(home.path());
         std::vector<std::string> added;

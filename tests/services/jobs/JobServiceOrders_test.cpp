@@ -146,8 +146,10 @@ TEST_F(JobServiceOrdersTest, UnknownImageIsWrittenWithoutItsPhoto) {
     ASSERT_EQ(response.jobs.size(), 1u);
     const auto folder = folders.jobsPending / (response.jobs[0].jobId + ".zemajob");
     EXPECT_FALSE(fs::exists(folder / "Images"));
-    EXPECT_NE(readText(folder / "job.xml").find("<image1>" + mirroredImagePath(images, "") + "</image1>"),
-              std::string::npos);
+    // No path at all: the renderer is pointed at nothing, not at the images folder.
+    const std::string document = readText(folder / "job.xml");
+    EXPECT_NE(document.find("<image1></image1>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<allimages>\n    </allimages>"), std::string::npos) << document;
     EXPECT_EQ(log.count("ERROR JOB order image img-missing not found"), 1);
     EXPECT_EQ(query("SELECT image_path FROM job_items"), "\n");
 }

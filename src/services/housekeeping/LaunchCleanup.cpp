@@ -1,0 +1,131 @@
+#include "services/housekeeping/LaunchCleanup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "platform/Log.h"
+
+namespace mevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::minutes kTempFileAge{1};
+constexpr std::chrono::minutes kJobFolderAge{10};
+
+bool isAlphanumeric(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// ".<name>.XXXXXX": what an atomic write leaves when it dies before its rename.
+bool isAtomicWriteTemp(std::string_view name) {
+    constexpr std::size_t kSuffix = 7;  // "." and six random characters
+    if (name.size() < 2 + kSuffix || name.front() != '.') return false;
+    const auto suffix = name.substr(name.size() - kSuffix);
+    return suffix.front() == '.' && isAlphanumeric(suffix.substr(1));
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// "yyyy-MM-dd_HH-mm-ss.SSS.zemajob"
+bool isJobFolderName(std::string_view name) {
+    constexpr std::string_view kPattern = "0000-00-00_00-00-00.000.zemajob";
+    if (name.size() != kPattern.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (kPattern[i] == '0' ? !isDigits(name.substr(i, 1)) : name[i] != kPattern[i]) return false;
+    }
+    return true;
+}
+
+std::optional<Clock::TimePoint> modificationTime(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    using namespace std::chrono;
+    return Clock::TimePoint(
+        duration_cast<Clock::TimePoint::duration>(seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+bool olderThan(const fs::path& path, Clock::TimePoint now, std::chrono::system_clock::duration age) {
+    const auto modified = modificationTime(path);
+    return modified && now - *modified > age;
+}
+
+void removeLogged(const fs::path& path, const std::string& why) {
+    std::error_code error;
+    if (fs::remove_all(path, error) == 0 || error) return;
+    logInfo("CLEANUP removed " + path.string() + " (" + why + ")");
+}
+
+// Regular files below `folder` (links not followed) whose names pass `wanted`.
+template <typename Wanted>
+std::vector<fs::path> filesBelow(const fs::path& folder, Wanted wanted) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+    if (error) return found;
+    for (const fs::recursive_directory_iterator end; entries != end;) {
+        std::error_code statusError;
+        if (entries->is_regular_file(statusError) && !entries->is_symlink(statusError) &&
+            wanted(entries->path().filename().string())) {
+            found.push_back(entries->path());
+        }
+        entries.increment(error);
+        if (error) break;
+    }
+    return found;
+}
+
+void removeOldFiles(const std::vector<fs::path>& files, Clock::TimePoint now, const std::string& why) {
+    for (const auto& file : files) {
+        if (olderThan(file, now, kTempFileAge)) removeLogged(file, why);
+    }
+}
+
+}  // namespace
+
+void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now) {
+    for (const auto& folder : folders.ownFolders) {
+        removeOldFiles(filesBelow(folder, isAtomicWriteTemp), now, "an interrupted save");
+    }
+    if (!folders.images.empty()) {
+        removeOldFiles(filesBelow(folders.images, [](const std::string& name) { return name.starts_with("._zema_tmp_"); }),
+                       now, "an interrupted job's edited photo");
+        std::vector<fs::path> composites;
+        std::error_code error;
+        for (fs::directory_iterator entries(folders.images / ".kioskedits", error), end; !error && entries != end;
+             entries.increment(error)) {
+            std::error_code statusError;
+            if (entries->is_regular_file(statusError) && !entries->is_symlink(statusError) &&
+                isAtomicWriteTemp(entries->path().filename().string())) {
+                composites.push_back(entries->path());
+            }
+        }
+        removeOldFiles(composites, now, "an interrupted kiosk composite save");
+    }
+    if (!folders.jobsPending.empty()) {
+        std::vector<fs::path> unfinished;
+        std::error_code error;
+        for (fs::directory_iterator entries(folders.jobsPending, error), end; !error && entries != end;
+             entries.increment(error)) {
+            std::error_code statusError;
+            const auto& path = entries->path();
+            if (!isJobFolderName(path.filename().string()) || entries->is_symlink(statusError) ||
+                !entries->is_directory(statusError)) {
+                continue;
+            }
+            // Only a job.xml that is surely absent counts; one that cannot be looked at may exist.
+            if (fs::symlink_status(path / "job.xml", statusError).type() != fs::file_type::not_found) continue;
+            if (olderThan(path, now, kJobFolderAge)) unfinished.push_back(path);
+        }
+        for (const auto& path : unfinished) removeLogged(path, "a job folder without job.xml, never finished");
+    }
+}
+
+}  // namespace mevo

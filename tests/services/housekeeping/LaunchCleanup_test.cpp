@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "services/housekeeping/LaunchCleanup.h"
+#include "support/LogCapture.h"
+#include "support/TempHome.h"
+
+namespace mevo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class LaunchCleanupTest : public ::testing::Test {
+protected:
+    fs::path make(const fs::path& relative, std::chrono::seconds age, bool folder = false) {
+        const fs::path path = root / relative;
+        if (folder) {
+            fs::create_directories(path);
+        } else {
+            fs::create_directories(path.parent_path());
+            std::ofstream(path) << "x";
+        }
+        fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+        return path;
+    }
+
+    LeftoverFolders folders() const {
+        return {{root / "config", root / "data", root / "logs", root / "base" / ".cache"},
+                root / "images",
+                root / "base" / "Jobs" / "Pending"};
+    }
+
+    testing::TempHome home;
+    fs::path root = home.path();
+};
+
+TEST_F(LaunchCleanupTest, RemovesOnlyWhatInterruptedWritesLeft) {
+    struct Case {
+        const char* path;
+        std::chrono::seconds age;
+        bool removed;
+    };
+    const Case files[] = {
+        {"config/.settings.json.a1B2c3", 2min, true},
+        {"config/.settings.json.Q9w8E7", 10s, false},  // may be a save in progress
+        {"config/.hidden-notes", 2min, false},
+        {"data/sub/.kiosk.db.AbCdEf", 2min, true},
+        {"logs/.state.json.x1y2z3", 2min, true},
+        {"base/.cache/thumbnails/.id_t.jpg.Zz9Yy8", 2min, true},
+        {"base/.cache/thumbnails/id_t.jpg", 2min, false},
+        {"images/06-01-2025/._zema_tmp_A_1.jpg", 2min, true},
+        {"images/06-01-2025/._zema_tmp_B_1.jpg", 10s, false},
+        {"images/06-01-2025/.A_1.jpg.abcdef", 2min, false},  // another program's dot-file
+        {"images/06-01-2025/.transfer.part", 2min, false},
+        {"images/06-01-2025/A_1.jpg", 2min, false},
+        {"images/.kioskedits/.frame.jpg.Ab12Cd", 2min, true},
+        {"images/.kioskedits/frame.jpg", 2min, false},
+        {"base/Jobs/Pending/2024-06-01_14-03-27.512.zemajob/job.xml", 1h, false},
+    };
+    for (const auto& file : files) make(file.path, file.age);
+    make("base/Jobs/Pending/2024-06-01_14-03-28.000.zemajob/Images/a.jpg", 1h);  // goes with its folder
+    struct Folder {
+        const char* path;
+        std::chrono::seconds age;
+        bool removed;
+    };
+    const Folder jobFolders[] = {
+        {"base/Jobs/Pending/2024-06-01_14-03-27.512.zemajob", 1h, false},   // has job.xml
+        {"base/Jobs/Pending/2024-06-01_14-03-28.000.zemajob", 11min, true},  // never finished
+        {"base/Jobs/Pending/2024-06-01_14-03-29.000.zemajob", 5min, false},  // may be in progress
+        {"base/Jobs/Pending/notes.zemajob", 1h, false},
+        {"base/Jobs/Pending/2024-06-01_14-03-30.000.zemajob.old", 1h, false},
+    };
+    for (const auto& folder : jobFolders) make(folder.path, folder.age, true);
+    // A link named like a job folder leads elsewhere: neither it nor its target is touched.
+    const fs::path elsewhere = make("elsewhere", 1h, true);
+    fs::create_directory_symlink(elsewhere, root / "base/Jobs/Pending/2024-06-01_14-03-31.000.zemajob");
+
+    testing::LogCapture log;
+    removeLeftovers(folders(), std::chrono::system_clock::now());
+
+    int removed = 0;
+    for (const auto& file : files) {
+        EXPECT_NE(fs::exists(root / file.path), file.removed) << file.path;
+        if (file.removed) {
+            ++removed;
+            EXPECT_EQ(log.count("CLEANUP removed " + (root / file.path).string() + " ("), 1) << file.path;
+        }
+    }
+    for (const auto& folder : jobFolders) {
+        EXPECT_NE(fs::exists(root / folder.path), folder.removed) << folder.path;
+        if (folder.removed) {
+            ++removed;
+            EXPECT_EQ(log.count("CLEANUP removed " + (root / folder.path).string() +
+                                " (a job folder without job.xml, never finished)"),
+                      1);
+        }
+    }
+    EXPECT_TRUE(fs::exists(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(root / "base/Jobs/Pending/2024-06-01_14-03-31.000.zemajob"));
+    EXPECT_EQ(log.count("CLEANUP removed"), removed) << log.text();
+}
+
+TEST_F(LaunchCleanupTest, MissingFoldersAreNoError) {
+    testing::LogCapture log;
+    EXPECT_NO_THROW(removeLeftovers(folders(), std::chrono::system_clock::now()));
+    EXPECT_EQ(log.count("CLEANUP"), 0);
+}
+
+}  // namespace
+}  // namespace mevo
