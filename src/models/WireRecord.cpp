@@ -24,6 +24,33 @@ nlohmann::json parseBody(std::string_view body) {
     return parsed;
 }
 
+nlohmann::json parseLimitedJson(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) throw ReadError(ReadError::Kind::wrongFormat, "");
+        } else if (c == ']' || c == '}') {
+            // A closer without its opener is not JSON; stopping here also keeps the count honest.
+            if (--depth < 0) throw ReadError(ReadError::Kind::wrongFormat, "");
+        }
+    }
+    return parseBody(text);
+}
+
 ObjectReader::ObjectReader(const nlohmann::json& json, std::string path) : json_(json), path_(std::move(path)) {
     if (!json_.is_object()) throw ReadError(ReadError::Kind::wrongFormat, path_);
 }

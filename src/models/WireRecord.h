@@ -49,6 +49,14 @@ public:
 // Parses a request body: one JSON document, standard numbers only (no NaN/Infinity).
 nlohmann::json parseBody(std::string_view body);
 
+// The deepest nesting of arrays and objects that outside JSON may have.
+inline constexpr int kMaxJsonDepth = 64;
+
+// As parseBody, but text nested deeper than kMaxJsonDepth is refused (ReadError) by a flat
+// scan before anything is built, since writing or walking such a value recurses once per
+// level and a few megabytes of brackets would overflow the stack.
+nlohmann::json parseLimitedJson(std::string_view text);
+
 template <typename T>
 struct Codec;  // specialised below for the field kinds
 

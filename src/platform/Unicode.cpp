@@ -110,4 +110,6 @@ std::string toLower(std::string_view text) {
     return out;
 }
 
+bool isDecimalDigit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
+
 }  // namespace mevo::unicode

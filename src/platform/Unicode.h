@@ -35,4 +35,8 @@ std::string fromCodePoints(std::u32string_view codePoints);
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
 
+// Decimal digits (general category Nd) of every script: what "\d" matches in a Unicode
+// regular expression.
+bool isDecimalDigit(char32_t c);
+
 }  // namespace mevo::unicode
