@@ -141,7 +141,7 @@ TEST(OnlinePackagesTest, CarryOverTable) {
         {"new text has the key as null", R"({"onlinePackagePlus":null})", stored},
         {"new text unreadable", "{\"a\":", stored},
         {"new text not an object", "[1,2]", stored},
-        {"new text holds a number JSON cannot write back", R"({"price":1e400})", stored},
+        {"new text holds a number too large for a double", R"({"price":1e400})", stored},
     };
     for (const auto& c : unchanged) {
         const auto old = c.oldText ? std::optional<std::string_view>(*c.oldText) : std::nullopt;
