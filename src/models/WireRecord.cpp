@@ -24,20 +24,25 @@ namespace {
 void requireShallow(std::string_view body) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
+    bool escaped = false;
+    for (const char c : body) {
         if (inString) {
-            if (c == '\\') {
-                ++i;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
             } else if (c == '"') {
                 inString = false;
             }
-        } else if (c == '"') {
+            continue;
+        }
+        if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxBodyDepth) throw ReadError(ReadError::Kind::wrongFormat, "");
         } else if (c == ']' || c == '}') {
-            --depth;
+            // A closer without its opener is not JSON; stopping here also keeps the count honest.
+            if (--depth < 0) throw ReadError(ReadError::Kind::wrongFormat, "");
         }
     }
 }

@@ -63,4 +63,19 @@ std::optional<Clock::TimePoint> parseInternetDateTime(std::string_view text) {
     return time_point_cast<Clock::TimePoint::duration>(local - offset);
 }
 
+std::optional<Clock::TimePoint> parseIso8601Utc(std::string_view text) {
+    using namespace std::chrono;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.size() != 20 || !digits(text, 0, 4, year) || text[4] != '-' || !digits(text, 5, 2, month) ||
+        text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
+        text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second) ||
+        text[19] != 'Z') {
+        return std::nullopt;
+    }
+    const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                              std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return Clock::TimePoint(sys_days(date) + hours(hour) + minutes(minute) + seconds(second));
+}
+
 }  // namespace mevo
