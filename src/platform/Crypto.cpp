@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -14,6 +15,20 @@ Sha256Digest sha256(std::string_view bytes) {
     if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
         length != digest.size()) {
         throw std::runtime_error("SHA-256 digest failed");
+    }
+    return digest;
+}
+
+Sha256Digest hmacSha256(std::string_view key, std::string_view message) {
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    // A one-byte stand-in keeps the pointer valid for an empty key; its length stays 0.
+    static constexpr unsigned char kNoKey = 0;
+    const void* keyBytes = key.empty() ? static_cast<const void*>(&kNoKey) : key.data();
+    if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(), &length) == nullptr ||
+        length != digest.size()) {
+        throw std::runtime_error("HMAC-SHA-256 failed");
     }
     return digest;
 }

@@ -10,7 +10,7 @@
 
 namespace mevo {
 
-// OpenSSL libcrypto: digests and random bytes.
+// OpenSSL libcrypto: digests, keyed digests and random bytes.
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
@@ -18,6 +18,9 @@ Sha256Digest sha256(std::string_view bytes);
 
 // 64 lowercase hex digits of the SHA-256 of the text's bytes (UTF-8 as given).
 std::string sha256Hex(std::string_view text);
+
+// HMAC-SHA-256 (RFC 2104) of `message` under `key`; a key of any length.
+Sha256Digest hmacSha256(std::string_view key, std::string_view message);
 
 // SHA-256 over bytes fed in pieces, so a large file never has to be held whole.
 class Sha256Hasher {

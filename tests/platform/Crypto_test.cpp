@@ -39,6 +39,29 @@ TEST(CryptoTest, HasherFedInPiecesMatchesTheOneShotDigest) {
     EXPECT_EQ(hexLower(empty.data(), empty.size()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+TEST(CryptoTest, HmacSha256MatchesPublishedVectors) {
+    struct Case {
+        std::string key;
+        std::string message;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        // A key longer than the block is hashed first.
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+    };
+    for (const auto& c : cases) {
+        const auto digest = hmacSha256(c.key, c.message);
+        EXPECT_EQ(hexLower(digest.data(), digest.size()), c.hex) << c.message;
+    }
+    // Keyed: the same message under another key, or the plain digest, differs.
+    EXPECT_NE(hmacSha256("a", "message"), hmacSha256("b", "message"));
+    EXPECT_NE(hmacSha256("", "message"), sha256("message"));
+}
+
 TEST(CryptoTest, RandomUuidIsCanonicalUpperCaseAndUnique) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
