@@ -112,6 +112,8 @@ std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::rem
 std::optional<std::string> AppSettings::galleryUploadBaseURL() const { return read(catalogue::galleryUploadBaseURL); }
 std::optional<std::string> AppSettings::gallerySecureBaseURL() const { return read(catalogue::gallerySecureBaseURL); }
 std::optional<std::string> AppSettings::photoFindingBaseURL() const { return read(catalogue::photoFindingBaseURL); }
+std::string AppSettings::heartbeatEndpointURL() const { return read(catalogue::heartbeatEndpointURL); }
+std::string AppSettings::internetProbeURL() const { return read(catalogue::internetProbeURL); }
 
 std::string AppSettings::tillwaveDeviceUUID() {
     std::string result;

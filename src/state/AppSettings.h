@@ -102,6 +102,8 @@ public:
     std::optional<std::string> galleryUploadBaseURL() const;
     std::optional<std::string> gallerySecureBaseURL() const;
     std::optional<std::string> photoFindingBaseURL() const;
+    std::string heartbeatEndpointURL() const;  // empty: derived from photoFindingBaseURL
+    std::string internetProbeURL() const;      // empty reads as the default
     std::string tillwaveDeviceUUID();  // created and stored on first read
     bool featurePayments() const;  // false when absent
     std::vector<std::string> addonPlus() const;

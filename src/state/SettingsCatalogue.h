@@ -145,6 +145,10 @@ inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds
 inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};
 inline constexpr kind::ServiceAddress gallerySecureBaseURL{"gallerySecureBaseURL"};
 inline constexpr kind::ServiceAddress photoFindingBaseURL{"photoFindingBaseURL"};
+// Empty: photoFindingBaseURL + "/api/heartbeat".
+inline constexpr kind::Text heartbeatEndpointURL{"heartbeatEndpointURL", ""};
+// Any status from it means the internet is reachable; empty reads as the default.
+inline constexpr kind::NonEmptyText internetProbeURL{"internetProbeURL", "https://captive.apple.com/hotspot-detect.html"};
 
 // Guests, the main window and the till
 inline constexpr kind::TypedFlag sendEmail{"sendEmail"};

@@ -21,8 +21,7 @@ struct DiagnosticsService::Shared {
 DiagnosticsOptions DiagnosticsOptions::fromSettings(const AppSettings& settings, std::shared_ptr<http::HttpClient> client) {
     DiagnosticsOptions options;
     options.client = std::move(client);
-    options.internetProbeURL = settings.text(kInternetProbeURLKey, kDefaultInternetProbeURL);
-    if (options.internetProbeURL.empty()) options.internetProbeURL = kDefaultInternetProbeURL;
+    options.internetProbeURL = settings.internetProbeURL();
     return options;
 }
 

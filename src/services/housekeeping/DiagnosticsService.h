@@ -9,6 +9,7 @@
 #include "models/DiagnosticsReport.h"
 #include "platform/Clock.h"
 #include "services/housekeeping/FileProbes.h"
+#include "state/SettingsCatalogue.h"
 
 namespace mevo {
 
@@ -17,8 +18,7 @@ namespace http {
 class HttpClient;
 }  // namespace http
 
-inline constexpr const char* kDefaultInternetProbeURL = "https://captive.apple.com/hotspot-detect.html";
-inline constexpr const char* kInternetProbeURLKey = "internetProbeURL";
+inline constexpr const char* kDefaultInternetProbeURL = settings_catalogue::internetProbeURL.fallback;
 
 struct DiagnosticsOptions {
     std::shared_ptr<http::HttpClient> client;

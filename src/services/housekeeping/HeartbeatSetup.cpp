@@ -8,7 +8,7 @@
 namespace mevo {
 
 std::string heartbeatEndpoint(const AppSettings& settings) {
-    const auto configured = settings.text(kHeartbeatEndpointKey, "");
+    const auto configured = settings.heartbeatEndpointURL();
     if (!configured.empty()) return configured;
     auto base = settings.photoFindingBaseURL();
     if (!base) return "";

@@ -14,7 +14,6 @@ class MainLoop;
 
 inline constexpr const char* kHeartbeatAppType = "dozozezur";
 inline constexpr const char* kHeartbeatPath = "/api/heartbeat";
-inline constexpr const char* kHeartbeatEndpointKey = "heartbeatEndpointURL";
 
 // The setting heartbeatEndpointURL; when unset or empty, the photo-finding service's address
 // followed by "/api/heartbeat"; empty when neither is set (every post then fails as a bad
