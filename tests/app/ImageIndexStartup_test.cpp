@@ -12,6 +12,8 @@
 #include "app/Runtime.h"
 #include "platform/AtomicFile.h"
 #include "state/AppState.h"
+#include "support/BuildPaths.h"
+#include "support/ProgramProcess.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
@@ -30,6 +32,7 @@ class HeadlessProgram {
 public:
     explicit HeadlessProgram(const std::filesystem::path& home) : output_(home / "output.txt") {
         withoutServer(home);
+        const std::string program = testing::programPath();  // no allocation after the fork
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setenv("MEVO_HOME", home.c_str(), 1);
@@ -39,7 +42,7 @@ public:
                 !std::freopen(output_.c_str(), "a", stderr)) {
                 ::_exit(126);
             }
-            ::execl(MEVO_PROGRAM_PATH, MEVO_PROGRAM_PATH, "--headless", static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "--headless", static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
+#include "support/BuildPaths.h"
 #include "support/LoopbackClient.h"
 #include "support/ProgramProcess.h"
 #include "state/SecretStore.h"
@@ -20,7 +21,7 @@ namespace {
 
 pid_t startProgram(const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output) {
-    return testing::startProgram(MEVO_PROGRAM_PATH, home, args, output);
+    return testing::startProgram(testing::programPath(), home, args, output);
 }
 
 using testing::waitForExit;

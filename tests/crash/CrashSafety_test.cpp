@@ -23,6 +23,7 @@
 #include "services/jobs/JobFolderLayout.h"
 #include "state/AppSettings.h"
 #include "state/SecretStore.h"
+#include "support/BuildPaths.h"
 #include "support/LoopbackClient.h"
 #include "support/ProgramProcess.h"
 #include "support/SqliteTool.h"
@@ -236,7 +237,7 @@ TEST_F(CrashSafetyTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
 
     const auto output = home.path() / "output.txt";
     for (int round = 1; round <= kRounds; ++round) {
-        const pid_t pid = testing::startProgram(MEVO_PROGRAM_PATH, home.path(), {"--headless"}, output);
+        const pid_t pid = testing::startProgram(testing::programPath(), home.path(), {"--headless"}, output);
         ASSERT_TRUE(waitUntilServing()) << "round " << round << ": " << readFile(output).value_or("");
 
         std::atomic<bool> stop = false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,7 +79,7 @@ std::vector<std::string> violationsOf(const std::string& relativePath, const std
 }
 
 TEST(LayerRules, EveryIncludeUnderSrcPointsDown) {
-    const fs::path source = fs::path(MEVO_SOURCE_DIR) / "src";
+    const fs::path source = mevo::testing::sourceRoot() / "src";
     ASSERT_TRUE(fs::is_directory(source)) << source;
     std::vector<std::string> broken;
     std::size_t files = 0;

@@ -8,6 +8,7 @@
 
 #include "models/ScreenArtworkCatalog.h"
 #include "platform/Unicode.h"
+#include "support/BuildPaths.h"
 
 namespace mevo {
 namespace {
@@ -168,7 +169,7 @@ TEST(ScreenArtworkCatalogTest, MatchArtworkFilesTable) {
 }
 
 TEST(ScreenArtworkCatalogTest, GuideTextIsExactlyTheStaffGuide) {
-    std::ifstream in(std::filesystem::path(MEVO_SOURCE_DIR) / "tests/models/fixtures/artwork-guide.txt", std::ios::binary);
+    std::ifstream in(testing::sourceRoot() / "tests/models/fixtures/artwork-guide.txt", std::ios::binary);
     std::stringstream expected;
     expected << in.rdbuf();
     const auto& guide = Catalog::artworkGuideText();

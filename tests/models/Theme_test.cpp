@@ -10,6 +10,7 @@
 
 #include "models/Theme.h"
 #include "models/ThemeJson.h"
+#include "support/BuildPaths.h"
 
 namespace mevo {
 namespace {
@@ -28,7 +29,7 @@ json withKey(json theme, const std::string& key, json value) {
 }
 
 json allKeysFixture() {
-    std::ifstream in(std::filesystem::path(MEVO_SOURCE_DIR) / "tests/models/fixtures/theme-all-keys.json");
+    std::ifstream in(testing::sourceRoot() / "tests/models/fixtures/theme-all-keys.json");
     std::stringstream text;
     text << in.rdbuf();
     return json::parse(text.str());

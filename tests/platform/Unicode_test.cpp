@@ -46,7 +46,7 @@ TEST(UnicodeTest, ValidUtf8) {
         {"ok\xFF", false},
         {"\x80", false},                            // lone continuation byte
     };
-    for (const auto& c : cases) EXPECT_EQ(unicode::isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases) EXPECT_EQ(unicode::isValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(UnicodeTest, CodePointsRoundTripAndReplaceBadBytes) {

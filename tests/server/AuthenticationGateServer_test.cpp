@@ -20,7 +20,7 @@ using namespace mevo::http;
 using namespace std::chrono_literals;
 using Method = HTTPRequest::Method;
 
-constexpr const char* kToken = "6a0f3c9e2b7d4e1a8c5f0b3d6e9a2c4f";
+constexpr const char* kServerToken = "6a0f3c9e2b7d4e1a8c5f0b3d6e9a2c4f";
 
 // The real server on an ephemeral loopback port, gated as the program gates it.
 class GatedServerTest : public ::testing::Test {
@@ -77,10 +77,10 @@ TEST_F(GatedServerTest, PaymentsOnWithoutAStoredTokenOnlyPairingPasses) {
     ASSERT_FALSE(settings->set("featurePayments", true));
     for (const auto& path : {"/status", "/nope", "/images/abc", "/pair/extra"}) {
         expectUnauthorized(get(path), path);
-        expectUnauthorized(get(path, std::string("Bearer ") + kToken), std::string(path) + " with a header");
+        expectUnauthorized(get(path, std::string("Bearer ") + kServerToken), std::string(path) + " with a header");
     }
     for (const auto& method : {"GET", "POST"}) {
-        const auto pairing = get("/pair", std::string("Bearer ") + kToken, method);
+        const auto pairing = get("/pair", std::string("Bearer ") + kServerToken, method);
         ASSERT_TRUE(pairing);
         EXPECT_NE(pairing->status, 401) << method;
         EXPECT_NE(pairing->status, 403) << method;
@@ -89,8 +89,8 @@ TEST_F(GatedServerTest, PaymentsOnWithoutAStoredTokenOnlyPairingPasses) {
 
 TEST_F(GatedServerTest, PaymentsOnTheStoredTokenIsRequired) {
     ASSERT_FALSE(settings->set("featurePayments", true));
-    ASSERT_TRUE(settings->secrets().keychainSave(kServerAuthTokenAccount, kToken));
-    const std::string token = kToken;
+    ASSERT_TRUE(settings->secrets().keychainSave(kServerAuthTokenAccount, kServerToken));
+    const std::string token = kServerToken;
     for (const auto& header : {"Bearer " + token, "bearer " + token, "BEARER " + token, "Bearer " + token + "   "}) {
         EXPECT_EQ(get("/status", header)->status, 200) << header;
         EXPECT_EQ(get("/nope", header)->status, 404) << header;  // through the gate, then no route

@@ -1,31 +1,13 @@
 #include <vips/vips8>
 
-#include "platform/Vips.h"
 #include "services/images/ImageIdentity.h"
 #include "services/ImageServiceFixture.h"
+#include "support/MarkedImages.h"
 
 namespace mevo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-vips::VImage loadImage(const std::filesystem::path& file) {
-    startVips();
-    const auto bytes = readFile(file).value();
-    return vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "").copy_memory();
-}
-
-// Grey RGB with a white 4x4 block in the top-left corner.
-void writeMarkedJpeg(const std::filesystem::path& path, int width, int height) {
-    startVips();
-    auto image = (vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3)) + 60)
-                     .cast(VIPS_FORMAT_UCHAR)
-                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-                     .copy_memory();
-    image.draw_rect(std::vector<double>{255, 255, 255}, 0, 0, 4, 4, vips::VImage::option()->set("fill", true));
-    std::filesystem::create_directories(path.parent_path());
-    image.write_to_file(path.c_str(), vips::VImage::option()->set("Q", 95));
-}
 
 class ImageMutationTest : public ImageServiceTest {
 protected:

@@ -19,7 +19,7 @@ std::set<std::string> keysOf(const json& object) {
     return keys;
 }
 
-json event(const std::string& type, json extra = json::object()) {
+json behaviourEvent(const std::string& type, json extra = json::object()) {
     extra["eventType"] = type;
     extra["kioskId"] = "K1";
     return extra;
@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(BehaviourRoutesTest, TapsEchoTheDayAsAskedOrTheWordToday) {
-    postEvents({event("button_tap", {{"detail", "home:Start"}, {"tapX", 0.2}, {"tapY", 0.4}}),
-                event("button_tap", {{"detail", "home:Start"}, {"tapX", 0.4}, {"tapY", 0.6}}),
-                event("button_tap", {{"detail", "cart:Pay"}, {"tapX", 0.5}, {"tapY", 0.5}})});
+    postEvents({behaviourEvent("button_tap", {{"detail", "home:Start"}, {"tapX", 0.2}, {"tapY", 0.4}}),
+                behaviourEvent("button_tap", {{"detail", "home:Start"}, {"tapX", 0.4}, {"tapY", 0.6}}),
+                behaviourEvent("button_tap", {{"detail", "cart:Pay"}, {"tapX", 0.5}, {"tapY", 0.5}})});
     const auto today = getJson("/analytics/taps");
     EXPECT_EQ(keysOf(today), (std::set<std::string>{"date", "taps"}));
     EXPECT_EQ(today.at("date"), "today");
@@ -59,7 +59,7 @@ TEST_F(BehaviourRoutesTest, TapsEchoTheDayAsAskedOrTheWordToday) {
 }
 
 TEST_F(BehaviourRoutesTest, ScreensAndPackagesSayTodayAndFeaturesTheDayUsed) {
-    postEvents({event("screen_exit", {{"detail", "home"}, {"value", 1000}}), event("bg_removal_on", {{"sessionId", "S1"}})});
+    postEvents({behaviourEvent("screen_exit", {{"detail", "home"}, {"value", 1000}}), behaviourEvent("bg_removal_on", {{"sessionId", "S1"}})});
     const auto screens = getJson("/analytics/screens");
     EXPECT_EQ(screens.at("date"), "today");
     ASSERT_EQ(screens.at("screens").size(), 1u);
@@ -107,9 +107,9 @@ TEST_F(BehaviourRoutesTest, RevenueComesWithItsKiosksAndDailyRevenueWithoutTheRa
 }
 
 TEST_F(BehaviourRoutesTest, FunnelSessionsAndTopCodesCountTheDay) {
-    postEvents({event("search", {{"sessionId", "S1"}, {"code", "AB12"}}), event("search", {{"sessionId", "S2"}, {"code", "AB12"}}),
-                event("search", {{"sessionId", "S3"}, {"code", "ZZ99"}}), event("image_view", {{"sessionId", "S1"}}),
-                event("checkout_abandon", {{"sessionId", "S2"}})});
+    postEvents({behaviourEvent("search", {{"sessionId", "S1"}, {"code", "AB12"}}), behaviourEvent("search", {{"sessionId", "S2"}, {"code", "AB12"}}),
+                behaviourEvent("search", {{"sessionId", "S3"}, {"code", "ZZ99"}}), behaviourEvent("image_view", {{"sessionId", "S1"}}),
+                behaviourEvent("checkout_abandon", {{"sessionId", "S2"}})});
     const auto funnel = getJson("/analytics/funnel");
     EXPECT_EQ(funnel.at("searches"), 3);
     EXPECT_EQ(funnel.at("imageViews"), 1);
@@ -127,7 +127,7 @@ TEST_F(BehaviourRoutesTest, FunnelSessionsAndTopCodesCountTheDay) {
 }
 
 TEST_F(BehaviourRoutesTest, ACodesActivitySpansEveryDay) {
-    postEvents({event("search", {{"sessionId", "S1"}, {"code", "AB12"}}), event("template_view", {{"code", "AB12"}})});
+    postEvents({behaviourEvent("search", {{"sessionId", "S1"}, {"code", "AB12"}}), behaviourEvent("template_view", {{"code", "AB12"}})});
     query("UPDATE kiosk_events SET created_at = '2001-01-01 10:00:00' WHERE event_type = 'search'");
     const auto activity = getJson("/analytics/code/AB12");
     EXPECT_EQ(activity.at("code"), "AB12");
@@ -137,9 +137,9 @@ TEST_F(BehaviourRoutesTest, ACodesActivitySpansEveryDay) {
 }
 
 TEST_F(BehaviourRoutesTest, BehaviourTakesTwoAveragesFromTheSessionSummary) {
-    postEvents({event("session_start", {{"sessionId", "S1"}, {"code", "AB12"}}), event("search", {{"sessionId", "S1"}}),
-                event("cart_qty_change", {{"sessionId", "S1"}, {"value", -1}}),
-                event("screen_exit", {{"detail", "cart"}, {"value", 1500}})});
+    postEvents({behaviourEvent("session_start", {{"sessionId", "S1"}, {"code", "AB12"}}), behaviourEvent("search", {{"sessionId", "S1"}}),
+                behaviourEvent("cart_qty_change", {{"sessionId", "S1"}, {"value", -1}}),
+                behaviourEvent("screen_exit", {{"detail", "cart"}, {"value", 1500}})});
     const auto behavior = getJson("/analytics/behavior");
     EXPECT_EQ(keysOf(behavior), (std::set<std::string>{"avgScanCount", "avgScanToCheckout", "cartBehavior", "screenTimes"}));
     EXPECT_DOUBLE_EQ(behavior.at("avgScanCount").get<double>(), 2.0);

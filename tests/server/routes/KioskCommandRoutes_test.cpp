@@ -19,8 +19,6 @@ using testing::RouteTestServer;
 
 std::string pollRequest(const std::string& query) { return "GET /kioskcommands?" + query + " HTTP/1.1\r\n\r\n"; }
 
-json bodyOf(const std::optional<ParsedReply>& reply) { return json::parse(reply.value().body); }
-
 // A poll left open on its own connection, read later.
 std::unique_ptr<LoopbackClient> openPoll(std::uint16_t port, const std::string& query) {
     auto client = std::make_unique<LoopbackClient>(port);

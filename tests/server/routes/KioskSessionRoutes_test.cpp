@@ -20,8 +20,6 @@ json report(const std::string& kioskId, const std::string& screen) {
     return {{"kioskId", kioskId}, {"screen", screen}, {"items", json::array()}, {"total", 0}};
 }
 
-json bodyOf(const std::optional<ParsedReply>& reply) { return json::parse(reply.value().body); }
-
 class KioskSessionRoutesTest : public ::testing::Test {
 protected:
     std::optional<ParsedReply> postReport(const json& body) { return server.send(postRequest("/kiosksessions", body.dump())); }

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/BackgroundExecutor.h"
 #include "platform/MainLoop.h"
 #include "server/AuthenticationGate.h"
@@ -30,6 +32,11 @@
 #include "support/TempHome.h"
 
 namespace mevo::testing {
+
+// The JSON body of a reply that must have come.
+inline nlohmann::json bodyOf(const std::optional<ParsedReply>& reply) {
+    return nlohmann::json::parse(reply.value().body);
+}
 
 using namespace mevo::http;
 
