@@ -45,6 +45,10 @@ std::optional<std::string> imageMimeType(const std::filesystem::path& path) {
 
 std::optional<std::string> setText(const std::filesystem::path& path, const std::string& key, const std::string& value) {
     initializeToolkit();
+    // Each encode deletes and registers its namespaces again, one toolkit call at a time, so
+    // a write beside another loses its namespace half-way ("Unregistered schema namespace
+    // URI") unless the whole read-modify-write holds the toolkit's lock.
+    const std::lock_guard lock(toolkitLock());
     try {
         auto image = Exiv2::ImageFactory::open(path.string());
         if (!image.get()) return std::string("cannot open image");
@@ -61,6 +65,7 @@ std::optional<std::string> setText(const std::filesystem::path& path, const std:
 
 std::optional<std::string> readText(const std::filesystem::path& path, const std::string& key) {
     initializeToolkit();
+    const std::lock_guard lock(toolkitLock());
     try {
         auto image = Exiv2::ImageFactory::open(path.string());
         if (!image.get()) return std::nullopt;
