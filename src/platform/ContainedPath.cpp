@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 
 namespace mevo {
 namespace {

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/PlainText.h"
 #include "platform/PlatformDescription.h"
-#include "platform/TextPieces.h"
 
 namespace mevo {
 namespace {

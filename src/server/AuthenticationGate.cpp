@@ -2,7 +2,7 @@
 
 #include "platform/Crypto.h"
 #include "platform/LoopbackAddress.h"
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 #include "server/http/Router.h"
 #include "state/AppSettings.h"
 

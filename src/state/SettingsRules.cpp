@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 #include "platform/Unicode.h"
 #include "platform/http/HttpUrl.h"
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 #include "platform/http/ClientError.h"
 
 namespace mevo::http {

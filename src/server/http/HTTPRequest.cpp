@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 #include "platform/Unicode.h"
 #include "platform/http/PercentEncoding.h"
 

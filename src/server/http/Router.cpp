@@ -1,6 +1,6 @@
 #include "server/http/Router.h"
 
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 
 namespace mevo::http {
 

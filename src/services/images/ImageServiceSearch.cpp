@@ -3,7 +3,7 @@
 
 #include "platform/InternetDateTime.h"
 #include "platform/LocaleFormat.h"
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 #include "services/images/CaptureOrder.h"
 #include "services/images/ImageService.h"
 

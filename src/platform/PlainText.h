@@ -5,7 +5,7 @@
 
 namespace mevo {
 
-// The pieces of `text` between separators, empty ones dropped ("//a///b/" at '/' gives a, b).
+// The runs of `text` between separators, empty ones dropped ("//a///b/" at '/' gives a, b).
 std::vector<std::string_view> splitDroppingEmpty(std::string_view text, char separator);
 
 // `text` without the spaces and tabs at both ends (the white space of header fields and

@@ -1,4 +1,4 @@
-#include "platform/TextPieces.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 
