@@ -38,6 +38,8 @@ FakePickupService::FakePickupService(std::string acceptedCode, bool https, std::
     }
 }
 
+FakePickupService::~FakePickupService() { server_.stop(); }
+
 std::string FakePickupService::baseUrl() const { return server_.url(basePath_); }
 
 void FakePickupService::offer(const std::string& orderId, std::string document) {

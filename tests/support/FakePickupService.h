@@ -20,6 +20,10 @@ namespace mevo::testing {
 class FakePickupService {
 public:
     explicit FakePickupService(std::string acceptedCode, bool https = false, std::string basePath = "/prints");
+    // Stops the server first: its thread answers from the members below.
+    ~FakePickupService();
+    FakePickupService(const FakePickupService&) = delete;
+    FakePickupService& operator=(const FakePickupService&) = delete;
 
     FakeHttpServer& server() { return server_; }
     // "http://127.0.0.1:<port>/prints"
