@@ -20,6 +20,7 @@
 #include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
+#include "services/remoteprint/RemotePrintService.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -74,6 +75,8 @@ void Runtime::create() {
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background);
+    services_.remotePrint =
+        std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
 }

@@ -11,6 +11,10 @@ bool isAsciiLetterOrDigit(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
+bool hasPrefix(std::u32string_view code) {
+    return code.size() >= 2 && code[0] == U'Q' && code[1] == U'K';
+}
+
 }  // namespace
 
 std::string RemotePrintCode::normalize(std::string_view text) {
@@ -23,29 +27,48 @@ std::string RemotePrintCode::normalize(std::string_view text) {
 
 std::string RemotePrintCode::storedForm(std::string_view text) { return normalize(unicode::toUpper(text)); }
 
-RemotePrintCode::Validation RemotePrintCode::validate(std::string_view text) {
+RemotePrintCode::Validity RemotePrintCode::validate(std::string_view text) {
     const auto trimmed = unicode::trimWhiteSpace(text);
-    if (trimmed.empty()) return Validation::empty;
+    if (trimmed.empty()) return Validity::empty;
     const auto code = unicode::toCodePoints(storedForm(trimmed));
-    if (code.size() != kPrefix.size() + kBodyLength || code[0] != U'Q' || code[1] != U'K') return Validation::wrongForm;
+    if (code.size() != kPrefix.size() + kBodyLength || !hasPrefix(code)) return Validity::notStationCode;
     const auto body = code.substr(kPrefix.size());
     for (const char32_t c : body) {
-        if (!isAsciiLetterOrDigit(c)) return Validation::wrongForm;
+        if (!isAsciiLetterOrDigit(c)) return Validity::notStationCode;
     }
     for (const char32_t c : body) {
-        if (kAlphabet.find(static_cast<char>(c)) == std::string_view::npos) return Validation::badCharacter;
+        if (kAlphabet.find(static_cast<char>(c)) == std::string_view::npos) return Validity::excludedLetter;
     }
-    return Validation::valid;
+    return Validity::valid;
 }
 
-std::string toString(RemotePrintCode::Validation validation) {
-    switch (validation) {
-    case RemotePrintCode::Validation::empty: return "empty";
-    case RemotePrintCode::Validation::wrongForm: return "wrongForm";
-    case RemotePrintCode::Validation::badCharacter: return "badCharacter";
-    case RemotePrintCode::Validation::valid: return "valid";
+std::string RemotePrintCode::format(std::string_view text) {
+    const auto code = unicode::toCodePoints(storedForm(text));
+    if (!hasPrefix(code)) return unicode::fromCodePoints(code);
+    std::u32string out = U"QK";
+    for (std::size_t at = kPrefix.size(); at < code.size(); at += 4) {
+        out += U'-';
+        out += code.substr(at, 4);
     }
-    return "wrongForm";
+    return unicode::fromCodePoints(out);
+}
+
+std::string RemotePrintCode::masked(std::string_view text) {
+    const auto code = unicode::toCodePoints(storedForm(text));
+    const auto last = code.size() > 4 ? code.substr(code.size() - 4) : code;
+    return "QK-\u2022\u2022\u2022\u2022-\u2022\u2022\u2022\u2022-\u2022\u2022\u2022\u2022-\u2022\u2022\u2022\u2022-"
+           "\u2022\u2022\u2022\u2022-" +
+           unicode::fromCodePoints(last);
+}
+
+std::string toString(RemotePrintCode::Validity validity) {
+    switch (validity) {
+    case RemotePrintCode::Validity::empty: return "empty";
+    case RemotePrintCode::Validity::notStationCode: return "notStationCode";
+    case RemotePrintCode::Validity::valid: return "valid";
+    case RemotePrintCode::Validity::excludedLetter: return "excludedLetter";
+    }
+    return "notStationCode";
 }
 
 }  // namespace mevo

@@ -17,7 +17,7 @@ std::optional<std::string> storedText(const std::optional<nlohmann::json>& value
 }
 
 bool isValidCode(const std::optional<std::string>& text) {
-    return text && RemotePrintCode::validate(*text) == RemotePrintCode::Validation::valid;
+    return text && RemotePrintCode::validate(*text) == RemotePrintCode::Validity::valid;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ std::string AppSettings::secureString(const std::string& settingsKey, const std:
 
 bool AppSettings::setRemotePrintCode(const std::string& value, const std::string& settingsKey,
                                      const std::string& account) {
-    if (RemotePrintCode::validate(value) == RemotePrintCode::Validation::valid) {
+    if (RemotePrintCode::validate(value) == RemotePrintCode::Validity::valid) {
         // The secret store first: the settings key goes only once the code is safe there.
         if (!secrets_->keychainSave(account, RemotePrintCode::storedForm(value))) return false;
         if (auto failure = store_->remove(settingsKey)) {

@@ -1,0 +1,109 @@
+#include "services/remoteprint/RemotePrintService.h"
+
+#include "models/RemotePrintCode.h"
+#include "platform/http/CancelToken.h"
+#include "platform/http/HttpClient.h"
+#include "state/AppSettings.h"
+
+namespace mevo {
+
+RemotePrintService::RemotePrintService(std::shared_ptr<http::HttpClient> client, std::shared_ptr<AppState> appState,
+                                       MainLoop& mainLoop, std::shared_ptr<const AppSettings> settings,
+                                       RemotePrintTimeouts timeouts)
+    : client_(std::move(client)),
+      appState_(std::move(appState)),
+      mainLoop_(mainLoop),
+      settings_(std::move(settings)),
+      log_(settings_),
+      timeouts_(timeouts) {}
+
+RemotePrintService::~RemotePrintService() {
+    const std::lock_guard lock(mutex_);
+    if (loopToken_) loopToken_->cancel();
+}
+
+void RemotePrintService::start() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (loopToken_) return;
+        loopToken_ = std::make_shared<http::CancelToken>();
+    }
+    log_.info("REMOTE PRINT service started");
+}
+
+void RemotePrintService::stop() {
+    std::shared_ptr<http::CancelToken> token;
+    {
+        const std::lock_guard lock(mutex_);
+        token = std::move(loopToken_);
+        loopToken_.reset();
+    }
+    if (token) token->cancel();
+    log_.info("REMOTE PRINT service stopped");
+}
+
+std::shared_ptr<http::CancelToken> RemotePrintService::loopToken() const {
+    const std::lock_guard lock(mutex_);
+    return loopToken_;
+}
+
+std::string RemotePrintService::codeToSend(std::string_view code) {
+    if (RemotePrintCode::validate(code) == RemotePrintCode::Validity::valid) return RemotePrintCode::storedForm(code);
+    return std::string(code);
+}
+
+std::string RemotePrintService::codeToSend() const { return codeToSend(log_.configuredCode()); }
+
+std::optional<http::ClientReply> RemotePrintService::requestNextJob(const std::string& code,
+                                                                    const std::shared_ptr<http::CancelToken>& cancel) const {
+    auto request = makeRequest(RemotePrintEndpoint::getnextjob, {{"locationcode", code}, {"rndm", randomFormNumber()}});
+    if (!request) return std::nullopt;
+    request->cancel = cancel;
+    return client_->send(*request);
+}
+
+void RemotePrintService::confirmJob(const RemotePrintJob& job, const std::string& code) const {
+    const auto request = makeConfirmRequest(settings_->remotePrintBaseURL(), code, job, timeouts_);
+    if (!request) return;
+    const auto status = std::to_string(client_->send(*request).status);
+    log_.info("REMOTE PRINT: confirmed job " + job.orderId + " (email=" + job.pickupFlag() + ", status: " + status + ")");
+    if (status != "200") {
+        log_.error("REMOTE PRINT: server did not accept the confirmation for job " + job.orderId + " (status: " + status + ")");
+    }
+}
+
+void RemotePrintService::reportJobError(const std::string& orderId, const std::string& code,
+                                        const std::string& message) const {
+    try {
+        const auto request =
+            makeRequest(RemotePrintEndpoint::errorjob, {{"locationcode", code}, {"message", message}, {"orderid", orderId}});
+        if (!request) return;
+        const auto reply = client_->send(*request);
+        log_.info("REMOTE PRINT: reported job " + orderId + " as failed (status: " + std::to_string(reply.status) + ")");
+    } catch (const std::exception& error) {
+        log_.error("REMOTE PRINT: could not report job " + orderId + " as failed: " + error.what());
+    }
+}
+
+bool RemotePrintService::resetJob(const std::string& orderId, const std::shared_ptr<http::CancelToken>& cancel) const {
+    const auto code = codeToSend();
+    if (code.empty()) return false;
+    auto request = makeRequest(RemotePrintEndpoint::resetjob, {{"locationcode", code}, {"orderid", orderId}});
+    if (!request) return false;
+    request->cancel = cancel;
+    const auto reply = client_->send(*request);
+    log_.info("REMOTE PRINT: reset job " + orderId + " (status: " + std::to_string(reply.status) + ")");
+    return reply.status == 200;
+}
+
+std::optional<std::string> RemotePrintService::fetchJob(const std::string& orderId) const {
+    const auto code = codeToSend();
+    if (code.empty()) return std::nullopt;
+    const auto request = makeRequest(RemotePrintEndpoint::getjob, {{"locationcode", code}, {"orderid", orderId}});
+    if (!request) return std::nullopt;
+    auto reply = client_->send(*request);
+    if (reply.status != 200) return std::nullopt;
+    return std::move(reply.body);
+}
+
+}  // namespace mevo
