@@ -21,6 +21,7 @@
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
+#include "services/registration/RegistrationBridge.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -41,6 +42,7 @@ Runtime::~Runtime() {
     // First: a handler or background task waiting on an outside service ends now, so neither
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
+    if (services_.registration) services_.registration->stop();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -79,6 +81,7 @@ void Runtime::create() {
         std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
+    services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }

@@ -68,6 +68,20 @@ nlohmann::json PrepurchasedResponse::toJson() const {
     return wire::ObjectWriter().required("packages", packages).take();
 }
 
+VerifyResult VerifyResult::fromJson(const nlohmann::json& json) {
+    const wire::ObjectReader in(json);
+    return {in.required<bool>("matched"), in.optional<string>("code"),
+            in.optional<std::vector<PrepurchasedPackage>>("packages")};
+}
+
+nlohmann::json VerifyResult::toJson() const {
+    return wire::ObjectWriter()
+        .required("matched", matched)
+        .optional("code", code)
+        .optional("packages", packages)
+        .take();
+}
+
 RegistrationAdvanceRequest RegistrationAdvanceRequest::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader in(json);
     return {in.required<int64_t>("id")};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,23 @@ struct PrepurchasedResponse {
     static PrepurchasedResponse fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
     bool operator==(const PrepurchasedResponse&) const = default;
+};
+
+// Reply of POST /registration/verify. Not matched: `matched` false and neither `code` nor
+// `packages`; a match always carries both (the list may be empty).
+struct VerifyResult {
+    bool matched = false;
+    std::optional<std::string> code;
+    std::optional<std::vector<PrepurchasedPackage>> packages;
+
+    static VerifyResult notMatched() { return {}; }
+    static VerifyResult match(std::string code, std::vector<PrepurchasedPackage> packages) {
+        return {true, std::move(code), std::move(packages)};
+    }
+
+    static VerifyResult fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    bool operator==(const VerifyResult&) const = default;
 };
 
 // Body of POST /registration/advance.

@@ -19,6 +19,7 @@ class MainLoop;
 class PairingCenter;
 class PaymentCenter;
 class PhotoFileGuards;
+class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
 class ThemeService;
@@ -60,6 +61,8 @@ struct ServiceSet {
     std::shared_ptr<RemotePrintService> remotePrint;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
+    // The venue's registration server, with workers of its own for the lookups that wait on it.
+    std::shared_ptr<RegistrationBridge> registration;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
 

@@ -149,6 +149,11 @@ std::string AppSettings::zemaVersion() const { return read(catalogue::zemaVersio
 std::string AppSettings::activeTheme() const { return read(catalogue::activeTheme); }
 bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
+bool AppSettings::registrationLookupEnabled() const {
+    return featureRegistrationLookup() && !registrationMevoURL().empty();
+}
+std::string AppSettings::registrationOverrideCode() const { return read(catalogue::registrationOverrideCode); }
+std::string AppSettings::registrationSupportCodePrefix() const { return read(catalogue::registrationSupportCodePrefix); }
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 

@@ -127,6 +127,10 @@ public:
     std::string activeTheme() const;
     bool featureRegistrationLookup() const;  // false when absent
     std::string registrationMevoURL() const;
+    // On, and an address stored (blanks count: the bridge then finds no server).
+    bool registrationLookupEnabled() const;
+    std::string registrationOverrideCode() const;
+    std::string registrationSupportCodePrefix() const;
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
 

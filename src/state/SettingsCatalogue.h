@@ -131,6 +131,9 @@ inline constexpr kind::FlagOffWhenAbsent featureRegistrationLookup{"featureRegis
 inline constexpr kind::Text registrationMevoURL{"registrationMevoURL", ""};
 inline constexpr kind::FlagOffWhenAbsent autoSelectPrepurchased{"autoSelectPrepurchased"};
 inline constexpr kind::TypedFlag registrationRequireConfirm{"registrationRequireConfirm"};
+inline constexpr kind::Text registrationOverrideCode{"registrationOverrideCode", ""};
+// Empty: no support override code is accepted.
+inline constexpr kind::Text registrationSupportCodePrefix{"registrationSupportCodePrefix", ""};
 inline constexpr kind::CommaList addonPlus{"addonPlus"};
 inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 

@@ -15,6 +15,7 @@
 #include "platform/BonjourAdvertiser.h"
 #include "server/http/HTTPServer.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackAvahi.h"
 #include "support/TempHome.h"
 
 // Runs a D-Bus system bus and an Avahi daemon of its own, confined to the loopback interface,
@@ -26,117 +27,11 @@ namespace mevo {
 namespace {
 
 using namespace mevo::http;
+using testing::LoopbackAvahi;
+using testing::eventuallySlowly;
+using testing::runProgram;
 
 using namespace std::chrono_literals;
-
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a program (no shell) with a bounded wait; its standard output is returned.
-ProgramResult runProgram(std::vector<std::string> args, std::chrono::milliseconds deadline = 20s) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDERR_FILENO);
-        ::close(pipeFds[0]);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-    ProgramResult result;
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        char buffer[4096];
-        const auto size = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (size > 0) result.output.append(buffer, static_cast<std::size_t>(size));
-        int status = 0;
-        if (size <= 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
-            while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {}
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
-        }
-        if (size <= 0) std::this_thread::sleep_for(10ms);
-    }
-    ::close(pipeFds[0]);
-    return result;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 20s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
-// The bus and the daemon, stopped by their process ids when the test ends.
-class LoopbackAvahi {
-public:
-    LoopbackAvahi() {
-        const auto folder = home_.path();
-        (void)writeFileAtomically(folder / "avahi.conf",
-                                  "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n"
-                                  "[wide-area]\nenable-wide-area=no\n");
-        (void)writeFileAtomically(
-            folder / "dbus.conf",
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>system</type><listen>unix:path=" +
-                (folder / "bus").string() +
-                "</listen><auth>EXTERNAL</auth>\n"
-                "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/><allow send_type=\"method_call\"/>\n"
-                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (folder / "bus").string()).c_str(), 1);
-    }
-
-    ~LoopbackAvahi() {
-        if (avahiStarted_) {
-            runProgram({"avahi-daemon", "-k"});
-            // Gone before the next test may start one (it keeps a machine-wide pid file).
-            eventually([] { return runProgram({"avahi-daemon", "-c"}).status != 0; }, 10s);
-        }
-        if (busPid_ > 0) ::kill(busPid_, SIGTERM);
-    }
-
-    // Empty when the bus is up; otherwise why not.
-    std::string startBus() {
-        const auto result =
-            runProgram({"dbus-daemon", "--config-file=" + (home_.path() / "dbus.conf").string(), "--fork", "--print-pid"});
-        busPid_ = std::atoi(result.output.c_str());
-        if (result.status != 0 || busPid_ <= 0) return "dbus-daemon did not start";
-        return {};
-    }
-
-    std::string startAvahi() {
-        if (runProgram({"avahi-daemon", "-c"}).status == 0) return "another avahi-daemon already runs on this machine";
-        const auto result = runProgram({"avahi-daemon", "-f", (home_.path() / "avahi.conf").string(), "--no-drop-root",
-                                        "--no-chroot", "-D"});
-        if (result.status != 0) return "avahi-daemon did not start";
-        avahiStarted_ = true;
-        if (!eventually([] { return runProgram({"avahi-daemon", "-c"}).status == 0; }, 10s)) return "avahi-daemon is not running";
-        return {};
-    }
-
-private:
-    testing::TempHome home_;
-    int busPid_ = 0;
-    bool avahiStarted_ = false;
-};
 
 // "=;lo;IPv4;ZEMA\032Kiosk\032Mevo;_zema-kiosk._tcp;local;host.local;127.0.0.1;8484;"zemaVersion=1.6.5" ..."
 std::vector<std::string> resolvedLines(const std::string& output) {
@@ -165,14 +60,14 @@ TEST(BonjourAdvertiserTest, TheServerIsFoundByNameWithItsTxtAndItsRealPort) {
                                          {{"version", "1.0.0"}, {"name", ""}, {"zemaVersion", "1.6.5"}}};
     HTTPServer server(options);
     server.start(0);
-    ASSERT_TRUE(eventually([&] { return server.port().has_value(); }));
+    ASSERT_TRUE(eventuallySlowly([&] { return server.port().has_value(); }));
     const auto port = std::to_string(*server.port());
 
     if (const auto why = avahi.startAvahi(); !why.empty()) GTEST_SKIP() << "No loopback Avahi here: " << why;
     EXPECT_EQ(log.count("ERROR BONJOUR advertisement unavailable: "), 1);
 
     std::string found;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(eventuallySlowly([&] {
         for (const auto& line : resolvedLines(browse())) {
             if (line.find(";ZEMA\\032Kiosk\\032Mevo;_zema-kiosk._tcp;") != std::string::npos) found = line;
         }
@@ -185,13 +80,13 @@ TEST(BonjourAdvertiserTest, TheServerIsFoundByNameWithItsTxtAndItsRealPort) {
 
     // A second service under the same name takes the alternative name.
     BonjourAdvertiser twin({"ZEMA Kiosk Mevo", "_zema-kiosk._tcp", 9, {}});
-    ASSERT_TRUE(eventually([&] { return twin.establishedName().has_value(); }));
+    ASSERT_TRUE(eventuallySlowly([&] { return twin.establishedName().has_value(); }));
     EXPECT_EQ(twin.establishedName(), "ZEMA Kiosk Mevo #2");
     EXPECT_TRUE(log.waitFor("BONJOUR name \"ZEMA Kiosk Mevo\" is taken, advertising as \"ZEMA Kiosk Mevo #2\""));
 
     // An empty stored name advertises under the host name.
     BonjourAdvertiser unnamed({"", "_zema-kiosk._tcp", 10, {}});
-    ASSERT_TRUE(eventually([&] { return unnamed.establishedName().has_value(); }));
+    ASSERT_TRUE(eventuallySlowly([&] { return unnamed.establishedName().has_value(); }));
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     const std::string hostName(host);
@@ -199,7 +94,7 @@ TEST(BonjourAdvertiserTest, TheServerIsFoundByNameWithItsTxtAndItsRealPort) {
 
     // Stopping the server withdraws its advertisement.
     server.stop();
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(eventuallySlowly([&] {
         for (const auto& line : resolvedLines(browse())) {
             if (line.find(";ZEMA\\032Kiosk\\032Mevo;") != std::string::npos) return false;
         }

@@ -23,12 +23,6 @@ RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImp
 // Mail domains, browsing and image management.
 RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Registration lookup.
-RouteHandler registrationListHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler registrationVerifyHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler registrationAdvanceHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler registrationByCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Kiosk settings, theme publishing and pairing.
 RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }

@@ -58,7 +58,7 @@ StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) 
     status.addonPlus = nonEmpty(settings.addonPlus());
     status.featureBackgrounds = settings.featureBackgrounds();
     status.featurePayments = settings.featurePayments();
-    status.featureRegistrationLookup = settings.featureRegistrationLookup() && !settings.registrationMevoURL().empty();
+    status.featureRegistrationLookup = settings.registrationLookupEnabled();
     status.autoSelectPrepurchased = settings.autoSelectPrepurchased();
     status.registrationRequireConfirm = settings.registrationRequireConfirm();
 

@@ -18,6 +18,7 @@
 #include "models/KioskSessionReport.h"
 #include "models/OrderRecords.h"
 #include "models/PhotoEdits.h"
+#include "models/RegistrationRecords.h"
 #include "models/SessionSummaryPayload.h"
 #include "models/TaxConfig.h"
 #include "models/WireRecord.h"
@@ -59,6 +60,8 @@ const Reader kReaders[] = {
     readAndRoundTrip<HeroOverrideRequest>,
     readAndRoundTrip<VideoHeroRequest>,
     readAndRoundTrip<KioskCommand>,
+    readAndRoundTrip<RegistrationVerifyRequest>,
+    readAndRoundTrip<RegistrationAdvanceRequest>,
     // Pricing and mail-domain documents, stored as settings text and brought in by imports.
     readAndRoundTrip<BundleConfig>,
     readAndRoundTrip<DiscountConfig>,
