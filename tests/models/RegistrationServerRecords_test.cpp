@@ -15,7 +15,9 @@ TEST(RegistrationServerRecordsTest, ReadsTheServersKeysAndIgnoresTheRest) {
         "created_at": "2026-03-01", "updated_at": "2026-03-05", "notes": {"any": [1]}}, {"id": 8.0}])");
     ASSERT_TRUE(list);
     RegRecord first{7, "Ada", std::nullopt, "a@b.c", "555", "PX", "previewing", "2026-03-05T18:00", "2026-03-01", "2026-03-05"};
-    EXPECT_EQ(*list, (std::vector<RegRecord>{first, RegRecord{8}}));
+    RegRecord second;
+    second.id = 8;
+    EXPECT_EQ(*list, (std::vector<RegRecord>{first, second}));
 
     EXPECT_EQ(readOrder(R"({"id": 3, "total": 9})"), OrderRecord{3});
     const auto lines = readOrderPackages(
