@@ -6,7 +6,8 @@
 // load thumbnails and previews, send event batches and now and then a job or an order. Every
 // reply's status and latency is recorded, and the server's RSS and open descriptors once a
 // second. Exits 1 on any failed reply (a 5xx or other unexpected status, a reset, a time-out),
-// on descriptors growing without bound, or (unless --no-rss-check) on RSS past twice its value
+// on descriptors growing without bound or ending (after the load) more than 16 above their count
+// at the end of the first minute, or (unless --no-rss-check) on RSS past twice its value
 // after the first minute.
 //
 //   kiosk_fleet --program PATH [--seconds N] [--kiosks N] [--photos N] [--codes N] [--no-rss-check]
@@ -41,10 +42,13 @@
 #include "models/OrderRecords.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "ServerProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using mevo::bench::footprintOf;
+using mevo::bench::Footprint;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -86,18 +90,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (options.program.empty()) return std::nullopt;
     options.codes = std::min(options.codes, options.photos);
     return options;
-}
-
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 struct Reply {
@@ -367,26 +359,6 @@ std::string cameraLikeJpeg(int width, int height) {
     return bytes;
 }
 
-// The server's footprint, read from /proc.
-struct Footprint {
-    long rssKiB = 0;
-    long descriptors = 0;
-};
-
-Footprint footprintOf(pid_t pid) {
-    Footprint footprint;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) footprint.rssKiB = std::atol(line.c_str() + 6);
-    }
-    std::error_code error;
-    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
-         it.increment(error)) {
-        ++footprint.descriptors;
-    }
-    return footprint;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,7 +374,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern)) return 2;
     const fs::path home = pattern;
     const auto paths = mevo::AppPaths::underHome(home);
-    const std::uint16_t port = freeLoopbackPort();
+    const std::uint16_t port = mevo::bench::freeLoopbackPort();
     fs::create_directories(paths.configFolder());
     const nlohmann::json settings = {{"serverPort", port}, {"imageSearchScope", "all"}};
     if (mevo::writeFileAtomically(paths.settingsFile(), settings.dump(), 0600)) return 2;
@@ -424,15 +396,7 @@ int main(int argc, char** argv) {
     const std::string screenshot = cameraLikeJpeg(480, 270);
 
     const auto output = home / "server-output.txt";
-    const pid_t server = ::fork();
-    if (server == 0) {
-        ::setenv("MEVO_HOME", home.c_str(), 1);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen(output.c_str(), "a", stderr)) ::_exit(126);
-        ::execl(options->program.c_str(), options->program.c_str(), "--headless", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t server = mevo::bench::startServer(options->program, home, output);
 
     int exitCode = 0;
     std::string ignored;
@@ -459,6 +423,13 @@ int main(int argc, char** argv) {
         fleet.run();
         sampling = false;
         sampler.join();
+        // The fleet's last connections take a moment to close on the server's side.
+        const std::size_t warm = std::min<std::size_t>(60, curve.size() / 3);
+        long endFds = footprintOf(server).descriptors;
+        for (int i = 0; i < 50 && !curve.empty() && endFds > curve[warm].descriptors + 16; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            endFds = std::min(endFds, footprintOf(server).descriptors);
+        }
 
         fleet.tally().print();
         std::printf("%6s %10s %6s\n", "second", "RSS KiB", "fds");
@@ -468,7 +439,6 @@ int main(int argc, char** argv) {
         if (fleet.tally().failureCount() > 0) exitCode = 1;
         if (!curve.empty()) {
             // After the first minute (or the first third of a shorter run) both should stay flat.
-            const std::size_t warm = std::min<std::size_t>(60, curve.size() / 3);
             const auto base = curve[warm];
             long peakRss = 0, peakFds = 0;
             for (std::size_t s = warm; s < curve.size(); ++s) {
@@ -480,6 +450,12 @@ int main(int argc, char** argv) {
                 std::printf("descriptors grew from %ld to %ld\n", base.descriptors, peakFds);
                 exitCode = 1;
             }
+            // Once the load is gone, what is still open beyond the first minute's count leaked.
+            std::printf("descriptors: %ld after the first minute, %ld at the end\n", base.descriptors, endFds);
+            if (endFds > base.descriptors + 16) {
+                std::printf("descriptors ended at %ld, more than 16 above %ld\n", endFds, base.descriptors);
+                exitCode = 1;
+            }
             if (options->rssCheck && peakRss > 2 * base.rssKiB) {
                 std::printf("RSS grew from %ld KiB to %ld KiB\n", base.rssKiB, peakRss);
                 exitCode = 1;
@@ -487,20 +463,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    ::kill(server, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 600 && ::waitpid(server, &status, WNOHANG) != server; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (i == 599) {
-            ::kill(server, SIGKILL);
-            ::waitpid(server, &status, 0);
-        }
-    }
-    if (exitCode != 0) {
-        std::ifstream log(output);
-        std::string tail((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        std::cout << "server output (last 4000 bytes):\n" << tail.substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
-    }
+    mevo::bench::stopServer(server, output, exitCode != 0);
     std::error_code error;
     fs::remove_all(home, error);
     std::printf("kiosk_fleet: %s\n", exitCode == 0 ? "passed" : "FAILED");

@@ -13,6 +13,9 @@ struct ThemeField {
     const char* key;
     T Theme::*member;
 };
+// Spelled out: clang before 17 deduces no template arguments for an aggregate.
+template <typename T>
+ThemeField(int, const char*, T Theme::*) -> ThemeField<T>;
 
 template <typename T>
 struct IsOptional : std::false_type {};

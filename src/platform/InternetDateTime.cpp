@@ -15,6 +15,16 @@ bool digits(std::string_view text, std::size_t at, std::size_t count, int& value
     return true;
 }
 
+// The instant, when the clock can hold it: its nanosecond ticks reach only the years 1677 to
+// 2262, and a four-digit year past them would overflow.
+std::optional<Clock::TimePoint> instantIfHeld(std::chrono::sys_seconds whole, std::chrono::nanoseconds fraction) {
+    using namespace std::chrono;
+    constexpr auto earliest = ceil<seconds>(Clock::TimePoint::min().time_since_epoch()) + seconds(1);
+    constexpr auto latest = floor<seconds>(Clock::TimePoint::max().time_since_epoch()) - seconds(1);
+    if (whole.time_since_epoch() < earliest || whole.time_since_epoch() > latest) return std::nullopt;
+    return Clock::TimePoint(duration_cast<Clock::TimePoint::duration>(whole.time_since_epoch()) + fraction);
+}
+
 }  // namespace
 
 std::optional<Clock::TimePoint> parseInternetDateTime(std::string_view text) {
@@ -59,8 +69,8 @@ std::optional<Clock::TimePoint> parseInternetDateTime(std::string_view text) {
         return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    const auto local = sys_days(date) + hours(hour) + minutes(minute) + seconds(second) + fraction;
-    return time_point_cast<Clock::TimePoint::duration>(local - offset);
+    const sys_seconds local = sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
+    return instantIfHeld(local - offset, fraction);
 }
 
 std::optional<Clock::TimePoint> parseIso8601Utc(std::string_view text) {
@@ -75,7 +85,7 @@ std::optional<Clock::TimePoint> parseIso8601Utc(std::string_view text) {
     const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                               std::chrono::day(static_cast<unsigned>(day))};
     if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    return Clock::TimePoint(sys_days(date) + hours(hour) + minutes(minute) + seconds(second));
+    return instantIfHeld(sys_days(date) + hours(hour) + minutes(minute) + seconds(second), nanoseconds(0));
 }
 
 }  // namespace mevo

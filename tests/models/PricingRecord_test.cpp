@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,7 +9,7 @@
 #include "models/DiscountConfig.h"
 #include "models/PricingRecord.h"
 #include "models/TaxConfig.h"
-#include "support/TempHome.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace mevo {
 namespace {
@@ -185,29 +184,9 @@ TEST(PricingRecordTest, Labels) {
     EXPECT_EQ((VolumeTier{"T", 3, 0.1}.label()), "3+ \u2192 10% off");
 }
 
-// Puts a decimal-comma locale in force for the test, generating it into the temp home when
-// the machine has the sources but not the compiled locale.
-class DecimalCommaLocale {
-public:
-    explicit DecimalCommaLocale(const std::filesystem::path& folder) {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return;
-        const auto target = folder / "de_DE.UTF-8";
-        const auto command = "localedef -i de_DE -f UTF-8 '" + target.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) > 1) return;  // 1: warnings only
-        ::setenv("LOCPATH", folder.c_str(), 1);
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
-    }
-    ~DecimalCommaLocale() {
-        std::setlocale(LC_ALL, "C");
-        ::unsetenv("LOCPATH");
-    }
-    bool active() const { return std::localeconv()->decimal_point == std::string(","); }
-};
-
 TEST(PricingRecordTest, MoneyLabelKeepsThePointUnderADecimalCommaLocale) {
-    testing::TempHome home;
-    DecimalCommaLocale german(home.path());
-    if (!german.active()) GTEST_SKIP() << "no German locale on this machine (package locales)";
+    const testing::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << german.why();
     Discount discount;
     discount.type = DiscountType::fixedAmount;
     discount.value = 5;

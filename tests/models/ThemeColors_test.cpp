@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 
 #include "models/ThemeColors.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace mevo {
 namespace {
@@ -141,9 +141,12 @@ TEST(ThemeColorsTest, EveryNoteHasItsOwnId) {
 
 TEST(ThemeColorsTest, RatiosPrintWithAPointInAnyLocale) {
     // A locale with a decimal comma must not turn "4.5" into "4,5".
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "no comma locale";
-    const auto notes = validateTheme(themeWith("#FFFFFF", "#000000", "#777777", "#000000", "#FFFFFF", "Hi"), "W");
-    std::setlocale(LC_ALL, "C");
+    std::vector<ThemeValidationNote> notes;
+    {
+        const testing::DecimalCommaLocale german;
+        ASSERT_TRUE(german.active()) << german.why();
+        notes = validateTheme(themeWith("#FFFFFF", "#000000", "#777777", "#000000", "#FFFFFF", "Hi"), "W");
+    }
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].message.find("(4.5:1;"), std::string::npos) << notes[0].message;
 }

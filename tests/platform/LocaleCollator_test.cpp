@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <unicode/locid.h>
 
 #include "platform/LocaleCollator.h"
+#include "support/TempHome.h"
 
 namespace mevo {
 namespace {
@@ -51,16 +54,26 @@ TEST(LocaleCollatorTest, PosixLocaleSortsCaseBlind) {
     useLocale("en_US");
 }
 
-// Runs in a child started by the test below, whose environment names no locale at all, so
-// ICU picks its default the way a system service's process does.
-TEST(LocaleCollatorWithoutLangTest, SortsCaseBlind) {
-    if (!std::getenv("MEVO_COLLATOR_CHILD")) GTEST_SKIP() << "runs only in the child without LANG";
+// Runs only in the child started by the test below, whose environment names no locale at all,
+// so ICU picks its default the way a system service's process does. It is registered there
+// alone: the test list CTest reads never holds it.
+void sortsCaseBlindWithoutLang() {
     const LocaleCollator collator;
     std::vector<std::string> names{"carol", "Bob", "alice"};
     std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return collator.less(a, b); });
     EXPECT_EQ(names, (std::vector<std::string>{"alice", "Bob", "carol"}));
     EXPECT_EQ(collator.compare("bob", "Bob"), 0);
 }
+
+class CollatorChildTest : public ::testing::Test {
+public:
+    void TestBody() override { sortsCaseBlindWithoutLang(); }
+};
+
+[[maybe_unused]] const bool kChildRegistered =
+    std::getenv("MEVO_COLLATOR_CHILD") &&
+    ::testing::RegisterTest("LocaleCollatorWithoutLangTest", "SortsCaseBlind", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new CollatorChildTest; });
 
 TEST(LocaleCollatorTest, SortsCaseBlindWithLangUnset) {
     std::vector<std::string> environment{"MEVO_COLLATOR_CHILD=1"};
@@ -74,13 +87,21 @@ TEST(LocaleCollatorTest, SortsCaseBlindWithLangUnset) {
     envp.push_back(nullptr);
     std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=LocaleCollatorWithoutLangTest.*";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    const testing::TempHome scratch;
+    const auto reportFile = scratch.path() / "child.json";
+    std::string report = "--gtest_output=json:" + reportFile.string();
+    char* argv[] = {self.data(), filter.data(), report.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the collator sorted case-sensitively without LANG";
+    // A child that ran nothing would pass as well.
+    std::ifstream written(reportFile);
+    const auto summary = nlohmann::json::parse(written, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << "the child wrote no report";
+    EXPECT_EQ(summary.value("tests", 0), 1);
 }
 
 }  // namespace

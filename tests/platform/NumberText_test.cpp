@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
 #include "platform/NumberText.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace mevo {
 namespace {
@@ -39,12 +39,10 @@ TEST(NumberTextTest, AnythingElseIsNotANumber) {
 }
 
 TEST(NumberTextTest, ProcessLocaleWithDecimalCommaDoesNotMatter) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const testing::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << german.why();
     EXPECT_DOUBLE_EQ(doubleFromString("2.5").value_or(0), 2.5);
     EXPECT_FALSE(doubleFromString("2,5").has_value());
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
 }
 
 }  // namespace

@@ -102,10 +102,19 @@ std::string LoopbackAvahi::startBus() {
 }
 
 std::string LoopbackAvahi::startAvahi() {
-    if (runProgram({"avahi-daemon", "-c"}).status == 0) return "another avahi-daemon already runs on this machine";
+    // Only one avahi-daemon per machine: its pid file is the lock, wherever it was started.
+    const auto lockHeld = [] {
+        const auto holder = readFile("/run/avahi-daemon/pid").value_or("");
+        return "another avahi-daemon (pid " + holder.substr(0, holder.find('\n')) +
+               ") holds this machine's Avahi lock /run/avahi-daemon/pid";
+    };
+    if (runProgram({"avahi-daemon", "-c"}).status == 0) return lockHeld();
     const auto result = runProgram({"avahi-daemon", "-f", (home_.path() / "avahi.conf").string(), "--no-drop-root",
                                     "--no-chroot", "-D"});
-    if (result.status != 0) return "avahi-daemon did not start";
+    if (result.status != 0) {
+        if (runProgram({"avahi-daemon", "-c"}).status == 0) return lockHeld();
+        return "avahi-daemon did not start: " + result.output;
+    }
     avahiStarted_ = true;
     if (!eventuallySlowly([] { return runProgram({"avahi-daemon", "-c"}).status == 0; }, 10s)) return "avahi-daemon is not running";
     return {};

@@ -11,7 +11,9 @@
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
 #include "models/DomainConfig.h"
+#include "models/GuestRecords.h"
 #include "models/HeroAndDomainRecords.h"
+#include "models/ImageRecords.h"
 #include "models/JobRecords.h"
 #include "models/KioskCommand.h"
 #include "models/KioskEvent.h"
@@ -62,6 +64,12 @@ const Reader kReaders[] = {
     readAndRoundTrip<KioskCommand>,
     readAndRoundTrip<RegistrationVerifyRequest>,
     readAndRoundTrip<RegistrationAdvanceRequest>,
+    readAndRoundTrip<ImageRotateRequest>,
+    readAndRoundTrip<ImageReassignRequest>,
+    readAndRoundTrip<CodeRenameRequest>,
+    readAndRoundTrip<ContactSubmission>,
+    readAndRoundTrip<FreePrintClaim>,
+    readAndRoundTrip<FavoritesPayload>,
     // Pricing and mail-domain documents, stored as settings text and brought in by imports.
     readAndRoundTrip<BundleConfig>,
     readAndRoundTrip<DiscountConfig>,

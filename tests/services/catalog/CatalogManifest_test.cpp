@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 
 #include "platform/Crypto.h"
 #include "services/catalog/CatalogFixture.h"
+#include "support/PermissionsBindThisThread.h"
 
 namespace mevo::testing {
 namespace {
@@ -129,19 +131,27 @@ TEST_F(CatalogManifestTest, InvalidatingForcesTheNextCallToScan) {
 }
 
 TEST_F(CatalogManifestTest, AnUnreadableFileFailsTheCallAndKeepsTheCache) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     put(base / "Packages" / "a.xml", "a");
     const auto first = catalog().manifest();
-    put(base / "Packages" / "locked.xml", "x");
-    ::chmod((base / "Packages" / "locked.xml").c_str(), 0);
+    const auto locked = base / "Packages" / "locked.xml";
+    put(locked, "x");
+    ::chmod(locked.c_str(), 0);
     catalog().invalidateCache();
-    try {
-        catalog().manifest();
-        FAIL() << "expected the scan to fail";
-    } catch (const std::system_error& error) {
-        EXPECT_NE(std::string(error.what()).find("locked.xml"), std::string::npos) << error.what();
+    {
+        // Root reads past permissions; the scan runs on this thread, which may not.
+        const testing::PermissionsBindThisThread bound;
+        ASSERT_TRUE(bound.ok());
+        const int probe = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+        if (probe >= 0) ::close(probe);
+        ASSERT_LT(probe, 0) << "the locked file is still readable";
+        try {
+            catalog().manifest();
+            ADD_FAILURE() << "expected the scan to fail";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what()).find("locked.xml"), std::string::npos) << error.what();
+        }
     }
-    ::chmod((base / "Packages" / "locked.xml").c_str(), 0644);
+    ::chmod(locked.c_str(), 0644);
     EXPECT_EQ(catalog().manifest().packages.size(), 2u);
 }
 

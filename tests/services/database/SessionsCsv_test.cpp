@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "services/database/SessionsCsv.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace mevo {
 namespace {
@@ -41,18 +41,9 @@ TEST(SessionsCsvTest, RealsHaveTwoDecimalsAsPrintfRoundsThem) {
 }
 
 TEST(SessionsCsvTest, DecimalPointIgnoresTheProcessLocale) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            switched = true;
-            break;
-        }
-    }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
-    const auto written = sessions_csv::twoDecimals(24.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(written, "24.50");
+    const testing::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << german.why();
+    EXPECT_EQ(sessions_csv::twoDecimals(24.5), "24.50");
 }
 
 }  // namespace
