@@ -13,6 +13,7 @@
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "services/catalog/CatalogService.h"
+#include "services/credentials/CredentialManager.h"
 #include "services/database/DatabaseService.h"
 #include "services/housekeeping/LaunchCleanup.h"
 #include "services/images/ImageService.h"
@@ -76,6 +77,21 @@ void Runtime::create() {
                                                    services_.background);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
+    createCredentialManager();
+}
+
+void Runtime::createCredentialManager() {
+    auto manager = CredentialManager::create(services_.settings, mainLoop_,
+                                             CredentialManager::defaultFetcher(services_.httpClient), clock_);
+    manager->logger = [](const std::string& level, const std::string& message) {
+        if (level == "error") {
+            logError(message);
+        } else {
+            logInfo(message);
+        }
+    };
+    manager->desktopURLProvider = CredentialManager::desktopFolderProvider(services_.bookmarks, paths_);
+    services_.credentials = std::move(manager);
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
@@ -136,6 +152,7 @@ void Runtime::didFinishLaunching() {
     removeLaunchLeftovers();
     buildImageIndex();
     scheduleSeenKioskFlush();
+    services_.credentials->start();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
 }
 
