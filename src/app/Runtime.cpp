@@ -13,6 +13,7 @@
 #include "server/routes/RouteContext.h"
 #include "server/routes/RouteTable.h"
 #include "services/catalog/CatalogService.h"
+#include "services/credentials/CredentialManager.h"
 #include "services/database/DatabaseService.h"
 #include "services/housekeeping/LaunchCleanup.h"
 #include "services/images/ImageService.h"
@@ -82,6 +83,21 @@ void Runtime::create() {
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
     services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
+    createCredentialManager();
+}
+
+void Runtime::createCredentialManager() {
+    auto manager = CredentialManager::create(services_.settings, mainLoop_,
+                                             CredentialManager::defaultFetcher(services_.httpClient), clock_);
+    manager->logger = [](const std::string& level, const std::string& message) {
+        if (level == "error") {
+            logError(message);
+        } else {
+            logInfo(message);
+        }
+    };
+    manager->desktopURLProvider = CredentialManager::desktopFolderProvider(services_.bookmarks, paths_);
+    services_.credentials = std::move(manager);
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
@@ -142,6 +158,7 @@ void Runtime::didFinishLaunching() {
     removeLaunchLeftovers();
     buildImageIndex();
     scheduleSeenKioskFlush();
+    services_.credentials->start();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
 }
 

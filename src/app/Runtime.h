@@ -69,6 +69,7 @@ private:
     void didFinishLaunching();
     void openDatabase();
     void createJobService(const std::filesystem::path& baseFolder);
+    void createCredentialManager();
     void startServer();
     void removeLaunchLeftovers();
     void buildImageIndex();

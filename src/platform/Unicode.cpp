@@ -71,6 +71,10 @@ bool isLetterOrDigit(char32_t c) {
     return u_isUAlphabetic(code) != 0 || u_isdigit(code) != 0;
 }
 
+bool isLetterMarkOrNumber(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
 std::u32string toCodePoints(std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int64_t>(text.size());

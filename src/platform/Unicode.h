@@ -28,6 +28,9 @@ bool isWhiteSpace(char32_t c);
 // decimal digits, of every script.
 bool isLetterOrDigit(char32_t c);
 
+// General category L (letters), M (marks) or N (numbers), of every script.
+bool isLetterMarkOrNumber(char32_t c);
+
 // Code points of a UTF-8 text (invalid sequences become U+FFFD) and back.
 std::u32string toCodePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view codePoints);

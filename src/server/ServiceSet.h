@@ -9,6 +9,7 @@ class AppState;
 class BackgroundExecutor;
 class BookmarkService;
 class CatalogService;
+class CredentialManager;
 class DatabaseService;
 class DisplayProvider;
 class ImageService;
@@ -63,6 +64,9 @@ struct ServiceSet {
     std::shared_ptr<ThemeService> themes;
     // The venue's registration server, with workers of its own for the lookups that wait on it.
     std::shared_ptr<RegistrationBridge> registration;
+    // The venue's credential sets: main loop only. Cloud links read the active set through
+    // storedActiveSet instead of holding it.
+    std::shared_ptr<CredentialManager> credentials;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
 

@@ -163,7 +163,8 @@ public:
     // Till keys live under "tillEntitlementsKey." + the till id in lower case; an empty key
     // deletes the item, an empty till id does nothing.
     bool setTillEntitlementKey(const std::string& key, const std::string& tillId);
-    // At launch, before the server: serverAuthToken, vendrelToken, then the station code.
+    // At launch, before the server: serverAuthToken, vendrelToken, the gallery key password,
+    // then the station code.
     void migrateSecretsAtLaunch();
 
     static constexpr const char* kRemotePrintLocationCodeKey = "remotePrintLocationCode";

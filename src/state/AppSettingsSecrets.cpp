@@ -89,6 +89,7 @@ bool AppSettings::setTillEntitlementKey(const std::string& key, const std::strin
 void AppSettings::migrateSecretsAtLaunch() {
     migrateToKeychain(kServerAuthTokenAccount);
     migrateToKeychain(kVendrelTokenAccount);
+    migrateToKeychain(kGalleryKeyPasswordAccount);
     migrateRemotePrintCode(kRemotePrintLocationCodeKey, kRemotePrintStationCodeAccount);
 }
 

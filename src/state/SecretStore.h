@@ -18,6 +18,8 @@ inline constexpr const char* kTillwaveTokenAccount = "tillwaveToken";
 inline constexpr const char* kFolderSyncPasswordAccount = "folderSyncPassword";
 inline constexpr const char* kRemotePrintStationCodeAccount = "remotePrintStationCode";
 inline constexpr const char* kTillEntitlementsKeyAccountPrefix = "tillEntitlementsKey.";
+// The gallery service's key password: 8 lower-case hexadecimal digits, no built-in value.
+inline constexpr const char* kGalleryKeyPasswordAccount = "galleryKeyPassword";
 
 // Where secret items are kept: one value per account.
 class SecretBackend {

@@ -167,5 +167,13 @@ inline constexpr kind::JsonRecord<BundleConfig> bundleConfig{"bundleConfig"};
 // Kiosk id to the time it was last heard from; written only by marking a kiosk seen.
 inline constexpr kind::OwnRule seenKiosks{"seenKiosks"};
 
+// Credential sets and their season schedules: JSON text of the lists, read entry by entry
+// by the credential manager; the selected pipeline is plain text.
+inline constexpr kind::OwnRule credentialSets{"corvanta_credentials_credentialSets"};
+inline constexpr kind::OwnRule credentialSchedules{"corvanta_credentials_schedules"};
+inline constexpr kind::OwnRule credentialImportTimestamps{"corvanta_credentials_importTimestamps"};
+inline constexpr kind::OwnRule credentialPipelineSelections{"corvanta_credentials_pipelineSelections"};
+inline constexpr kind::OwnRule credentialSelectedPipeline{"corvanta_credentials_selectedPipeline"};
+
 }  // namespace settings_catalogue
 }  // namespace mevo

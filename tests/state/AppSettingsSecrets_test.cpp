@@ -110,6 +110,13 @@ TEST_F(AppSettingsSecretsTest, LaunchMigrationOfTokens) {
     EXPECT_FALSE(settings->value("vendrelToken"));
     EXPECT_EQ(secretsAfterRestart()->keychainLoad(kVendrelTokenAccount), "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     EXPECT_EQ(settingsFileText().find("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos);
+
+    // The gallery key password written into settings.json on a machine without a window.
+    ASSERT_FALSE(settings->set(kGalleryKeyPasswordAccount, "0a1b2c3d"));
+    settings->migrateSecretsAtLaunch();
+    EXPECT_FALSE(settings->value(kGalleryKeyPasswordAccount));
+    EXPECT_EQ(secretsAfterRestart()->keychainLoad(kGalleryKeyPasswordAccount), "0a1b2c3d");
+    EXPECT_EQ(settingsFileText().find("0a1b2c3d"), std::string::npos);
 }
 
 // A secret store that refuses every write.
