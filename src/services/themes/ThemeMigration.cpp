@@ -126,7 +126,7 @@ void ThemeService::adoptLegacyThemeFile() {
         return;  // stays in the root and is tried again at the next start
     }
     writeThemeLocked(theme, name);
-    const auto now = clock_->now();
+    const auto now = indexTime();
     index.themes.push_back(ThemeEntry{name, "Imported " + name, now, now});
     saveIndexLocked(index);
     fs::remove(file, error);

@@ -38,7 +38,7 @@ ThemeEntry ThemeService::createTheme(const std::string& name, const std::optiona
     ThemeIndex index = currentIndexLocked();
     if (findEntry(index, name)) throw ThemeError::nameAlreadyExists(name);
     writeThemeLocked(theme, name);
-    const auto now = clock_->now();
+    const auto now = indexTime();
     ThemeEntry entry{name, displayName.value_or(name), now, now};
     index.themes.push_back(entry);
     saveIndexLocked(index);
@@ -51,7 +51,7 @@ void ThemeService::saveTheme(const Theme& theme, const std::string& name) {
     ThemeEntry* entry = findEntry(index, name);
     if (!entry) throw ThemeError::themeNotFound(name);
     writeThemeLocked(theme, name);
-    entry->modifiedAt = clock_->now();
+    entry->modifiedAt = indexTime();
     saveIndexLocked(index);
 }
 
@@ -73,7 +73,7 @@ void ThemeService::publishFromKiosk(const std::string& name, const std::optional
     if (auto failure = writeFileAtomically(file, stored)) throw ThemeError::writeFailed(*failure);
 
     ThemeIndex index = currentIndexLocked();
-    const auto now = clock_->now();
+    const auto now = indexTime();
     if (ThemeEntry* entry = findEntry(index, name)) {
         entry->modifiedAt = now;
         if (displayName) entry->displayName = *displayName;
@@ -103,7 +103,7 @@ void ThemeService::setDisplayName(const std::string& name, const std::string& di
     ThemeEntry* entry = findEntry(index, name);
     if (!entry) throw ThemeError::themeNotFound(name);
     entry->displayName = displayName;
-    entry->modifiedAt = clock_->now();
+    entry->modifiedAt = indexTime();
     saveIndexLocked(index);
 }
 

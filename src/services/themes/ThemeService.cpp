@@ -18,6 +18,10 @@ ThemeService::ThemeService(fs::path root, std::optional<fs::path> legacyRoot, Ac
                            std::shared_ptr<const Clock> clock)
     : root_(std::move(root)), legacyRoot_(std::move(legacyRoot)), hook_(std::move(hook)), clock_(std::move(clock)) {}
 
+Clock::TimePoint ThemeService::indexTime() const {
+    return std::chrono::floor<std::chrono::seconds>(clock_->now());
+}
+
 std::shared_ptr<const ThemeIndex> ThemeService::cachedSnapshot() const {
     std::lock_guard lock(cacheMutex_);
     return cached_;
@@ -131,8 +135,9 @@ void ThemeService::indexThemeFolders(ThemeIndex& index, bool& changed) {
                                          [&](const ThemeEntry& entry) { return entry.name == name; });
         if (indexed) continue;
         const FileDates dates = fileDates(folder);
-        const auto created = dates.created.value_or(clock_->now());
-        const auto modified = dates.modified.value_or(created);
+        auto wholeSeconds = [](Clock::TimePoint time) { return std::chrono::floor<std::chrono::seconds>(time); };
+        const auto created = dates.created ? wholeSeconds(*dates.created) : indexTime();
+        const auto modified = dates.modified ? wholeSeconds(*dates.modified) : created;
         index.themes.push_back(ThemeEntry{name, name, created, modified});
         changed = true;
     }

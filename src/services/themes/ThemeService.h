@@ -103,6 +103,9 @@ private:
     // before the release so that announcements keep the order of their saves.
     void announce(OperationLock& lock, const Announcement& announcement);
 
+    // The index stores whole seconds; the cache holds what the file will read back as.
+    Clock::TimePoint indexTime() const;
+
     std::shared_ptr<const ThemeIndex> cachedSnapshot() const;
     void setCache(std::shared_ptr<const ThemeIndex> index);
 
