@@ -24,8 +24,6 @@ RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImp
 RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Kiosk settings, theme publishing and pairing.
-RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Card payments.
