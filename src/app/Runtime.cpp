@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
@@ -20,6 +21,11 @@
 #include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
+#include "services/pairing/PairingCenter.h"
+#include "services/payments/PaymentCenter.h"
+#include "services/payments/PaymentProviders.h"
+#include "services/payments/TillwaveBridge.h"
+#include "services/payments/VendrelHandoff.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -40,6 +46,8 @@ Runtime::~Runtime() {
     // First: a handler or background task waiting on an outside service ends now, so neither
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
+    // Charges waiting on the point-of-sale service end now; their sessions stay pending.
+    if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -75,7 +83,19 @@ void Runtime::create() {
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();
+}
+
+void Runtime::createPaymentServices() {
+    services_.pairing = std::make_shared<PairingCenter>(services_.secrets);
+    services_.payments = std::make_shared<PaymentCenter>(paths_.supportDirectory(), clock_);
+    auto vendrel = std::make_shared<VendrelHandoff>(services_.payments, services_.secrets, services_.settings,
+                                                    std::make_shared<SpawnLinkOpener>());
+    auto tillwave = std::make_shared<TillwaveBridge>(services_.payments, services_.secrets, services_.settings,
+                                                     services_.httpClient);
+    services_.paymentProviders =
+        std::make_shared<PaymentProviders>(services_.payments, services_.settings, std::move(vendrel), std::move(tillwave));
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
@@ -137,6 +157,8 @@ void Runtime::didFinishLaunching() {
     buildImageIndex();
     scheduleSeenKioskFlush();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
+    // Payments still pending from before the restart: the provider is asked about them once.
+    services_.background->post("payment recovery", [providers = services_.paymentProviders] { providers->recoverAtLaunch(); });
 }
 
 void Runtime::scheduleSeenKioskFlush() {

@@ -69,6 +69,7 @@ private:
     void didFinishLaunching();
     void openDatabase();
     void createJobService(const std::filesystem::path& baseFolder);
+    void createPaymentServices();
     void startServer();
     void removeLaunchLeftovers();
     void buildImageIndex();

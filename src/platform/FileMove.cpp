@@ -5,6 +5,9 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+
 namespace mevo {
 
 std::error_code moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -20,6 +23,13 @@ std::error_code moveWithoutReplacing(const std::filesystem::path& from, const st
         return {unlinkError, std::generic_category()};
     }
     return {};
+}
+
+std::string setAsideUnreadable(const std::filesystem::path& file) {
+    auto kept = file;
+    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
+    if (const auto error = moveWithoutReplacing(file, kept)) return "(could not rename: " + error.message() + ")";
+    return kept.string();
 }
 
 }  // namespace mevo

@@ -18,6 +18,7 @@ class KioskCommandCenter;
 class MainLoop;
 class PairingCenter;
 class PaymentCenter;
+class PaymentProviders;
 class PhotoFileGuards;
 class RemotePrintService;
 class SecretStore;
@@ -67,6 +68,8 @@ struct ServiceSet {
     std::shared_ptr<KioskCommandCenter> commandCenter;
     std::shared_ptr<PairingCenter> pairing;
     std::shared_ptr<PaymentCenter> payments;
+    // Where a payment goes once recorded: the payment application or the point-of-sale service.
+    std::shared_ptr<PaymentProviders> paymentProviders;
 };
 
 }  // namespace mevo

@@ -11,7 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
-#include "platform/DateFormat.h"
+#include "platform/FileMove.h"
 #include "platform/Log.h"
 
 namespace mevo {
@@ -30,12 +30,7 @@ void SecretFile::readOnce() {
         }
         return;
     }
-    // Never overwrite what may still be recovered by hand: set it aside and start empty.
-    auto kept = file_;
-    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
-    std::filesystem::rename(file_, kept, error);
-    logError("SECRETS file " + file_.string() + " is unreadable; kept as " +
-             (error ? "(could not rename: " + error.message() + ")" : kept.string()) + ", starting empty");
+    logError("SECRETS file " + file_.string() + " is unreadable; kept as " + setAsideUnreadable(file_) + ", starting empty");
 }
 
 SecretBackend::Loaded SecretFile::load(const std::string& account) {

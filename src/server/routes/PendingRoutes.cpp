@@ -32,11 +32,5 @@ RouteHandler registrationByCodeHandler(const RouteContext& context) { return not
 // Kiosk settings, theme publishing and pairing.
 RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Card payments.
-RouteHandler paymentStartHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler paymentStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler paymentCancelHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 }  // namespace mevo::routes
