@@ -37,5 +37,17 @@ TEST(MoveWithoutReplacingTest, ReportsANameTooLong) {
     EXPECT_EQ(readFile(from), "A");
 }
 
+TEST(SetAsideUnreadableTest, KeepsTheFileBesideItselfUnderAStampedName) {
+    testing::TempHome home;
+    const auto file = home.path() / "payment_sessions.json";
+    ASSERT_FALSE(writeFileAtomically(file, "{broken"));
+    const auto kept = setAsideUnreadable(file);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::path(kept).parent_path(), home.path());
+    EXPECT_EQ(std::filesystem::path(kept).filename().string().rfind("payment_sessions.json.unreadable-", 0), 0u) << kept;
+    EXPECT_EQ(readFile(kept), "{broken");
+    EXPECT_EQ(setAsideUnreadable(home.path() / "gone.json").rfind("(could not rename: ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace mevo
