@@ -17,6 +17,8 @@
 #include "models/KioskEvent.h"
 #include "models/KioskSessionReport.h"
 #include "models/OrderRecords.h"
+#include "models/PaymentRecords.h"
+#include "models/PaymentSession.h"
 #include "models/PhotoEdits.h"
 #include "models/SessionSummaryPayload.h"
 #include "models/TaxConfig.h"
@@ -59,6 +61,10 @@ const Reader kReaders[] = {
     readAndRoundTrip<HeroOverrideRequest>,
     readAndRoundTrip<VideoHeroRequest>,
     readAndRoundTrip<KioskCommand>,
+    readAndRoundTrip<PairRequest>,
+    readAndRoundTrip<PaymentStartRequest>,
+    // The payment sessions file, read back at every launch.
+    readAndRoundTrip<PaymentSessions>,
     // Pricing and mail-domain documents, stored as settings text and brought in by imports.
     readAndRoundTrip<BundleConfig>,
     readAndRoundTrip<DiscountConfig>,
