@@ -129,12 +129,12 @@ TEST_F(PaymentCenterTest, ASessionThatCannotBeSavedIsNotKept) {
 TEST_F(PaymentCenterTest, AFailedSaveOfASettlementKeepsMemory) {
     auto payments = centre();
     const auto session = payments->create("K", std::nullopt, 100, 0, "usd");
-    std::filesystem::permissions(folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (writeFileAtomically(folder() / "probe", "x") == std::nullopt) GTEST_SKIP() << "running with rights over every folder";
+    // The folder gives way to a plain file: every later save fails.
+    std::filesystem::remove_all(folder());
+    ASSERT_FALSE(writeFileAtomically(folder(), "not a folder"));
     EXPECT_TRUE(payments->resolve(session->ref, "paid", std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     EXPECT_EQ(payments->get(session->ref)->status, "paid");
     EXPECT_TRUE(log.waitFor("ERROR PAYMENT sessions file could not be saved: "));
-    std::filesystem::permissions(folder(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(PaymentCenterTest, EightThreadsResolvingOneReferenceSettleItOnce) {
