@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
@@ -25,6 +26,11 @@
 #include "services/registration/RegistrationBridge.h"
 #include "services/themes/ThemeLaunch.h"
 #include "services/themes/ThemeService.h"
+#include "services/pairing/PairingCenter.h"
+#include "services/payments/PaymentCenter.h"
+#include "services/payments/PaymentProviders.h"
+#include "services/payments/TillwaveBridge.h"
+#include "services/payments/VendrelHandoff.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -46,6 +52,8 @@ Runtime::~Runtime() {
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
     if (services_.registration) services_.registration->stop();
+    // Charges waiting on the point-of-sale service end now; their sessions stay pending.
+    if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -85,6 +93,7 @@ void Runtime::create() {
     services_.remotePrint =
         std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();
     services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
     createCredentialManager();
@@ -102,6 +111,17 @@ void Runtime::createCredentialManager() {
     };
     manager->desktopURLProvider = CredentialManager::desktopFolderProvider(services_.bookmarks, paths_);
     services_.credentials = std::move(manager);
+}
+
+void Runtime::createPaymentServices() {
+    services_.pairing = std::make_shared<PairingCenter>(services_.secrets);
+    services_.payments = std::make_shared<PaymentCenter>(paths_.supportDirectory(), clock_);
+    auto vendrel = std::make_shared<VendrelHandoff>(services_.payments, services_.secrets, services_.settings,
+                                                    std::make_shared<SpawnLinkOpener>());
+    auto tillwave = std::make_shared<TillwaveBridge>(services_.payments, services_.secrets, services_.settings,
+                                                     services_.httpClient);
+    services_.paymentProviders =
+        std::make_shared<PaymentProviders>(services_.payments, services_.settings, std::move(vendrel), std::move(tillwave));
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
@@ -194,6 +214,8 @@ void Runtime::didFinishLaunching() {
     services_.credentials->start();
     loadThemes();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
+    // Payments still pending from before the restart: the provider is asked about them once.
+    services_.background->post("payment recovery", [providers = services_.paymentProviders] { providers->recoverAtLaunch(); });
 }
 
 void Runtime::scheduleSeenKioskFlush() {

@@ -70,6 +70,7 @@ private:
     void openDatabase();
     void createJobService(const std::filesystem::path& baseFolder);
     void createCredentialManager();
+    void createPaymentServices();
     void startServer();
     void removeLaunchLeftovers();
     void buildImageIndex();

@@ -139,4 +139,13 @@ bool constantTimeEquals(std::string_view a, std::string_view b) {
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+std::string randomTokenHex() {
+    std::string token;
+    for (const char c : randomUuid()) {
+        if (c == '-') continue;
+        token += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return token;
+}
+
 }  // namespace mevo

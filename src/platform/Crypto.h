@@ -46,6 +46,8 @@ std::vector<std::uint8_t> randomBytes(std::size_t count);
 
 // A random (version 4) UUID in canonical upper-case form, 8-4-4-4-12.
 std::string randomUuid();
+// 32 lowercase hex digits: a random UUID without its dashes (server and shared tokens).
+std::string randomTokenHex();
 
 // Standard base64 (RFC 4648 alphabet, "=" padding) on one line, no line breaks.
 std::string base64Encode(std::string_view bytes);

@@ -19,6 +19,7 @@ class KioskCommandCenter;
 class MainLoop;
 class PairingCenter;
 class PaymentCenter;
+class PaymentProviders;
 class PhotoFileGuards;
 class RegistrationBridge;
 class RemotePrintService;
@@ -74,6 +75,8 @@ struct ServiceSet {
     std::shared_ptr<KioskCommandCenter> commandCenter;
     std::shared_ptr<PairingCenter> pairing;
     std::shared_ptr<PaymentCenter> payments;
+    // Where a payment goes once recorded: the payment application or the point-of-sale service.
+    std::shared_ptr<PaymentProviders> paymentProviders;
 };
 
 }  // namespace mevo

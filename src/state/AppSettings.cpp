@@ -130,6 +130,14 @@ std::string AppSettings::tillwaveDeviceUUID() {
 }
 
 bool AppSettings::featurePayments() const { return read(catalogue::featurePayments); }
+bool AppSettings::paymentsSimulated() const { return read(catalogue::paymentsSimulated); }
+std::string AppSettings::paymentProvider() const { return read(catalogue::paymentProvider); }
+std::string AppSettings::tillwaveURL() const { return read(catalogue::tillwaveURL); }
+std::string AppSettings::tillwaveTmr() const { return read(catalogue::tillwaveTmr); }
+std::string AppSettings::tillwaveComp() const { return read(catalogue::tillwaveComp); }
+std::string AppSettings::tillwaveLocId() const { return read(catalogue::tillwaveLocId); }
+std::string AppSettings::tillwaveDepartment() const { return read(catalogue::tillwaveDepartment); }
+std::string AppSettings::tillwaveDiscountItemID() const { return read(catalogue::tillwaveDiscountItemID); }
 std::vector<std::string> AppSettings::addonPlus() const { return read(catalogue::addonPlus); }
 std::vector<std::string> AppSettings::digitalPlu() const { return read(catalogue::digitalPlu); }
 

@@ -106,6 +106,14 @@ public:
     std::string internetProbeURL() const;      // empty reads as the default
     std::string tillwaveDeviceUUID();  // created and stored on first read
     bool featurePayments() const;  // false when absent
+    bool paymentsSimulated() const;  // false when absent
+    std::string paymentProvider() const;
+    std::string tillwaveURL() const;
+    std::string tillwaveTmr() const;
+    std::string tillwaveComp() const;
+    std::string tillwaveLocId() const;
+    std::string tillwaveDepartment() const;
+    std::string tillwaveDiscountItemID() const;
     std::vector<std::string> addonPlus() const;
     std::vector<std::string> digitalPlu() const;
 

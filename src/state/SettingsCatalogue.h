@@ -159,6 +159,17 @@ inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
 
+// Card payments: "tillwave" exactly selects the point-of-sale service, anything else the
+// payment application. Texts are taken as stored, untrimmed.
+inline constexpr kind::FlagOffWhenAbsent paymentsSimulated{"paymentsSimulated"};
+inline constexpr kind::Text paymentProvider{"paymentProvider", "vendrel"};
+inline constexpr kind::Text tillwaveURL{"tillwaveURL", ""};
+inline constexpr kind::Text tillwaveTmr{"tillwaveTmr", ""};
+inline constexpr kind::Text tillwaveComp{"tillwaveComp", "QRL"};
+inline constexpr kind::Text tillwaveLocId{"tillwaveLocId", ""};
+inline constexpr kind::Text tillwaveDepartment{"tillwaveDepartment", "PHOTO"};
+inline constexpr kind::Text tillwaveDiscountItemID{"tillwaveDiscountItemID", "DISCOUNT"};
+
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};
 inline constexpr kind::JsonRecord<DiscountConfig> discountConfig{"discountConfig"};
