@@ -20,7 +20,7 @@ using testing::FakeReply;
 
 constexpr const char* kTillToken = "till-secret-7f3a9c";
 
-std::string json(const nlohmann::json& value) { return value.dump(); }
+std::string jsonText(const nlohmann::json& value) { return value.dump(); }
 
 class TillwaveBridgeTest : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
         return *payments->create("K1", std::move(code), 1235, 0, "usd");
     }
     void reply(const nlohmann::json& body, int status = 200) {
-        fake.enqueue("GET", "/till", FakeReply::text(status, json(body), "application/json"));
+        fake.enqueue("GET", "/till", FakeReply::text(status, jsonText(body), "application/json"));
     }
     // The query items of the n-th request the service received.
     std::map<std::string, std::string> itemsOf(std::size_t n) const {
@@ -223,7 +223,7 @@ TEST_F(TillwaveBridgeTest, AfterARestartOnlyChargesWithAPaymentIntentAreProbed) 
     payments->setPaymentIntent(second.ref, "pi_b");
     fake.respond("GET", "/till", [](const http::HTTPRequest& request) {
         const auto pi = request.queryParameters.at("pi");
-        return FakeReply::text(200, json({{"status", pi == "pi_a" ? "succeeded" : "failed"}}), "application/json");
+        return FakeReply::text(200, jsonText({{"status", pi == "pi_a" ? "succeeded" : "failed"}}), "application/json");
     });
     auto restarted = std::make_shared<PaymentCenter>(home.paths().supportDirectory(), clock);
     TillwaveBridge bridge(restarted, secrets, settings, client, quick());
@@ -241,7 +241,7 @@ TEST_F(TillwaveBridgeTest, AShutdownEndsAHeldChargeAtOnceAndKeepsItPending) {
     options.maxWaitingCharges = 1;
     auto bridge = makeBridge(options);
     auto gate = std::make_shared<testing::ReplyGate>();
-    auto held = FakeReply::text(200, json({{"status", "succeeded"}}), "application/json");
+    auto held = FakeReply::text(200, jsonText({{"status", "succeeded"}}), "application/json");
     held.heldUntil = gate;
     fake.enqueue("GET", "/till", held);
     const auto session = pending();
