@@ -41,10 +41,9 @@ TEST(RequestLogUnderLoadTest, AThousandRequestsLeaveTheNewest500AndNoClients) {
             .clientsChanged = [&](std::size_t open) { activity->clientsChanged(open); },
             .requestCompleted =
                 [&](const std::string& method, const std::string& path, int status, std::int64_t) {
-                    {
-                        std::lock_guard lock(mutex);
-                        answered.push_back(path);
-                    }
+                    // One lock around both, so the two orders are the same one.
+                    std::lock_guard lock(mutex);
+                    answered.push_back(path);
                     activity->requestCompleted(method, path, status);
                 },
         });
