@@ -36,17 +36,16 @@ TEST(RequestLogUnderLoadTest, AThousandRequestsLeaveTheNewest500AndNoClients) {
         HTTPServer server;
         server.router().add(HTTPRequest::Method::GET, "/r/{n}",
                             [](const HTTPRequest&) { return HTTPResponse::json(nlohmann::json{{"ok", true}}); });
-        server.setEvents(HTTPServerEvents{
-            .ready = [&](std::uint16_t port) { readyPort = port; },
-            .clientsChanged = [&](std::size_t open) { activity->clientsChanged(open); },
-            .requestCompleted =
-                [&](const std::string& method, const std::string& path, int status, std::int64_t) {
-                    // One lock around both, so the two orders are the same one.
-                    std::lock_guard lock(mutex);
-                    answered.push_back(path);
-                    activity->requestCompleted(method, path, status);
-                },
-        });
+        HTTPServerEvents events;
+        events.ready = [&](std::uint16_t port) { readyPort = port; };
+        events.clientsChanged = [&](std::size_t open) { activity->clientsChanged(open); };
+        events.requestCompleted = [&](const std::string& method, const std::string& path, int status, std::int64_t) {
+            // One lock around both, so the two orders are the same one.
+            std::lock_guard lock(mutex);
+            answered.push_back(path);
+            activity->requestCompleted(method, path, status);
+        };
+        server.setEvents(std::move(events));
         server.start(0);
         ASSERT_TRUE(eventually([&] { return readyPort.load() != 0; }));
 
