@@ -6,6 +6,7 @@
 #include "platform/BackgroundExecutor.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
+#include "platform/ThreadName.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
 #include "server/AuthenticationGate.h"
@@ -36,6 +37,7 @@
 #include "state/BookmarkService.h"
 #include "state/DisplayProvider.h"
 #include "state/SecretStore.h"
+#include "state/ServerActivity.h"
 #include "state/WorkFolders.h"
 
 namespace mevo {
@@ -189,6 +191,7 @@ void Runtime::run(std::function<void()> onSignal) {
     });
     // From here on the state belongs to the thread that runs the loop.
     if (services_.appState) services_.appState->adoptCurrentThread();
+    nameThisThread("mevo-main");
     mainLoop_.post([this] { didFinishLaunching(); });
     mainLoopThread_->store(std::this_thread::get_id());
     mainLoop_.run();
@@ -267,11 +270,11 @@ void Runtime::startServer() {
     };
     events.failed = [this, state] { post([state] { state->setIsRunning(false); }); };
     events.cancelled = [this, state] { post([state] { state->setIsRunning(false); }); };
-    events.clientsChanged = [this, state](std::size_t open) {
-        post([state, open] { state->setConnectedClients(static_cast<int>(open)); });
-    };
-    events.requestCompleted = [this, state](const std::string& method, const std::string& path, int status, std::int64_t) {
-        post([state, method, path, status] { state->recordRequest(method, path, status); });
+    // Per connection and per request: gathered and applied in batches, off the request path.
+    const auto activity = ServerActivity::create(mainLoop_, state, clock);
+    events.clientsChanged = [activity](std::size_t open) { activity->clientsChanged(open); };
+    events.requestCompleted = [activity](const std::string& method, const std::string& path, int status, std::int64_t) {
+        activity->requestCompleted(method, path, status);
     };
     server->setEvents(std::move(events));
     routes::registerRoutes(server->router(), routeContext());
@@ -293,6 +296,7 @@ void Runtime::startServer() {
 void Runtime::buildImageIndex() {
     if (!services_.images || imageIndexBuild_.joinable()) return;
     imageIndexBuild_ = std::thread([this] {
+        nameThisThread("mevo-index");
         services_.images->buildIndex();
         const std::size_t count = services_.images->imageCount();
         const std::int64_t cacheBytes =
