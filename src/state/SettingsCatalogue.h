@@ -7,6 +7,7 @@
 
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
+#include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
@@ -155,6 +156,18 @@ inline constexpr kind::TypedFlag sendEmail{"sendEmail"};
 inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
+
+// Folder sync from a share of the capture computer
+inline constexpr kind::FlagOffWhenAbsent folderSyncEnabled{"folderSyncEnabled"};
+inline constexpr kind::Text folderSyncSourcePath{"folderSyncSourcePath", ""};
+inline constexpr kind::Text folderSyncDestPath{"folderSyncDestPath", ""};  // empty: the images folder
+inline constexpr kind::Choice<FolderSyncMode, 3> folderSyncMode{"folderSyncMode", kFolderSyncModes, FolderSyncMode::update};
+inline constexpr kind::Text folderSyncExtensions{"folderSyncExtensions", "jpg,jpeg,png,heic,tif,tiff"};
+inline constexpr kind::Integer folderSyncIntervalSeconds{"folderSyncIntervalSeconds", 0};
+inline constexpr kind::Text folderSyncReconnectHost{"folderSyncReconnectHost", ""};
+inline constexpr kind::Text folderSyncBonjourServiceName{"folderSyncBonjourServiceName", ""};
+inline constexpr kind::Text folderSyncBonjourCachedHost{"folderSyncBonjourCachedHost", ""};
+inline constexpr kind::Text folderSyncUsername{"folderSyncUsername", ""};
 
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};
