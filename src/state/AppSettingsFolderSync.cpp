@@ -19,7 +19,8 @@ std::string AppSettings::folderSyncExtensionsText() const { return read(catalogu
 
 std::set<std::string> AppSettings::folderSyncExtensionSet() const {
     std::set<std::string> extensions;
-    for (const std::string_view piece : splitDroppingEmpty(folderSyncExtensionsText(), ',')) {
+    const std::string text = folderSyncExtensionsText();
+    for (const std::string_view piece : splitDroppingEmpty(text, ',')) {
         const std::string trimmed = unicode::trimWhiteSpace(piece);
         const auto first = trimmed.find_first_not_of('.');
         if (first == std::string::npos) continue;

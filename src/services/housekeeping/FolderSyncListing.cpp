@@ -107,6 +107,16 @@ private:
 
 }  // namespace
 
+bool canListFolder(const std::filesystem::path& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return false;
+    DirHandle dir(::fdopendir(fd.get()));
+    if (!dir) return false;
+    fd.release();
+    errno = 0;
+    return ::readdir(dir.get()) != nullptr || errno == 0;
+}
+
 std::optional<FolderListing> listFolder(const std::filesystem::path& root, const std::set<std::string>& extensions,
                                         const std::function<bool(const std::string&)>& refuseFolder) {
     FileDescriptor rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

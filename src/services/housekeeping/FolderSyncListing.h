@@ -25,4 +25,8 @@ struct FolderListing {
 std::optional<FolderListing> listFolder(const std::filesystem::path& root, const std::set<std::string>& extensions,
                                         const std::function<bool(const std::string&)>& refuseFolder = {});
 
+// Whether `folder` is there, is a folder and its entries can be read: an unmounted share's
+// mount point may be missing or refuse listing.
+bool canListFolder(const std::filesystem::path& folder);
+
 }  // namespace mevo
