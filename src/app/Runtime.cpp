@@ -14,7 +14,9 @@
 #include "server/routes/RouteTable.h"
 #include "services/catalog/CatalogService.h"
 #include "services/database/DatabaseService.h"
+#include "services/housekeeping/FolderSyncCoordinator.h"
 #include "services/housekeeping/LaunchCleanup.h"
+#include "services/housekeeping/NetworkShareService.h"
 #include "services/images/ImageService.h"
 #include "services/images/PhotoFileGuards.h"
 #include "services/intake/JobIntake.h"
@@ -40,6 +42,7 @@ Runtime::~Runtime() {
     // First: a handler or background task waiting on an outside service ends now, so neither
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
+    if (services_.folderSync) services_.folderSync->stop();  // a pass ends after its batch
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -76,6 +79,15 @@ void Runtime::create() {
                                                    services_.background);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     services_.displays = std::make_shared<DisplayProvider>();
+    createFolderSync();
+}
+
+void Runtime::createFolderSync() {
+    // No DNS-SD browser is handed over yet: discovery answers empty until there is one.
+    services_.shares = std::make_shared<NetworkShareService>(services_.settings, nullptr, std::make_shared<GioShareMounter>());
+    FolderSyncShares shares{&NetworkShareService::isMounted, [service = services_.shares] { return service->reconnectSource(); }};
+    services_.folderSync = std::make_shared<FolderSyncCoordinator>(services_.settings, services_.bookmarks, services_.appState,
+                                                                   &mainLoop_, std::move(shares));
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }

@@ -11,11 +11,13 @@ class BookmarkService;
 class CatalogService;
 class DatabaseService;
 class DisplayProvider;
+class FolderSyncCoordinator;
 class ImageService;
 class JobIntake;
 class JobService;
 class KioskCommandCenter;
 class MainLoop;
+class NetworkShareService;
 class PairingCenter;
 class PaymentCenter;
 class PhotoFileGuards;
@@ -60,6 +62,9 @@ struct ServiceSet {
     std::shared_ptr<RemotePrintService> remotePrint;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
+    // Folder sync from the capture computer's share: made here, started by the controller.
+    std::shared_ptr<NetworkShareService> shares;
+    std::shared_ptr<FolderSyncCoordinator> folderSync;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
 
