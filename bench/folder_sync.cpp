@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "services/housekeeping/FolderSyncService.h"
 
@@ -50,6 +51,8 @@ const fs::path& smallTree() {
             if (i < 100) fs::create_directories(day);
             std::ofstream(day / ("ABC" + std::to_string(i) + "_0001.jpg")) << "photo " << i;
         }
+        // Files younger than the settle time are left for a later pass.
+        std::this_thread::sleep_for(FolderSyncService::kSettle + std::chrono::milliseconds(100));
         return folder;
     }();
     return source;
@@ -63,6 +66,7 @@ const fs::path& largeTree() {
         for (int i = 0; i < kLargeFiles; ++i) {
             std::ofstream(folder / "2024-06-01" / ("ABC" + std::to_string(i) + "_0001.jpg"), std::ios::binary) << bytes;
         }
+        std::this_thread::sleep_for(FolderSyncService::kSettle + std::chrono::milliseconds(100));
         return folder;
     }();
     return source;
@@ -84,9 +88,14 @@ void BM_UpToDatePass100k(benchmark::State& state) {
     const fs::path& source = smallTree();
     const fs::path destination = scratch().root / "small-destination";
     const FolderSyncService engine;
-    // Settled: every file is older than the settle time once the first pass has run.
-    const auto first = engine.sync(source, destination, FolderSyncMode::update, kPhotoTypes);
-    if (first.copied != kSmallFiles) state.SkipWithError("first pass did not copy every file");
+    // The first call makes the up-to-date copy; Google Benchmark calls this more than once.
+    if (!fs::exists(destination)) {
+        const auto first = engine.sync(source, destination, FolderSyncMode::update, kPhotoTypes);
+        if (first.copied != kSmallFiles) {
+            state.SkipWithError("the first pass did not copy every file");
+            return;
+        }
+    }
     for (auto _ : state) {
         const SyncResult result = engine.sync(source, destination, FolderSyncMode::mirror, kPhotoTypes);
         if (result.skipped != kSmallFiles || result.copied != 0) state.SkipWithError("not up to date");
@@ -120,23 +129,25 @@ void BM_FirstPass2000x1MB(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
+// `cp -r`, alone and followed by `sync` (the pass flushes every file it copies).
 void BM_CopyRecursively2000x1MB(benchmark::State& state) {
     const fs::path& source = largeTree();
     const fs::path destination = scratch().root / "large-destination";
+    const bool flush = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(destination);
         run("sync");
         state.ResumeTiming();
-        run("cp -r '" + source.string() + "' '" + destination.string() + "'");
+        run("cp -r '" + source.string() + "' '" + destination.string() + "'" + (flush ? " && sync" : ""));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargeFiles * static_cast<std::int64_t>(kLargeBytes));
 }
 
-BENCHMARK(BM_UpToDatePass100k)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_FindBothTrees100k)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_FirstPass2000x1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CopyRecursively2000x1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpToDatePass100k)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_FindBothTrees100k)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_FirstPass2000x1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyRecursively2000x1MB)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
