@@ -17,7 +17,9 @@
 #include "services/catalog/CatalogService.h"
 #include "services/credentials/CredentialManager.h"
 #include "services/database/DatabaseService.h"
+#include "services/housekeeping/FolderSyncCoordinator.h"
 #include "services/housekeeping/LaunchCleanup.h"
+#include "services/housekeeping/NetworkShareService.h"
 #include "services/images/ImageService.h"
 #include "services/images/PhotoFileGuards.h"
 #include "services/intake/JobIntake.h"
@@ -56,6 +58,7 @@ Runtime::~Runtime() {
     if (services_.registration) services_.registration->stop();
     // Charges waiting on the point-of-sale service end now; their sessions stay pending.
     if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
+    if (services_.folderSync) services_.folderSync->stop();  // a pass ends after its batch
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -99,6 +102,7 @@ void Runtime::create() {
     services_.displays = std::make_shared<DisplayProvider>();
     services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
     createCredentialManager();
+    createFolderSync();
 }
 
 void Runtime::createCredentialManager() {
@@ -124,6 +128,14 @@ void Runtime::createPaymentServices() {
                                                      services_.httpClient);
     services_.paymentProviders =
         std::make_shared<PaymentProviders>(services_.payments, services_.settings, std::move(vendrel), std::move(tillwave));
+}
+
+void Runtime::createFolderSync() {
+    services_.shares = std::make_shared<NetworkShareService>(
+        services_.settings, std::make_shared<DnsSdShareDiscovery>(avahiServiceDiscovery()), std::make_shared<GioShareMounter>());
+    FolderSyncShares shares{&NetworkShareService::isMounted, [service = services_.shares] { return service->reconnectSource(); }};
+    services_.folderSync = std::make_shared<FolderSyncCoordinator>(services_.settings, services_.bookmarks, services_.appState,
+                                                                   &mainLoop_, std::move(shares));
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }

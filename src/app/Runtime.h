@@ -68,6 +68,7 @@ public:
 private:
     void didFinishLaunching();
     void openDatabase();
+    void createFolderSync();
     void createJobService(const std::filesystem::path& baseFolder);
     void createCredentialManager();
     void createPaymentServices();

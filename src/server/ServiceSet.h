@@ -12,11 +12,13 @@ class CatalogService;
 class CredentialManager;
 class DatabaseService;
 class DisplayProvider;
+class FolderSyncCoordinator;
 class ImageService;
 class JobIntake;
 class JobService;
 class KioskCommandCenter;
 class MainLoop;
+class NetworkShareService;
 class PairingCenter;
 class PaymentCenter;
 class PaymentProviders;
@@ -68,6 +70,9 @@ struct ServiceSet {
     // The venue's credential sets: main loop only. Cloud links read the active set through
     // storedActiveSet instead of holding it.
     std::shared_ptr<CredentialManager> credentials;
+    // Folder sync from the capture computer's share: made here, started by the controller.
+    std::shared_ptr<NetworkShareService> shares;
+    std::shared_ptr<FolderSyncCoordinator> folderSync;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
 

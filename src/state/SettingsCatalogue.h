@@ -7,6 +7,7 @@
 
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
+#include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
@@ -169,6 +170,17 @@ inline constexpr kind::Text tillwaveComp{"tillwaveComp", "QRL"};
 inline constexpr kind::Text tillwaveLocId{"tillwaveLocId", ""};
 inline constexpr kind::Text tillwaveDepartment{"tillwaveDepartment", "PHOTO"};
 inline constexpr kind::Text tillwaveDiscountItemID{"tillwaveDiscountItemID", "DISCOUNT"};
+// Folder sync from a share of the capture computer
+inline constexpr kind::FlagOffWhenAbsent folderSyncEnabled{"folderSyncEnabled"};
+inline constexpr kind::Text folderSyncSourcePath{"folderSyncSourcePath", ""};
+inline constexpr kind::Text folderSyncDestPath{"folderSyncDestPath", ""};  // empty: the images folder
+inline constexpr kind::Choice<FolderSyncMode, 3> folderSyncMode{"folderSyncMode", kFolderSyncModes, FolderSyncMode::update};
+inline constexpr kind::Text folderSyncExtensions{"folderSyncExtensions", "jpg,jpeg,png,heic,tif,tiff"};
+inline constexpr kind::Integer folderSyncIntervalSeconds{"folderSyncIntervalSeconds", 0};
+inline constexpr kind::Text folderSyncReconnectHost{"folderSyncReconnectHost", ""};
+inline constexpr kind::Text folderSyncBonjourServiceName{"folderSyncBonjourServiceName", ""};
+inline constexpr kind::Text folderSyncBonjourCachedHost{"folderSyncBonjourCachedHost", ""};
+inline constexpr kind::Text folderSyncUsername{"folderSyncUsername", ""};
 
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};
