@@ -21,6 +21,8 @@
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
+#include "services/themes/ThemeLaunch.h"
+#include "services/themes/ThemeService.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
@@ -72,9 +74,11 @@ void Runtime::create() {
         ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get()), clock_, nullptr,
         services_.photoGuards);
     createJobService(folders.base);
+    createThemeService(folders.kiosk, folders.base);
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
-                                                   services_.background);
+                                                   services_.background,
+                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog});
     services_.remotePrint =
         std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
@@ -93,6 +97,35 @@ void Runtime::createJobService(const std::filesystem::path& baseFolder) {
             return info->relativePath;
         },
         services_.settings, JobStampGenerator::shared(), services_.photoGuards);
+}
+
+void Runtime::createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder) {
+    auto hook = activeThemeSettingHook(services_.settings, [catalog = services_.catalog] { catalog->invalidateCache(); });
+    services_.themes = std::make_shared<ThemeService>(kioskFolder, baseFolder / "Graphics", std::move(hook), clock_);
+}
+
+// Off the main loop: the first load may copy an older library or move dropped folders.
+void Runtime::loadThemes() {
+    if (!services_.themes) return;
+    services_.background->post("themes at launch", [themes = services_.themes, settings = services_.settings,
+                                                    clock = clock_] { loadThemesAtLaunch(*themes, *settings, clock->now()); });
+    scheduleThemeRescan();
+}
+
+// Folders dropped or removed by hand reach the index within a minute.
+void Runtime::scheduleThemeRescan() {
+    themeRescan_.expires_after(std::chrono::seconds(60));
+    themeRescan_.async_wait([this](const std::error_code& error) {
+        if (error) return;
+        services_.background->post("themes rescan", [themes = services_.themes] {
+            try {
+                themes->reloadIndex();
+            } catch (const std::exception&) {
+                // Tried again at the next tick; the kiosk path loads on demand meanwhile.
+            }
+        });
+        scheduleThemeRescan();
+    });
 }
 
 void Runtime::openDatabase() {
@@ -139,6 +172,7 @@ void Runtime::didFinishLaunching() {
     removeLaunchLeftovers();
     buildImageIndex();
     scheduleSeenKioskFlush();
+    loadThemes();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
 }
 

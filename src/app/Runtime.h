@@ -73,6 +73,9 @@ private:
     void removeLaunchLeftovers();
     void buildImageIndex();
     void scheduleSeenKioskFlush();
+    void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
+    void loadThemes();
+    void scheduleThemeRescan();
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -84,6 +87,7 @@ private:
     ServiceSet services_;
     std::thread imageIndexBuild_;
     asio::steady_timer seenKioskFlush_{mainLoop_.context()};
+    asio::steady_timer themeRescan_{mainLoop_.context()};
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<http::HTTPServer> server_;
 };

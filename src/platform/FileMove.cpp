@@ -5,9 +5,17 @@
 #include <stdio.h>
 #include <unistd.h>
 
-namespace mevo {
+#include <atomic>
+#include <string>
 
-std::error_code moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+#include "platform/DurableFiles.h"
+
+namespace mevo {
+namespace fs = std::filesystem;
+
+std::error_code moveWithoutReplacing(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP) return {error, std::generic_category()};
@@ -20,6 +28,89 @@ std::error_code moveWithoutReplacing(const std::filesystem::path& from, const st
         return {unlinkError, std::generic_category()};
     }
     return {};
+}
+
+namespace {
+
+// Checks every entry's type before opening it: reading a FIFO would block forever.
+std::error_code copyTree(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    const auto status = fs::symlink_status(from, error);
+    if (error) return error;
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, error);
+        return error;
+    }
+    if (fs::is_regular_file(status)) {
+        fs::copy_file(from, to, fs::copy_options::none, error);
+        return error;
+    }
+    if (!fs::is_directory(status)) return std::make_error_code(std::errc::not_supported);
+    fs::create_directory(to, error);
+    if (error) return error;
+    fs::directory_iterator entries(from, error);
+    if (error) return error;
+    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+        if (auto failure = copyTree(entries->path(), to / entries->path().filename())) return failure;
+    }
+    return error;
+}
+
+fs::path hiddenBeside(const fs::path& target, const char* purpose) {
+    static std::atomic<unsigned> counter{0};
+    return target.parent_path() / ("." + target.filename().string() + "." + purpose + "-" +
+                                   std::to_string(::getpid()) + "-" + std::to_string(counter++));
+}
+
+}  // namespace
+
+std::error_code copyIntoPlace(const fs::path& from, const fs::path& to, Placement placement) {
+    const fs::path temp = hiddenBeside(to, "copy");
+    auto failed = [&](std::error_code error) {
+        std::error_code ignored;
+        fs::remove_all(temp, ignored);
+        return error;
+    };
+    if (auto error = copyTree(from, temp)) return failed(error);
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(temp, error))) {
+        if (auto failure = syncFolderTree(temp)) return failed(failure->error);
+    }
+    if (auto syncError = syncPath(temp); syncError && !fs::is_symlink(fs::symlink_status(temp, error))) {
+        return failed(syncError);
+    }
+    if (placement == Placement::keepExisting) {
+        if (auto moveError = moveWithoutReplacing(temp, to)) return failed(moveError);
+    } else {
+        fs::rename(temp, to, error);
+        if (error) return failed(error);
+    }
+    syncPath(to.parent_path());  // best effort: the rename itself already happened
+    return {};
+}
+
+std::error_code moveIntoPlace(const fs::path& from, const fs::path& to) {
+    const auto moved = moveWithoutReplacing(from, to);
+    if (!moved) return {};
+    // A folder on a file system without the no-replace rename cannot be linked: EPERM.
+    const int code = moved.value();
+    if (moved.category() != std::generic_category() ||
+        (code != EXDEV && code != EPERM && code != EINVAL && code != ENOSYS && code != ENOTSUP)) {
+        return moved;
+    }
+    if (auto error = copyIntoPlace(from, to, Placement::keepExisting)) return error;
+    std::error_code error;
+    fs::remove_all(from, error);
+    return error;
+}
+
+SetAside setAsideUnreadable(const fs::path& file) {
+    auto kept = file;
+    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
+    std::error_code error;
+    fs::rename(file, kept, error);
+    if (error) return {fs::path(), error};
+    return {kept, {}};
 }
 
 }  // namespace mevo

@@ -10,4 +10,28 @@ namespace mevo {
 // renameat2(RENAME_NOREPLACE), or link then unlink where the file system refuses the flag.
 std::error_code moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
+enum class Placement { keepExisting, replaceExisting };
+
+// Copies a file or a whole folder tree to `to` so that `to` appears complete or not at all:
+// the copy is made under a hidden name beside the target, flushed to disk, then renamed into
+// place. With keepExisting an existing target fails with EEXIST. Anything but regular files,
+// folders and links (a FIFO, a socket, a device) fails the copy with ENOTSUP instead of being
+// read. On failure the hidden copy is removed and `to` is as it was.
+std::error_code copyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                              Placement placement = Placement::keepExisting);
+
+// Moves a file or a folder tree to `to`, never replacing one there. Across file systems, or
+// where a folder cannot be moved without replacing, it is copied into place and then removed;
+// when that removal fails the copy stays and the error is returned.
+std::error_code moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+struct SetAside {
+    std::filesystem::path keptAs;  // empty when the rename failed
+    std::error_code error;
+};
+
+// Renames a file that could not be read to "<name>.unreadable-<job stamp>" beside it, so
+// that what staff may still want is never overwritten by a fresh file.
+SetAside setAsideUnreadable(const std::filesystem::path& file);
+
 }  // namespace mevo

@@ -3,8 +3,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
-#include "platform/Clock.h"
-#include "platform/DateFormat.h"
+#include "platform/FileMove.h"
 
 namespace mevo {
 
@@ -28,11 +27,9 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, Fil
         problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
     }
     // Never overwrite what staff may still want: keep the unreadable file beside it.
-    auto kept = file;
-    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
-    std::filesystem::rename(file, kept, error);
+    const auto kept = setAsideUnreadable(file);
     opened.problem = "Settings file " + file.string() + " is " + problem + "; kept as " +
-                     (error ? std::string("(could not rename: ") + error.message() + ")" : kept.string()) +
+                     (kept.error ? "(could not rename: " + kept.error.message() + ")" : kept.keptAs.string()) +
                      ", starting from defaults";
     return opened;
 }

@@ -147,6 +147,11 @@ std::string AppSettings::eventCode() const { return read(catalogue::eventCode); 
 std::string AppSettings::storeNumber() const { return read(catalogue::storeNumber); }
 std::string AppSettings::zemaVersion() const { return read(catalogue::zemaVersion); }
 std::string AppSettings::activeTheme() const { return read(catalogue::activeTheme); }
+
+std::optional<std::string> AppSettings::setActiveTheme(const std::string& name) {
+    return store_->update(catalogue::activeTheme.key,
+                          [&](std::optional<nlohmann::json>) { return std::optional<nlohmann::json>(name); });
+}
 bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }

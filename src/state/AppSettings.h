@@ -125,6 +125,8 @@ public:
     std::string storeNumber() const;
     std::string zemaVersion() const;
     std::string activeTheme() const;
+    // The empty text when no theme is active.
+    std::optional<std::string> setActiveTheme(const std::string& name);
     bool featureRegistrationLookup() const;  // false when absent
     std::string registrationMevoURL() const;
     bool autoSelectPrepurchased() const;  // false when absent

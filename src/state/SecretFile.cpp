@@ -9,9 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
-#include "platform/Clock.h"
 #include "platform/Crypto.h"
-#include "platform/DateFormat.h"
+#include "platform/FileMove.h"
 #include "platform/Log.h"
 
 namespace mevo {
@@ -31,11 +30,10 @@ void SecretFile::readOnce() {
         return;
     }
     // Never overwrite what may still be recovered by hand: set it aside and start empty.
-    auto kept = file_;
-    kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
-    std::filesystem::rename(file_, kept, error);
+    const auto kept = setAsideUnreadable(file_);
     logError("SECRETS file " + file_.string() + " is unreadable; kept as " +
-             (error ? "(could not rename: " + error.message() + ")" : kept.string()) + ", starting empty");
+             (kept.error ? "(could not rename: " + kept.error.message() + ")" : kept.keptAs.string()) +
+             ", starting empty");
 }
 
 SecretBackend::Loaded SecretFile::load(const std::string& account) {

@@ -8,6 +8,7 @@
 #include "services/database/DatabaseError.h"
 #include "services/images/ImageServiceError.h"
 #include "services/jobs/JobError.h"
+#include "services/themes/ThemeError.h"
 
 namespace mevo::routes {
 
@@ -19,6 +20,9 @@ HTTPResponse errorReply(std::exception_ptr error) {
     } catch (const wire::ReadError& decodeError) {
         // A body the job, order, session and receipt routes could not read: the decoder's text.
         return HTTPResponse::error(decodeError.what(), 500);
+    } catch (const ThemeError& themeError) {
+        // Every refusal of the theme store is the kiosk's to fix.
+        return HTTPResponse::error(themeError.what(), 400);
     } catch (const JobError& jobError) {
         return HTTPResponse::error(jobError.what(), 500);
     } catch (const CatalogError& catalogError) {

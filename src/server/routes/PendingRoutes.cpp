@@ -30,8 +30,6 @@ RouteHandler registrationAdvanceHandler(const RouteContext& context) { return no
 RouteHandler registrationByCodeHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Kiosk settings, theme publishing and pairing.
-RouteHandler themePublishHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler themeAssetHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 // Card payments.

@@ -12,4 +12,11 @@ namespace mevo {
 std::function<void()> jobEntitlementTask(JobEntitlement entitlement);
 std::function<void()> orderEntitlementTask(OrderEntitlement entitlement);
 
+// Where the intake hands a decided entitlement. An empty member posts the task above to the
+// background executor; tests put a recorder in its place.
+struct EntitlementStarts {
+    std::function<void(const JobEntitlement&)> job;
+    std::function<void(const OrderEntitlement&)> order;
+};
+
 }  // namespace mevo

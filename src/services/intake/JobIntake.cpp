@@ -16,19 +16,32 @@ namespace mevo {
 
 JobIntake::JobIntake(std::shared_ptr<JobService> jobs, std::shared_ptr<ImageService> images,
                      std::shared_ptr<AppState> state, MainLoop& mainLoop,
-                     std::shared_ptr<BackgroundExecutor> background)
+                     std::shared_ptr<BackgroundExecutor> background, ThemeStageServices themed,
+                     EntitlementStarts entitlements)
     : jobs_(std::move(jobs)),
       images_(std::move(images)),
       state_(std::move(state)),
       mainLoop_(mainLoop),
-      background_(std::move(background)) {}
+      background_(std::move(background)),
+      themed_(std::move(themed)),
+      entitlements_(std::move(entitlements)) {}
 
 JobResponse JobIntake::submitJob(JobRequest job) {
     logInfo("JOB received code=" + job.code + " plu=" + job.packageId);
-    const JobEntitlement entitlement = jobThemeStage(job);
-    JobResponse response = jobs_->createJob(job);
-    countPrint(job.kioskId);
-    if (entitlement.count > 0) background_->post("job entitlement", jobEntitlementTask(entitlement));
+    const JobEntitlement entitlement = jobThemeStage(job, themed_);
+    JobResponse response;
+    if (entitlement.onlinePlu) {
+        logInfo("JOB skipped \u2014 " + *entitlement.onlinePlu + " for code " + job.code + " is delivered online");
+        startEntitlement(entitlement);
+        response = JobResponse{.success = true,
+                               .jobId = "online-package",
+                               .jobPath = "",
+                               .message = "Delivered online \u2014 nothing to print"};
+    } else {
+        response = jobs_->createJob(job);
+        countPrint(job.kioskId);
+        if (entitlement.count > 0) startEntitlement(entitlement);
+    }
 
     ImageBytes thumbnail = cartThumbnail(images_, job.currentImage.id);
     mainLoop_.post([state = state_, kioskId = job.kioskId.value_or(""),
@@ -41,7 +54,7 @@ JobResponse JobIntake::submitJob(JobRequest job) {
 }
 
 OrderResponse JobIntake::submitOrder(OrderRequest order) {
-    const OrderEntitlement entitlement = orderThemeStage(order);
+    const OrderEntitlement entitlement = orderThemeStage(order, themed_);
     // Each print is counted as its job is written, so a failing item leaves the earlier ones
     // counted; its error passes on before the cart is touched.
     const OrderResponse response = jobs_->createOrder(order, [&](const JobResponse&) { countPrint(order.kioskId); });
@@ -52,7 +65,7 @@ OrderResponse JobIntake::submitOrder(OrderRequest order) {
                     thumbnails = std::move(thumbnails)]() mutable {
         state->recordOrderCart(kioskId, order, std::move(thumbnails));
     });
-    if (entitlement.startsTask()) background_->post("order entitlement", orderEntitlementTask(entitlement));
+    if (entitlement.startsTask()) startEntitlement(entitlement);
     return response;
 }
 
@@ -60,6 +73,16 @@ JobResponse JobIntake::submitReprint(const JobRequest& job) {
     JobResponse response = jobs_->createJob(job);
     countPrint(job.kioskId);
     return response;
+}
+
+void JobIntake::startEntitlement(const JobEntitlement& entitlement) {
+    if (entitlements_.job) return entitlements_.job(entitlement);
+    background_->post("job entitlement", jobEntitlementTask(entitlement));
+}
+
+void JobIntake::startEntitlement(const OrderEntitlement& entitlement) {
+    if (entitlements_.order) return entitlements_.order(entitlement);
+    background_->post("order entitlement", orderEntitlementTask(entitlement));
 }
 
 void JobIntake::countPrint(const std::optional<std::string>& kioskId) {

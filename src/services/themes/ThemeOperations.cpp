@@ -1,0 +1,152 @@
+#include <algorithm>
+
+#include "models/ThemeJson.h"
+#include "models/WireRecord.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/Unicode.h"
+#include "services/themes/ThemeNames.h"
+#include "services/themes/ThemeService.h"
+
+namespace mevo {
+namespace fs = std::filesystem;
+namespace {
+
+ThemeEntry* findEntry(ThemeIndex& index, const std::string& name) {
+    const auto it = std::find_if(index.themes.begin(), index.themes.end(),
+                                 [&](const ThemeEntry& entry) { return entry.name == name; });
+    return it == index.themes.end() ? nullptr : &*it;
+}
+
+// An asset name is one plain file name inside the theme folder.
+bool isPlainFileName(const std::string& fileName) {
+    if (fileName.empty() || fileName == "." || fileName.find('/') != std::string::npos ||
+        fileName.find("..") != std::string::npos) {
+        return false;
+    }
+    const auto codePoints = unicode::toCodePoints(fileName);
+    return std::none_of(codePoints.begin(), codePoints.end(),
+                        [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+}
+
+}  // namespace
+
+ThemeEntry ThemeService::createTheme(const std::string& name, const std::optional<std::string>& displayName,
+                                     const Theme& theme) {
+    themes::validateThemeName(name);
+    std::lock_guard lock(operationMutex_);
+    ThemeIndex index = currentIndexLocked();
+    if (findEntry(index, name)) throw ThemeError::nameAlreadyExists(name);
+    writeThemeLocked(theme, name);
+    const auto now = indexTime();
+    ThemeEntry entry{name, displayName.value_or(name), now, now};
+    index.themes.push_back(entry);
+    saveIndexLocked(index);
+    return entry;
+}
+
+void ThemeService::saveTheme(const Theme& theme, const std::string& name) {
+    std::lock_guard lock(operationMutex_);
+    ThemeIndex index = currentIndexLocked();
+    ThemeEntry* entry = findEntry(index, name);
+    if (!entry) throw ThemeError::themeNotFound(name);
+    writeThemeLocked(theme, name);
+    entry->modifiedAt = indexTime();
+    saveIndexLocked(index);
+}
+
+void ThemeService::publishFromKiosk(const std::string& name, const std::optional<std::string>& displayName,
+                                    std::string_view bytes, bool activate) {
+    themes::validateThemeName(name);
+    // Stored undecodable, a theme would leave kiosks and the job path without its rules.
+    try {
+        (void)Theme::fromJson(wire::parseBody(bytes));
+    } catch (const std::exception& decodeError) {
+        throw ThemeError::readFailed(decodeError.what());
+    }
+    OperationLock lock(operationMutex_);
+    ensureThemeFolder(name);
+    const fs::path file = themeFolder(name) / "theme.json";
+    const auto previous = readFile(file);
+    const std::string stored = carryOverOnlinePackagePlus(
+        bytes, previous ? std::optional<std::string_view>(*previous) : std::nullopt);
+    if (auto failure = writeFileAtomically(file, stored)) throw ThemeError::writeFailed(*failure);
+
+    ThemeIndex index = currentIndexLocked();
+    const auto now = indexTime();
+    if (ThemeEntry* entry = findEntry(index, name)) {
+        entry->modifiedAt = now;
+        if (displayName) entry->displayName = *displayName;
+    } else {
+        index.themes.push_back(ThemeEntry{name, displayName.value_or(name), now, now});
+    }
+    saveIndexLocked(index);
+    logInfo("THEME published from kiosk: " + name + (activate ? " (activating)" : ""));
+    Announcement announcement;
+    if (activate) announcement = setActiveThemeLocked(name);
+    announce(lock, announcement);
+}
+
+void ThemeService::writeAsset(const std::string& name, const std::string& fileName, std::string_view bytes) {
+    themes::validateThemeName(name);
+    if (!isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid asset filename");
+    std::lock_guard lock(operationMutex_);
+    ensureThemeFolder(name);
+    if (auto failure = writeFileAtomically(themeFolder(name) / fileName, bytes)) {
+        throw ThemeError::writeFailed(*failure);
+    }
+}
+
+void ThemeService::setDisplayName(const std::string& name, const std::string& displayName) {
+    std::lock_guard lock(operationMutex_);
+    ThemeIndex index = currentIndexLocked();
+    ThemeEntry* entry = findEntry(index, name);
+    if (!entry) throw ThemeError::themeNotFound(name);
+    entry->displayName = displayName;
+    entry->modifiedAt = indexTime();
+    saveIndexLocked(index);
+}
+
+void ThemeService::deleteTheme(const std::string& name) {
+    OperationLock lock(operationMutex_);
+    ThemeIndex index = currentIndexLocked();
+    if (!findEntry(index, name)) throw ThemeError::themeNotFound(name);
+    const fs::path folder = themeFolder(name);
+    if (fs::exists(folder)) fs::remove_all(folder);
+    std::erase_if(index.themes, [&](const ThemeEntry& entry) { return entry.name == name; });
+    Announcement announcement;
+    if (index.activeTheme == name) {
+        index.activeTheme.reset();
+        announcement = std::optional<std::string>();
+    }
+    if (index.fallbackTheme == name) index.fallbackTheme.reset();
+    std::erase_if(index.schedule, [&](const ThemeScheduleEntry& entry) { return entry.themeName == name; });
+    saveIndexLocked(index);
+    announce(lock, announcement);
+}
+
+void ThemeService::setActiveTheme(const std::optional<std::string>& name) {
+    OperationLock lock(operationMutex_);
+    const Announcement announcement = setActiveThemeLocked(name);
+    announce(lock, announcement);
+}
+
+ThemeService::Announcement ThemeService::setActiveThemeLocked(const std::optional<std::string>& name) {
+    ThemeIndex index = currentIndexLocked();
+    if (name && !findEntry(index, *name)) throw ThemeError::themeNotFound(*name);
+    if (index.activeTheme == name) return std::nullopt;
+    index.activeTheme = name;
+    saveIndexLocked(index);
+    return Announcement(name);
+}
+
+void ThemeService::setFallbackTheme(const std::optional<std::string>& name) {
+    std::lock_guard lock(operationMutex_);
+    ThemeIndex index = currentIndexLocked();
+    if (name && !findEntry(index, *name)) throw ThemeError::themeNotFound(*name);
+    if (index.fallbackTheme == name) return;
+    index.fallbackTheme = name;
+    saveIndexLocked(index);
+}
+
+}  // namespace mevo
