@@ -156,6 +156,9 @@ bool AppSettings::featureRegistrationLookup() const { return read(catalogue::fea
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
+std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
+std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
+std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 
 namespace {
 

@@ -131,6 +131,9 @@ public:
     std::string registrationMevoURL() const;
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
+    std::int64_t remotePrintPollInterval() const;   // 0 when absent
+    std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::string onlineFulfillmentPath() const;     // as stored; "" when absent
 
     // Kiosk id to last-seen time (seconds since 1 January 2001 UTC): the stored marks and
     // those not yet written.
