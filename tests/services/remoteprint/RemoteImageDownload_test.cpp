@@ -73,6 +73,28 @@ TEST_F(RemoteImageDownloadTest, SizesAtAndPastTheLimitsAndRefusedReplies) {
     }
 }
 
+TEST_F(RemoteImageDownloadTest, NoUsableLimitSetMeansFiftyMebibytes) {
+    makeWorkingService();
+    FakeReply over = FakeReply::text(200, imageOfSize(51200), "image/jpeg");
+    over.announcedLength = 52428801;
+    FakeReply atLimit = over;
+    atLimit.announcedLength = 52428800;
+    const auto overUrl = serve("/over.jpg", over);
+    const auto atUrl = serve("/at.jpg", atLimit);
+    for (const nlohmann::json setting : {nlohmann::json(0), nlohmann::json(-5), nlohmann::json()}) {
+        SCOPED_TRACE(setting.dump());
+        if (setting.is_null()) {
+            ASSERT_FALSE(settings->remove(settings_catalogue::maxRemoteImageSizeBytes.key));
+        } else {
+            set(settings_catalogue::maxRemoteImageSizeBytes.key, setting);
+        }
+        EXPECT_EQ(failureOf(overUrl), "Image exceeds maximum allowed size (52428801 bytes): " + overUrl);
+        // Announced at the limit it passes the check (and then ends short of its length).
+        EXPECT_EQ(failureOf(atUrl).find("exceeds"), std::string::npos);
+        EXPECT_EQ(names(folder), std::vector<std::string>{});
+    }
+}
+
 TEST_F(RemoteImageDownloadTest, CodesFromOutsideStayOneFileInTheDatedFolder) {
     makeWorkingService();
     const auto url = serveImage("/photos/x.PNG", imageOfSize(51200));
