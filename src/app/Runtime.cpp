@@ -52,6 +52,8 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
 Runtime::~Runtime() {
+    // Before the client and the server: its loop's transfer ends and its thread is joined.
+    if (services_.remotePrint) services_.remotePrint->stop();
     // First: a handler or background task waiting on an outside service ends now, so neither
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
@@ -95,8 +97,14 @@ void Runtime::create() {
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background,
                                                    ThemeStageServices{services_.themes, services_.settings, services_.catalog});
-    services_.remotePrint =
-        std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
+    RemotePrintWork remoteWork;
+    remoteWork.database = services_.database;
+    remoteWork.jobs = services_.jobs;
+    remoteWork.bookmarks = services_.bookmarks;
+    remoteWork.clock = clock_;
+    services_.remotePrint = std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_,
+                                                                 services_.settings, RemotePrintTimeouts(),
+                                                                 std::move(remoteWork));
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();
@@ -253,6 +261,11 @@ void Runtime::removeLaunchLeftovers() {
         folders.images = services_.images->imagesFolder();
     }
     if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
+    if (services_.remotePrint) {
+        if (const auto remote = services_.remotePrint->folders(); remote.fulfillmentFromSetting) {
+            folders.fulfillment = remote.fulfillment;
+        }
+    }
     removeLeftovers(folders, clock_->now());
 }
 
@@ -301,6 +314,7 @@ void Runtime::startServer() {
         return;
     }
     server_ = std::move(server);
+    if (services_.remotePrint && settings.remotePrintEnabled()) services_.remotePrint->start();
 }
 
 // The build walks the whole images folder, so it runs off the main loop; its figures come

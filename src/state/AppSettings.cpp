@@ -169,6 +169,9 @@ std::string AppSettings::registrationOverrideCode() const { return read(catalogu
 std::string AppSettings::registrationSupportCodePrefix() const { return read(catalogue::registrationSupportCodePrefix); }
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
+std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
+std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
+std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 
 namespace {
 

@@ -145,6 +145,9 @@ public:
     std::string registrationSupportCodePrefix() const;
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
+    std::int64_t remotePrintPollInterval() const;   // 0 when absent
+    std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::string onlineFulfillmentPath() const;     // as stored; "" when absent
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.

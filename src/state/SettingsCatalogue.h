@@ -141,6 +141,10 @@ inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 // Printing and remote prints
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
+inline constexpr kind::Integer remotePrintPollInterval{"remotePrintPollInterval", 0};  // seconds
+inline constexpr kind::Integer maxRemoteImageSizeBytes{"maxRemoteImageSizeBytes", 0};  // below 1: 50 MiB
+// Where remote jobs go; empty: "Jobs/Pending" in the base folder.
+inline constexpr kind::Text onlineFulfillmentPath{"onlineFulfillmentPath", ""};
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
 inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
 inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
