@@ -81,7 +81,7 @@ TEST_F(RemoteImageDownloadTest, NoUsableLimitSetMeansFiftyMebibytes) {
     atLimit.announcedLength = 52428800;
     const auto overUrl = serve("/over.jpg", over);
     const auto atUrl = serve("/at.jpg", atLimit);
-    for (const nlohmann::json setting : {nlohmann::json(0), nlohmann::json(-5), nlohmann::json()}) {
+    for (const nlohmann::json& setting : {nlohmann::json(0), nlohmann::json(-5), nlohmann::json()}) {
         SCOPED_TRACE(setting.dump());
         if (setting.is_null()) {
             ASSERT_FALSE(settings->remove(settings_catalogue::maxRemoteImageSizeBytes.key));
