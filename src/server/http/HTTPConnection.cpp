@@ -33,7 +33,9 @@ void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Rou
             }
         }
         if (!match) {
-            reply(HTTPResponse::error("Not Found", 404));
+            // The same bytes every time: encoded once, copied per request.
+            static const HTTPResponse notFound = HTTPResponse::error("Not Found", 404);
+            reply(notFound);
             return;
         }
         request.pathParameters = std::move(match->parameters);
