@@ -1,8 +1,16 @@
 #include "server/http/HTTPResponse.h"
 
+#include <iterator>
+#include <utility>
+
 #include "platform/Version.h"
 
 namespace mevo::http {
+namespace {
+
+const std::string kServerHeader = std::string("ZEMA-Kiosk-Mevo/") + kVersion;
+
+}  // namespace
 
 HTTPResponse::ErrorBody HTTPResponse::ErrorBody::fromJson(const nlohmann::json& json) {
     const wire::ObjectReader reader(json);
@@ -34,14 +42,25 @@ std::string HTTPResponse::serialize() const {
 }
 
 std::string HTTPResponse::serializeHead() const {
-    auto lines = headers;
-    lines["Content-Length"] = std::to_string(bodyFile ? bodyFile->size() : body ? body->size() : 0);
-    lines["Connection"] = "close";
-    lines["Server"] = std::string("ZEMA-Kiosk-Mevo/") + kVersion;
-
-    std::string out = "HTTP/1.1 " + std::to_string(statusCode) + " " + statusMessage + "\r\n";
-    for (const auto& [name, value] : lines) out += name + ": " + value + "\r\n";
-    out += "\r\n";
+    // The three fixed headers merged into the sorted map as it is walked, so the lines come
+    // out in the map's order without copying it (sorted by name, as std::map keeps them).
+    const std::string length = std::to_string(bodyFile ? bodyFile->size() : body ? body->size() : 0);
+    const std::pair<std::string_view, std::string_view> fixed[] = {
+        {"Connection", "close"}, {"Content-Length", length}, {"Server", kServerHeader}};
+    std::string out;
+    out.reserve(160 + statusMessage.size() + length.size());
+    const auto line = [&out](std::string_view name, std::string_view value) {
+        out.append(name).append(": ").append(value).append("\r\n");
+    };
+    out.append("HTTP/1.1 ").append(std::to_string(statusCode)).append(" ").append(statusMessage).append("\r\n");
+    std::size_t next = 0;
+    for (const auto& [name, value] : headers) {
+        for (; next < std::size(fixed) && fixed[next].first <= name; ++next) line(fixed[next].first, fixed[next].second);
+        if (next > 0 && fixed[next - 1].first == name) continue;  // replaced by the fixed value
+        line(name, value);
+    }
+    for (; next < std::size(fixed); ++next) line(fixed[next].first, fixed[next].second);
+    out.append("\r\n");
     return out;
 }
 
