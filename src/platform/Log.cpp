@@ -246,8 +246,14 @@ void logError(std::string_view text, std::string_view errorDescription) {
 void logError(std::string_view text, const std::exception& error) { logError(text, std::string_view(error.what())); }
 
 std::string requestLogText(std::string_view method, std::string_view path, int status, std::int64_t elapsedMilliseconds) {
-    return "REQUEST " + std::string(method) + " " + std::string(path) + " \u2192 " + std::to_string(status) + " (" +
-           std::to_string(elapsedMilliseconds) + "ms)";
+    // One line per request: built in one buffer, not a chain of temporaries.
+    const auto statusText = std::to_string(status);
+    const auto elapsedText = std::to_string(elapsedMilliseconds);
+    std::string out;
+    out.reserve(24 + method.size() + path.size() + statusText.size() + elapsedText.size());
+    out.append("REQUEST ").append(method).append(" ").append(path).append(" \u2192 ").append(statusText);
+    out.append(" (").append(elapsedText).append("ms)");
+    return out;
 }
 
 void logRequest(std::string_view method, std::string_view path, int status, std::int64_t elapsedMilliseconds) {
