@@ -70,7 +70,9 @@ HTTPResponse HTTPResponse::encoded(const nlohmann::json& json, int statusCode) {
     HTTPResponse response;
     response.statusCode = statusCode;
     response.statusMessage = statusText(statusCode);
-    response.headers = {{"Content-Type", "application/json; charset=utf-8"}, {"Access-Control-Allow-Origin", "*"}};
+    static const std::map<std::string, std::string> jsonHeaders = {
+        {"Content-Type", "application/json; charset=utf-8"}, {"Access-Control-Allow-Origin", "*"}};
+    response.headers = jsonHeaders;
     // Objects are std::map-backed, so every level comes out sorted by key.
     response.body = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     return response;
