@@ -23,6 +23,9 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "services/registration/RegistrationBridge.h"
+#include "services/cloud/ContactUploadService.h"
+#include "services/cloud/EntitlementService.h"
+#include "services/cloud/PhotoFindingForwarder.h"
 #include "services/themes/ThemeLaunch.h"
 #include "services/themes/ThemeService.h"
 #include "state/AppSettings.h"
@@ -46,6 +49,9 @@ Runtime::~Runtime() {
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
     if (services_.registration) services_.registration->stop();
+    if (services_.contactUploads) services_.contactUploads->stop();
+    if (services_.photoFinding) services_.photoFinding->stop();
+    if (services_.entitlements) services_.entitlements->stop();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -70,6 +76,13 @@ void Runtime::create() {
     services_.bookmarks = std::make_shared<BookmarkService>(std::shared_ptr<SettingsStore>(services_.settings, &services_.settings->store()));
     services_.bookmarks->resolveAll();
     openDatabase();
+    if (services_.database) {
+        services_.contactUploads = std::make_shared<ContactUploadService>(services_.settings, services_.database,
+                                                                          services_.httpClient, clock_);
+    }
+    services_.photoFinding = std::make_shared<PhotoFindingForwarder>(services_.settings, services_.httpClient, clock_);
+    services_.entitlements = std::make_shared<EntitlementService>(
+        EntitlementService::standard(services_.settings, services_.httpClient, clock_));
     const auto folders = WorkFolders::resolve(*services_.settings, services_.bookmarks.get());
     services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
     services_.photoGuards = std::make_shared<PhotoFileGuards>();
@@ -81,7 +94,8 @@ void Runtime::create() {
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background,
-                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog});
+                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog},
+                                                   EntitlementStarts{{}, {}, services_.entitlements});
     services_.remotePrint =
         std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());

@@ -20,9 +20,6 @@ RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImpl
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Mail domains, browsing and image management.
-RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 // Kiosk settings, theme publishing and pairing.
 RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
