@@ -169,7 +169,9 @@ TEST_F(Entitlements, EachReplyIsActedOn) {
         const auto before = capture.count(c.logLine);
         pass();
         EXPECT_EQ(service->loadPending().size(), c.stillPending ? 1u : 0u);
-        if (c.stillPending) EXPECT_TRUE(service->loadPending()[0].sendStarted);
+        if (c.stillPending) {
+            EXPECT_TRUE(service->loadPending()[0].sendStarted);
+        }
         EXPECT_TRUE(capture.waitFor(c.logLine, before + 1));
     }
     EXPECT_TRUE(capture.waitFor("an answer with no message"));

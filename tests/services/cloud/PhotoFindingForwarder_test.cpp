@@ -51,7 +51,16 @@ protected:
         const std::string saved = secrets->keychainLoad(kKioskEmitSecretAccount).value_or("");
         secrets->keychainSave(kKioskEmitSecretAccount, "marker-secret");
         forwarder.forwardKioskHero("MARK", "m.jpg", "K0");
-        ASSERT_TRUE(service.waitForRequests(before + 1));
+        // One worker: once the marker arrives, whatever was queued before it has gone out.
+        ASSERT_TRUE(testing::eventually(
+            [&] {
+                const auto requests = service.requests();
+                for (auto i = before; i < requests.size(); ++i) {
+                    if (requests[i].target == "/api/kiosk_hero") return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(20)));
         secrets->keychainSave(kKioskEmitSecretAccount, saved);
     }
 
