@@ -19,7 +19,4 @@ RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImpl
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Mail domains, browsing and image management.
-RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 }  // namespace mevo::routes
