@@ -6,6 +6,9 @@
 #include <chrono>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/DescriptorLimit.h"
 #include "platform/Log.h"
 #include "platform/ThreadName.h"
@@ -30,38 +33,36 @@ HTTPServer::Core::Core(HTTPServerOptions options)
     : options(std::move(options)),
       socketContexts(makeSocketContexts(this->options.ioThreads)),
       io(*socketContexts.front()),
-      workers(std::max(1u, this->options.workerThreads)),
-      acceptor(io),
-      acceptRetry(io) {
-    for (auto& context : socketContexts) work.push_back(asio::make_work_guard(*context));
+      workers(std::max(1u, this->options.workerThreads)) {
+    for (auto& context : socketContexts) {
+        work.push_back(asio::make_work_guard(*context));
+        listeners.push_back(std::make_unique<Listener>(Listener{asio::ip::tcp::acceptor(*context), asio::steady_timer(*context)}));
+    }
     nameThreadsOf(workers, std::max(1u, this->options.workerThreads), "mevo-worker");
 }
 
-asio::io_context& HTTPServer::Core::nextSocketContext() {
-    auto& context = *socketContexts[nextContext];
-    nextContext = (nextContext + 1) % socketContexts.size();
-    return context;
-}
-
-void HTTPServer::Core::acceptNext() {
+void HTTPServer::Core::acceptNext(std::size_t index) {
     // Each context has one thread, so a connection's handlers never run at once and need no
     // strand.
-    acceptor.async_accept(nextSocketContext(), [self = shared_from_this()](const std::error_code& error, asio::ip::tcp::socket socket) {
-        self->accepted(error, std::move(socket));
+    auto& listener = *listeners[index];
+    if (!listener.acceptor.is_open()) return;
+    listener.acceptor.async_accept(*socketContexts[index], [self = shared_from_this(), index](const std::error_code& error, asio::ip::tcp::socket socket) {
+        self->accepted(index, error, std::move(socket));
     });
 }
 
-void HTTPServer::Core::accepted(const std::error_code& error, asio::ip::tcp::socket socket) {
+void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error, asio::ip::tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
         // Out of descriptors (EMFILE) and the like: pause, then accept again, rather than spin.
         logError("SERVER accept failed", error.message());
         std::lock_guard lock(mutex);
         if (stopped) return;
-        acceptRetry.expires_after(options.acceptRetryDelay);
-        acceptRetry.async_wait([self = shared_from_this()](const std::error_code& timerError) {
+        auto& retry = listeners[index]->retry;
+        retry.expires_after(options.acceptRetryDelay);
+        retry.async_wait([self = shared_from_this(), index](const std::error_code& timerError) {
             std::lock_guard retryLock(self->mutex);
-            if (!timerError && !self->stopped) self->acceptNext();
+            if (!timerError && !self->stopped) self->acceptNext(index);
         });
         return;
     }
@@ -74,7 +75,7 @@ void HTTPServer::Core::accepted(const std::error_code& error, asio::ip::tcp::soc
     {
         std::lock_guard lock(mutex);
         if (stopped) return;  // the socket closes as it goes
-        acceptNext();
+        acceptNext(index);
         auto& fromPeer = connectionsPerPeer[address];
         const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
         if (peerFull || connections.size() >= connectionLimit) {
@@ -111,10 +112,10 @@ void HTTPServer::Core::listenerReady() {
         std::lock_guard lock(mutex);
         if (stopped) return;
         std::error_code error;
-        readyPort = acceptor.local_endpoint(error).port();
+        readyPort = listeners.front()->acceptor.local_endpoint(error).port();
         running = true;
         port = readyPort;
-        acceptNext();
+        for (std::size_t index = 0; index < listeners.size(); ++index) acceptNext(index);
     }
     logInfo("SERVER listener ready on port " + std::to_string(readyPort));
     if (reporting() && events.ready) events.ready(readyPort);
@@ -203,21 +204,32 @@ void HTTPServer::start(std::int64_t port) {
 
     // Socket creation errors go to the caller; nothing is kept.
     std::error_code error;
+    auto& acceptor = core.listeners.front()->acceptor;
     asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), static_cast<std::uint16_t>(port));
-    core.acceptor.open(endpoint.protocol(), error);
+    acceptor.open(endpoint.protocol(), error);
     if (error == asio::error::address_family_not_supported) {
         endpoint = asio::ip::tcp::endpoint(asio::ip::address_v4::any(), static_cast<std::uint16_t>(port));
         error.clear();
-        core.acceptor.open(endpoint.protocol(), error);
+        acceptor.open(endpoint.protocol(), error);
     }
     if (error) throw std::system_error(error, "SERVER listener socket");
-    if (endpoint.address().is_v6()) core.acceptor.set_option(asio::ip::v6_only(false), error);
+    if (endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(false), error);
     // Address reuse only: a port another listener holds still fails to bind.
-    core.acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    acceptor.set_option(asio::socket_base::reuse_address(true), error);
     core.started = true;
 
-    core.acceptor.bind(endpoint, error);
-    if (!error) core.acceptor.listen(asio::socket_base::max_listen_connections, error);
+    acceptor.bind(endpoint, error);
+    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error) {
+        // Without a duplicate a thread takes no new connections; the others still do.
+        for (std::size_t index = 1; index < core.listeners.size(); ++index) {
+            const int duplicate = ::fcntl(acceptor.native_handle(), F_DUPFD_CLOEXEC, 0);
+            if (duplicate < 0) break;
+            std::error_code assignError;
+            core.listeners[index]->acceptor.assign(endpoint.protocol(), duplicate, assignError);
+            if (assignError) ::close(duplicate);
+        }
+    }
     if (error) {
         asio::post(core.io, [self = core_] { self->listenerFailed(); });
     } else {
@@ -243,8 +255,10 @@ void HTTPServer::stop() {
         wasRunning = core.running;
         core.running = false;
         std::error_code ignored;
-        core.acceptor.close(ignored);
-        core.acceptRetry.cancel();
+        for (auto& listener : core.listeners) {
+            listener->acceptor.close(ignored);
+            listener->retry.cancel();
+        }
         open.swap(core.connections);
         core.connectionsPerPeer.clear();
         bonjour = std::move(core.bonjour);

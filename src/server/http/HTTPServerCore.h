@@ -27,8 +27,8 @@ class HTTPConnection;
 struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     explicit Core(HTTPServerOptions options);
 
-    void acceptNext();  // with `mutex` held
-    void accepted(const std::error_code& error, asio::ip::tcp::socket socket);
+    void acceptNext(std::size_t index);  // with `mutex` held
+    void accepted(std::size_t index, const std::error_code& error, asio::ip::tcp::socket socket);
     void listenerReady();
     void listenerFailed();
     void connectionClosed(std::uint64_t id);
@@ -39,17 +39,13 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     // True until the owner has released the server: afterwards nothing is reported.
     bool reporting() const { return !released.load(); }
 
-    // The next socket thread's context, taking turns.
-    asio::io_context& nextSocketContext();
-
     const HTTPServerOptions options;
     // One context per socket thread, each run by that thread alone: a connection lives on
     // one context from accept to close, so its steps never wait for a hand-off between
-    // threads. The listener runs on the first.
+    // threads.
     std::vector<std::unique_ptr<asio::io_context>> socketContexts;
-    asio::io_context& io;  // the listener's: socketContexts.front()
+    asio::io_context& io;  // socketContexts.front(): the bound listener's
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    std::size_t nextContext = 0;  // guarded by `mutex`, like every acceptNext()
     asio::thread_pool workers;
     std::vector<std::thread> ioThreads;
 
@@ -61,9 +57,17 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     std::atomic<bool> released = false;
     std::mutex reportMutex;  // orders clientsChanged reports
 
+    // One acceptor per socket context, the first bound, the others duplicates of its
+    // descriptor: each thread accepts the connections it then serves, so the accepting
+    // thread is no busier than the rest and a new connection never waits for a wake-up
+    // of another thread.
+    struct Listener {
+        asio::ip::tcp::acceptor acceptor;
+        asio::steady_timer retry;
+    };
+
     std::mutex mutex;  // guards everything below
-    asio::ip::tcp::acceptor acceptor;
-    asio::steady_timer acceptRetry;
+    std::vector<std::unique_ptr<Listener>> listeners;  // one per socket context
     bool started = false;
     bool stopped = false;
     bool running = false;
