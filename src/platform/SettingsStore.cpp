@@ -63,6 +63,7 @@ std::optional<std::string> SettingsStore::commit(nlohmann::json candidate) {
     }
     std::lock_guard lock(mutex_);
     values_ = std::move(candidate);
+    revision_.fetch_add(1, std::memory_order_release);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,6 +40,9 @@ public:
     std::optional<nlohmann::json> get(const std::string& key) const;
     bool contains(const std::string& key) const;
     nlohmann::json snapshot() const;  // the whole object
+    // Counts the writes applied so far: a reader that built something from the values can
+    // tell whether it is still current without comparing them.
+    std::uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
 
     // Each returns an error text when the file could not be written (the change is then
     // not applied), nullopt on success.
@@ -64,6 +69,7 @@ private:
     std::mutex writeMutex_;     // one writer at a time, from its read of the values to its swap
     mutable std::mutex mutex_;  // guards values_, held only to copy or swap it
     nlohmann::json values_ = nlohmann::json::object();
+    std::atomic<std::uint64_t> revision_ = 0;
 };
 
 }  // namespace mevo

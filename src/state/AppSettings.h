@@ -64,6 +64,8 @@ public:
                                              std::shared_ptr<SecretStore> secrets = nullptr);
 
     SettingsStore& store() const { return *store_; }
+    // Changes with every write to the settings (see SettingsStore::revision).
+    std::uint64_t revision() const { return store_->revision(); }
     SecretStore& secrets() const { return *secrets_; }
     const AppPaths& paths() const { return paths_; }
     const Clock& clock() const { return *clock_; }

@@ -67,14 +67,18 @@ std::string HTTPResponse::serializeHead() const {
 HTTPResponse HTTPResponse::encoded(const nlohmann::json& json, int statusCode) {
     // A JSON value built outside a record may still carry a non-finite number.
     wire::requireFinite(json);
+    // Objects are std::map-backed, so every level comes out sorted by key.
+    return encodedJson(json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), statusCode);
+}
+
+HTTPResponse HTTPResponse::encodedJson(std::string body, int statusCode) {
     HTTPResponse response;
     response.statusCode = statusCode;
     response.statusMessage = statusText(statusCode);
     static const std::map<std::string, std::string> jsonHeaders = {
         {"Content-Type", "application/json; charset=utf-8"}, {"Access-Control-Allow-Origin", "*"}};
     response.headers = jsonHeaders;
-    // Objects are std::map-backed, so every level comes out sorted by key.
-    response.body = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    response.body = std::move(body);
     return response;
 }
 

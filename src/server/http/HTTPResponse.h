@@ -58,6 +58,9 @@ struct HTTPResponse {
         }
     }
 
+    // A body json() encoded earlier, sent as json() would send it.
+    static HTTPResponse encodedJson(std::string body, int statusCode = 200);
+
     static HTTPResponse error(std::string_view message, int statusCode);
     // 500 {"error": "Reply could not be encoded"}, carrying `reason` for the connection's
     // ERROR line: what a value holding a non-finite number is answered with.

@@ -134,6 +134,37 @@ TEST(StatusRouteTest, UptimeAndPrintCountsComeFromTheState) {
     EXPECT_EQ(status["printCountTotal"], 3);
 }
 
+// Only the uptime changes from one poll to the next while settings and figures stay; the
+// reply must still be exactly what encoding the whole record gives, whatever it holds.
+TEST(StatusRouteTest, RepeatedPollsAnswerWhatAWholeEncodingGives) {
+    RouteTestServer server;
+    ASSERT_FALSE(server.settings->set("locationName", "Pier \"uptime\": 9"));
+    server.onLoop([&] {
+        server.state->setStartTime(server.clock->now());
+        server.state->incrementPrintCount("uptime");
+    });
+    const std::vector<std::chrono::nanoseconds> steps = {
+        std::chrono::nanoseconds(0), std::chrono::milliseconds(1250), std::chrono::nanoseconds(1),
+        std::chrono::hours(24 * 90), std::chrono::milliseconds(333)};
+    double expectedUptime = 0;
+    for (const auto step : steps) {
+        server.clock->advance(step);
+        expectedUptime += std::chrono::duration<double>(step).count();
+        const auto reply = server.get("/status");
+        ASSERT_TRUE(reply);
+        const auto status = json::parse(reply->body);
+        EXPECT_EQ(reply->body, status.dump(2));
+        EXPECT_NEAR(status["uptime"].get<double>(), expectedUptime, 1e-6);
+        EXPECT_EQ(status["printCountsByKiosk"], json({{"uptime", 1}}));
+        EXPECT_EQ(status["location"], "Pier \"uptime\": 9");
+    }
+    ASSERT_FALSE(server.settings->set("locationName", "Quay"));
+    EXPECT_EQ(statusOf(server)["location"], "Quay");
+    // Ninety days on, the day's counts started afresh.
+    server.onLoop([&] { server.state->incrementPrintCount("K2"); });
+    EXPECT_EQ(statusOf(server)["printCountsByKiosk"], json({{"K2", 1}}));
+}
+
 TEST(StatusRouteTest, PinsAreSentButNeverLogged) {
     testing::LogCapture log;
     RouteTestServer server;
