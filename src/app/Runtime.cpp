@@ -223,6 +223,7 @@ void Runtime::run(std::function<void()> onSignal) {
             stop();
         }
     });
+    hangup_.start();
     // From here on the state belongs to the thread that runs the loop.
     if (services_.appState) services_.appState->adoptCurrentThread();
     nameThisThread("mevo-main");
@@ -253,6 +254,7 @@ void Runtime::didFinishLaunching() {
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
     // Payments still pending from before the restart: the provider is asked about them once.
     services_.background->post("payment recovery", [providers = services_.paymentProviders] { providers->recoverAtLaunch(); });
+    notices_.launched();
 }
 
 void Runtime::scheduleSeenKioskFlush() {
@@ -301,14 +303,21 @@ void Runtime::startServer() {
     const auto clock = clock_;
     HTTPServerEvents events;
     events.ready = [this, state, clock](std::uint16_t readyPort) {
+        notices_.listening(readyPort);
         post([state, clock, readyPort] {
             state->setIsRunning(true);
             state->setPort(readyPort);
             state->setStartTime(clock->now());
         });
     };
-    events.failed = [this, state] { post([state] { state->setIsRunning(false); }); };
-    events.cancelled = [this, state] { post([state] { state->setIsRunning(false); }); };
+    events.failed = [this, state, failing = server.get()] {
+        notices_.listenerFailed(failing->failureCause().value_or("unknown"), /*retrying=*/false);
+        post([state] { state->setIsRunning(false); });
+    };
+    events.cancelled = [this, state] {
+        notices_.serverStopped();
+        post([state] { state->setIsRunning(false); });
+    };
     // Per connection and per request: gathered and applied in batches, off the request path.
     const auto activity = ServerActivity::create(mainLoop_, state, clock);
     events.clientsChanged = [activity](std::size_t open) { activity->clientsChanged(open); };
@@ -325,6 +334,7 @@ void Runtime::startServer() {
         server->start(port);
     } catch (const std::exception& error) {
         logError("SERVER could not start on port " + std::to_string(port), error);
+        notices_.listenerFailed(error.what(), /*retrying=*/false);
         return;
     }
     server_ = std::move(server);

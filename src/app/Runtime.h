@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/HangupSignal.h"
+#include "app/SupervisorNotices.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
@@ -65,6 +67,9 @@ public:
     // start is off.
     http::HTTPServer* server() const { return server_.get(); }
 
+    // Headless: "Dashboard: http://127.0.0.1:<port>/dashboard" on standard output once listening.
+    void printDashboardLineWhenListening() { notices_.printDashboardLine(); }
+
 private:
     void didFinishLaunching();
     void openDatabase();
@@ -87,6 +92,8 @@ private:
     // service may keep the client after this is gone.
     std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_ = std::make_shared<std::atomic<std::thread::id>>();
     asio::signal_set signals_;
+    HangupSignal hangup_{mainLoop_.context()};
+    SupervisorNotices notices_;
     ServiceSet services_;
     std::thread imageIndexBuild_;
     asio::steady_timer seenKioskFlush_{mainLoop_.context()};

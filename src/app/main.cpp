@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/HelpText.h"
 #include "app/Runtime.h"
 #include "app/desktop/DesktopShell.h"
 #include "platform/Version.h"
@@ -10,13 +11,8 @@
 namespace {
 
 void printHelp(const char* program) {
-    std::cout << "Usage: " << program << " [--headless] [--help] [--version]\n\n"
-              << mevo::kProductName << ": the venue server and administration app of the photo kiosks.\n\n"
-              << "  --headless   run the server and background services without a window\n"
-              << "  --help       show this help and exit\n"
-              << "  --version    show the version and exit\n\n"
-              << "Environment:\n"
-              << "  MEVO_HOME    use this folder as the home for settings, logs, data and caches\n";
+    const char* home = std::getenv("MEVO_HOME");
+    std::cout << mevo::helpText(program, mevo::AppPaths::fromEnvironment(), home && *home);
 }
 
 bool displayAvailable() {
@@ -57,6 +53,7 @@ int main(int argc, char** argv) {
     mevo::Runtime runtime(mevo::AppPaths::fromEnvironment());
     runtime.create();
     if (headless) {
+        runtime.printDashboardLineWhenListening();
         runtime.run();
         return 0;
     }

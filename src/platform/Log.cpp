@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DateFormat.h"
 #include "platform/PlatformDescription.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ThreadName.h"
 #include "platform/Unicode.h"
 
@@ -115,8 +116,7 @@ void Logger::log(std::string_view text) {
 
 void Logger::startBanner() {
     enqueue(Item{{}, [this] {
-        std::error_code ignored;
-        std::filesystem::create_directories(directory_, ignored);
+        makePrivateLogFolder();
         openLogFileForToday();
         writeLogLine("=== ZEMA Kiosk Mevo started ===");
         writeLogLine(escapeLine("Platform: " + platformDescription()));
@@ -124,6 +124,14 @@ void Logger::startBanner() {
         currentLogFile_.flush();
     }});
     flush();
+}
+
+void Logger::reopen() {
+    enqueue(Item{{}, [this] {
+        if (currentLogFile_.is_open()) currentLogFile_.close();
+        currentLogDay_.clear();  // the next line opens the day's file by its name
+    }});
+    log("LOG file reopened on SIGHUP");
 }
 
 void Logger::flush() {
@@ -223,9 +231,20 @@ void Logger::openLogFile(const std::string& day) {
     currentLogFile_.clear();
     currentLogDay_ = day;
     currentLogFilePath_ = directory_ / ("mevo_" + currentLogDay_ + ".log");
-    // Append mode creates a missing file but never a missing folder: lines then reach
-    // standard output only until the next banner creates the folder.
+    // Created owner-only here, never a missing folder: lines then reach standard output only
+    // until the next banner creates the folder.
+    (void)makePrivateFile(currentLogFilePath_);
     currentLogFile_.open(currentLogFilePath_, std::ios::out | std::ios::app | std::ios::binary);
+}
+
+// Guests' details reach the log: the folder and every file in it are the owner's alone,
+// including the days an older version wrote at 0644.
+void Logger::makePrivateLogFolder() {
+    if (makePrivateFolder(directory_)) return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory_, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error)) (void)tightenIfPresent(it->path());
+    }
 }
 
 void Logger::writeLogLine(const std::string& text) {

@@ -41,6 +41,9 @@ public:
     void startBanner();
     // Returns once every line queued before the call is in the file.
     void flush();
+    // Closes the day's file and opens it again by its name (after a rotation or a move),
+    // then logs one line saying so, the first in the reopened file.
+    void reopen();
 
     const std::filesystem::path& directory() const { return directory_; }
     std::filesystem::path currentFilePath();  // waits for the queue; empty before the first line
@@ -61,6 +64,7 @@ private:
     void appendToLogFile(const std::string& stampedLine);
     void openLogFile(const std::string& day);
     void openLogFileForToday();
+    void makePrivateLogFolder();
     void writeLogLine(const std::string& text);
 
     const std::filesystem::path directory_;

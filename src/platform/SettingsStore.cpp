@@ -4,14 +4,18 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileMove.h"
+#include "platform/PrivateFiles.h"
 
 namespace mevo {
 
 SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, FileWriter writer) {
     auto store = std::shared_ptr<SettingsStore>(new SettingsStore(file, std::move(writer)));
     Opened opened{store, std::nullopt};
+    // Owner-only, and tightened when an older version left them readable by others. A
+    // failure shows at the first write, which reports it.
+    (void)makePrivateFolder(file.parent_path());
+    (void)tightenIfPresent(file);
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
     if (!std::filesystem::exists(file, error)) return opened;
 
     const auto contents = readFile(file);

@@ -1,9 +1,5 @@
 #include "state/SecretFile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +8,7 @@
 #include "platform/Crypto.h"
 #include "platform/FileMove.h"
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
 
 namespace mevo {
 
@@ -20,6 +17,8 @@ void SecretFile::readOnce() {
     read_ = true;
     std::error_code error;
     if (!std::filesystem::exists(file_, error)) return;
+    // A file an older version left readable by others is the owner's alone from now on.
+    if (auto failure = tightenIfPresent(file_)) logError("SECRETS file cannot be made owner-only", *failure);
     const auto contents = readFile(file_);
     auto parsed = contents ? nlohmann::json::parse(*contents, nullptr, /*allow_exceptions=*/false)
                            : nlohmann::json(nlohmann::json::value_t::discarded);
@@ -65,10 +64,7 @@ std::optional<std::string> SecretFile::remove(const std::string& account) {
 
 std::optional<std::string> SecretFile::write(const std::map<std::string, std::string>& items) {
     const auto folder = file_.parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return "cannot create " + folder.string() + ": " + error.message();
-    if (::chmod(folder.c_str(), 0700) != 0) return "cannot restrict " + folder.string() + ": " + std::strerror(errno);
+    if (auto failure = makePrivateFolder(folder)) return failure;
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [account, encoded] : items) object[account] = encoded;
     return writeFileAtomically(file_, object.dump(2) + "\n", 0600);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/Log.h"
+#include "ui/AppIcon.h"
 #include "platform/Version.h"
 
 namespace mevo {
@@ -27,7 +28,7 @@ TrayItem::TrayItem(QWidget& window, QObject* parent) : QObject(parent) {
     menu_->addSeparator();
     QObject::connect(menu_->addAction("Quit"), &QAction::triggered, qApp, &QApplication::quit);
 
-    icon_ = new QSystemTrayIcon(QIcon::fromTheme("camera-photo", QIcon::fromTheme("applications-graphics")), this);
+    icon_ = new QSystemTrayIcon(applicationIcon(), this);
     icon_->setObjectName("trayIcon");
     icon_->setToolTip(kProductName);
     icon_->setContextMenu(menu_.get());

@@ -140,7 +140,18 @@ TEST(ProgramTest, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--version"}, output)), 0);
     EXPECT_EQ(readFile(output).value(), "ZEMA Kiosk Mevo 1.0.0\n");
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--help"}, output)), 0);
-    EXPECT_NE(readFile(output).value().find("--headless"), std::string::npos);
+    const auto help = readFile(output).value();
+    EXPECT_NE(help.find("--headless"), std::string::npos);
+    // Where this home's files are, the default port and the dashboard.
+    const auto paths = home.paths();
+    for (const auto& expected :
+         {"Files (under MEVO_HOME " + home.path().string() + "), owner-only:\n",
+          "  settings   " + paths.settingsFile().string() + "\n",
+          "  logs       " + (paths.logDirectory() / "mevo_<yyyy-MM-dd>.log").string() + "\n",
+          "  database   " + paths.databaseFile().string() + "\n", std::string("listens on port 8484 "),
+          std::string("http://127.0.0.1:8484/dashboard")}) {
+        EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
+    }
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--bogus"}, output)), 2);
 }
 

@@ -46,7 +46,8 @@ ClosedLoopbackPort::ClosedLoopbackPort() {
 ClosedLoopbackPort::~ClosedLoopbackPort() { ::close(fd_); }
 
 pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
-                   const std::filesystem::path& output) {
+                   const std::filesystem::path& output,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
     const auto settings = AppPaths::underHome(home).settingsFile();
     if (!std::filesystem::exists(settings)) {
         std::filesystem::create_directories(settings.parent_path());
@@ -58,6 +59,7 @@ pid_t startProgram(const std::string& program, const std::filesystem::path& home
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         // Both in append mode: each stream keeps its own offset and would overwrite the other.
         if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen(output.c_str(), "a", stdout) ||
             !std::freopen(output.c_str(), "a", stderr)) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace mevo::testing {
@@ -29,9 +30,10 @@ inline ClosedLoopbackPort closedLoopbackPort() { return {}; }
 
 // Runs the program at `program` with MEVO_HOME set to `home` and no display, and returns its
 // process id; standard output and error both go to `output`. Unless the home already has
-// settings, the server gets a free port of its own.
+// settings, the server gets a free port of its own. `environment` is set in the program too.
 pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
-                   const std::filesystem::path& output);
+                   const std::filesystem::path& output,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // The program's exit code (128 + signal when a signal ended it); kills it and answers -1 when
 // it has not ended within 30 s.

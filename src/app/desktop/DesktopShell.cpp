@@ -7,6 +7,7 @@
 #include "app/Runtime.h"
 #include "app/desktop/DisplaySnapshot.h"
 #include "platform/Version.h"
+#include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/TrayItem.h"
 
@@ -17,6 +18,7 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     QApplication::setApplicationName(kProductName);
     QApplication::setApplicationVersion(kVersion);
     QApplication::setQuitOnLastWindowClosed(false);  // the tray item keeps the app alive
+    useApplicationIdentity();
     // Before the server can start, so GET /displays never answers an empty list here.
     DisplaySnapshot displays(runtime.services().displays);
 

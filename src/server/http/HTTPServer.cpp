@@ -128,13 +128,16 @@ void HTTPServer::Core::listenerReady() {
     }
 }
 
-void HTTPServer::Core::listenerFailed() {
+void HTTPServer::Core::listenerFailed(std::uint16_t wantedPort, const std::string& cause) {
     {
         std::lock_guard lock(mutex);
         running = false;
         failed = true;
+        failureCause = cause;
     }
     logError("SERVER listener failed");
+    // The same failure with its reason, for whoever reads the log without the source.
+    logError("SERVER listener failed on port " + std::to_string(wantedPort) + ": " + cause);
     if (reporting() && events.failed) events.failed();
 }
 
@@ -231,7 +234,9 @@ void HTTPServer::start(std::int64_t port) {
         }
     }
     if (error) {
-        asio::post(core.io, [self = core_] { self->listenerFailed(); });
+        asio::post(core.io, [self = core_, wantedPort = static_cast<std::uint16_t>(port), cause = error.message()] {
+            self->listenerFailed(wantedPort, cause);
+        });
     } else {
         asio::post(core.io, [self = core_] { self->listenerReady(); });
     }
@@ -279,6 +284,11 @@ bool HTTPServer::isRunning() const {
 std::optional<std::uint16_t> HTTPServer::port() const {
     std::lock_guard lock(core_->mutex);
     return core_->port;
+}
+
+std::optional<std::string> HTTPServer::failureCause() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->failureCause;
 }
 
 }  // namespace mevo::http

@@ -112,6 +112,9 @@ public:
 
     bool isRunning() const;
     std::optional<std::uint16_t> port() const;  // once ready
+    // Once failed: why the port could not be bound, as the system says it ("Address already
+    // in use"); `failed` may read it.
+    std::optional<std::string> failureCause() const;
 
     struct Core;
 

@@ -30,7 +30,7 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     void acceptNext(std::size_t index);  // with `mutex` held
     void accepted(std::size_t index, const std::error_code& error, asio::ip::tcp::socket socket);
     void listenerReady();
-    void listenerFailed();
+    void listenerFailed(std::uint16_t wantedPort, const std::string& cause);
     void connectionClosed(std::uint64_t id);
     void reportClients();
     // Takes `length` bytes of the shared body budget; false when they do not fit.
@@ -73,6 +73,7 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     bool running = false;
     bool failed = false;
     std::optional<std::uint16_t> port;
+    std::optional<std::string> failureCause;
     std::uint64_t nextId = 1;
     std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
     std::map<std::string, std::size_t> connectionsPerPeer;  // by remote address

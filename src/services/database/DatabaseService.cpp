@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/Log.h"
+#include "platform/PrivateFiles.h"
 
 namespace mevo {
 
@@ -12,14 +13,34 @@ namespace {
 // for it instead of failing at once.
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
+void throwIfFailed(const std::optional<std::string>& failure) {
+    if (failure) throw std::filesystem::filesystem_error(*failure, std::make_error_code(std::errc::io_error));
+}
+
+// Guests' e-mails and phone numbers: the file and the write-ahead log beside it are the
+// owner's alone. SQLite gives the -wal and -shm files it creates the database file's mode,
+// so the file is made 0600 before SQLite opens it; files left at 0644 by an older version
+// are tightened first.
+// A file that cannot be made private is left to SQLite, whose own error then describes it.
+std::filesystem::path privateDatabaseFile(const std::filesystem::path& file) {
+    auto failure = makePrivateFile(file);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (failure) break;
+        failure = tightenIfPresent(file.string() + suffix);
+    }
+    if (failure) logError("DATABASE cannot make its files owner-only", *failure);
+    return file;
+}
+
 std::filesystem::path databaseFilePath(const AppPaths& paths, const std::optional<std::filesystem::path>& location) {
     if (location) {
-        if (location->has_parent_path()) std::filesystem::create_directories(location->parent_path());
-        return *location;
+        // Another caller's folder: only the folders made here are made private.
+        if (location->has_parent_path()) throwIfFailed(createPrivateFolders(location->parent_path()));
+        return privateDatabaseFile(*location);
     }
     if (paths.dataHome.empty()) throw DatabaseError::initFailed("No Application Support directory");
-    std::filesystem::create_directories(paths.supportDirectory());
-    return paths.databaseFile();
+    throwIfFailed(makePrivateFolder(paths.supportDirectory()));
+    return privateDatabaseFile(paths.databaseFile());
 }
 
 }  // namespace

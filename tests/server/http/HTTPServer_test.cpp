@@ -262,13 +262,20 @@ TEST_F(ServerTest, ATakenPortIsTheFailedState) {
     start();
     HTTPServer second;
     std::atomic<int> secondFailures = 0;
+    std::optional<std::string> causeSeenByHook;
     HTTPServerEvents events;
-    events.failed = [&] { ++secondFailures; };
+    events.failed = [&] {
+        causeSeenByHook = second.failureCause();
+        ++secondFailures;
+    };
     second.setEvents(events);
+    EXPECT_FALSE(second.failureCause());
     EXPECT_NO_THROW(second.start(port));
     ASSERT_TRUE(eventually([&] { return secondFailures.load() > 0; }));
     EXPECT_FALSE(second.isRunning());
+    EXPECT_EQ(causeSeenByHook, "Address already in use");
     EXPECT_TRUE(log.waitFor("ERROR SERVER listener failed"));
+    EXPECT_TRUE(log.waitFor("ERROR SERVER listener failed on port " + std::to_string(port) + ": Address already in use"));
     second.stop();
     EXPECT_EQ(secondFailures.load(), 1);
     EXPECT_EQ(log.count("SERVER listener cancelled"), 0);

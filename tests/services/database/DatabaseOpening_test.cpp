@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "platform/Crypto.h"
 #include "services/database/DatabaseFixture.h"
@@ -217,6 +218,40 @@ TEST_F(DatabaseOpeningTest, DeleteAllDataStopsAtTheFirstTableThatRefuses) {
     EXPECT_EQ(query("SELECT (SELECT count(*) FROM job_items), (SELECT count(*) FROM print_jobs), "
                     "(SELECT count(*) FROM orders), (SELECT count(*) FROM kiosk_events);"),
               "0|0|1|1");
+}
+
+}  // namespace
+}  // namespace mevo
+
+namespace mevo {
+namespace {
+
+mode_t databaseModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 07777;
+    return info.st_mode & 07777;
+}
+
+// Guests' contact details: the file, its write-ahead log and shared memory and their folder
+// are the owner's alone, also when an older version left them readable by others.
+TEST_F(DatabaseOpeningTest, TheFileItsLogAndItsFolderAreOwnerOnlyFreshOrFromBefore) {
+    const auto folder = file().parent_path();
+    const std::filesystem::path wal = file().string() + "-wal", shm = file().string() + "-shm";
+    {
+        auto fresh = open();
+        EXPECT_EQ(databaseModeOf(file()), 0600u);
+        EXPECT_EQ(databaseModeOf(wal), 0600u);
+        EXPECT_EQ(databaseModeOf(shm), 0600u);
+        EXPECT_EQ(databaseModeOf(folder), 0700u);
+        // An older version's modes, with the log still there as a kill leaves it.
+        for (const auto& path : {file(), wal, shm}) ::chmod(path.c_str(), 0644);
+        ::chmod(folder.c_str(), 0755);
+    }
+    std::ofstream(wal, std::ios::app).flush();  // the clean close removed it; a kill would not
+    ::chmod(wal.c_str(), 0644);
+    auto reopened = open();
+    for (const auto& path : {file(), wal}) EXPECT_EQ(databaseModeOf(path), 0600u) << path;
+    EXPECT_EQ(databaseModeOf(folder), 0700u);
 }
 
 }  // namespace
