@@ -235,6 +235,9 @@ nlohmann::json requestBody(const EntitlementGrant& grant) {
 
 namespace {
 
+constexpr std::size_t kAnyPrefixLength = 4;
+constexpr std::size_t kTillIdLength = 8;
+
 bool isAsciiLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isAsciiLetterOrDigit(char c) { return isAsciiLowerOrDigit(c) || (c >= 'A' && c <= 'Z'); }
 
@@ -244,22 +247,29 @@ bool isWellFormedTillKey(const std::string& text, const std::string& prefix) {
     const std::string key = unicode::trimWhiteSpace(text);
     std::string_view rest = key;
     if (prefix.empty()) {
-        if (rest.size() < 4 || !std::all_of(rest.begin(), rest.begin() + 4, isAsciiLetterOrDigit)) return false;
-        rest.remove_prefix(4);
+        if (rest.size() < kAnyPrefixLength ||
+            !std::all_of(rest.begin(), rest.begin() + kAnyPrefixLength, isAsciiLetterOrDigit)) {
+            return false;
+        }
+        rest.remove_prefix(kAnyPrefixLength);
     } else {
         if (!rest.starts_with(prefix)) return false;
         rest.remove_prefix(prefix.size());
     }
-    if (rest.size() < 9 || !std::all_of(rest.begin(), rest.begin() + 8, isAsciiLowerOrDigit) || rest[8] != '_') return false;
-    rest.remove_prefix(9);
+    if (rest.size() <= kTillIdLength ||
+        !std::all_of(rest.begin(), rest.begin() + kTillIdLength, isAsciiLowerOrDigit) || rest[kTillIdLength] != '_') {
+        return false;
+    }
+    rest.remove_prefix(kTillIdLength + 1);
     if (unicode::graphemeCount(rest) != 32) return false;
     return rest.find_first_of("\r\n") == std::string_view::npos && unicode::isValidUtf8(rest);
 }
 
 std::string maskedTillKey(const std::string& text, const std::string& prefix) {
     if (!isWellFormedTillKey(text, prefix)) return {};
-    const std::string key = unicode::trimWhiteSpace(text);
-    return key.substr(0, key.find('_')) + "…";
+    // Cut by length, not at the first "_": a prefix may hold one itself.
+    const std::size_t shown = (prefix.empty() ? kAnyPrefixLength : prefix.size()) + kTillIdLength;
+    return unicode::trimWhiteSpace(text).substr(0, shown) + "…";
 }
 
 }  // namespace mevo::entitlement_rules

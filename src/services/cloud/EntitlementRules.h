@@ -55,7 +55,7 @@ nlohmann::json requestBody(const EntitlementGrant& grant);
 // A till key: the gallery's prefix (`prefix`; empty takes any four ASCII letters or digits),
 // eight lower-case letters or digits, "_", 32 characters other than line breaks.
 bool isWellFormedTillKey(const std::string& text, const std::string& prefix);
-// The key up to its "_" and "…"; empty when it is not well formed.
+// The prefix and the eight characters before the "_", then "…"; empty when not well formed.
 std::string maskedTillKey(const std::string& text, const std::string& prefix);
 
 }  // namespace mevo::entitlement_rules

@@ -53,6 +53,10 @@ EntitlementService::Surroundings EntitlementService::standard(std::shared_ptr<Ap
         if (account.empty()) return std::nullopt;
         return settings->secrets().keychainLoad(kTillEntitlementsKeyAccountPrefix + unicode::toLower(account));
     };
+    made.saveTillKey = [settings](const std::string& key, const std::string& account) {
+        return settings->setTillEntitlementKey(key, account);
+    };
+    made.tillKeyPrefix = [settings] { return settings->tillKeyPrefix(); };
     made.activeSale = [settings, clock]() -> std::optional<Sale> {
         const auto set = storedActiveSet(clock->now(), settings->store());
         if (!set) return std::nullopt;

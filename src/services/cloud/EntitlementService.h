@@ -43,6 +43,9 @@ public:
         std::function<http::ClientReply(const http::ClientRequest&)> send;
         std::function<std::optional<std::string>()> endpoint;  // none: no usable gallery address
         std::function<std::optional<std::string>(const std::string& account)> tillKey;
+        // Stores a non-empty key, deletes for an empty one; false when the store refused.
+        std::function<bool(const std::string& key, const std::string& account)> saveTillKey;
+        std::function<std::string()> tillKeyPrefix;  // the gallery's fixed key prefix; empty: any
         std::function<std::optional<Sale>()> activeSale;
         std::function<Clock::TimePoint()> now;
         std::optional<std::chrono::milliseconds> foldWindow = std::chrono::seconds(5);
@@ -74,6 +77,16 @@ public:
 
     std::vector<EntitlementGrant> loadPending() const;
     std::vector<SentGrant> loadSentHistory() const;
+
+    // Staff's operations. Only a refused grant can be removed; any other id changes nothing.
+    void removePending(const std::string& ledgroId);
+    // Stores the trimmed key for the account (nothing without an account; empty removes it).
+    // The form is the pane's to check. False, with an error line, when it could not be stored.
+    bool setTillKey(const std::string& key, const std::string& account);
+    bool isWellFormedTillKey(const std::string& text) const;
+    // For display: the key up to its "_" and "…"; empty when not well formed.
+    std::string maskedTillKey(const std::string& text) const;
+    static std::string refusalExplanation(const std::string& reason);
 
 private:
     void flush(bool retryRefused, bool rerunIfBusy);

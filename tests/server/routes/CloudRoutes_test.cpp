@@ -15,6 +15,7 @@
 #include "state/SettingsCatalogue.h"
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
+#include "support/SqliteTool.h"
 
 namespace mevo::testing {
 namespace {
@@ -81,6 +82,26 @@ TEST_F(CloudRoutesTest, AContactIsUploadedAfterTheReply) {
     EXPECT_TRUE(log.waitFor("CONTACT uploaded code AB12 (userdata:true email:true sms:true)"));
     server.context.contactUploads->waitIdle();
     EXPECT_TRUE(server.context.database->recentContacts(1).front().uploaded);
+}
+
+TEST_F(CloudRoutesTest, AContactThatCouldNotBeSavedStartsNoUpload) {
+    // A contact already waiting: any pass would upload it.
+    ASSERT_TRUE(server.context.database->insertContact("EARLY", "e@b.c", std::nullopt, std::nullopt, false, std::nullopt));
+    const auto database = server.home.paths().databaseFile();
+    sqliteQuery(database,
+                "CREATE TRIGGER refuse_contacts BEFORE INSERT ON contacts BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const auto refused = post("/contacts", json{{"code", "AB12"}, {"email", "a@b.c"}}.dump());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 500);
+    server.context.contactUploads->waitIdle();  // a pass asked for before the reply would be done now
+    EXPECT_TRUE(gallery.requests().empty());
+    EXPECT_FALSE(server.context.database->recentContacts(1).front().uploaded);
+
+    // Once contacts are stored again, the next one's pass takes the waiting one with it.
+    sqliteQuery(database, "DROP TRIGGER refuse_contacts;");
+    EXPECT_EQ(post("/contacts", json{{"code", "CD34"}, {"email", "a@b.c"}}.dump())->status, 200);
+    EXPECT_TRUE(log.waitFor("CONTACT uploaded code EARLY"));
+    EXPECT_TRUE(log.waitFor("CONTACT uploaded code CD34"));
 }
 
 TEST_F(CloudRoutesTest, TheVideoHeroIsCheckedThenForwarded) {

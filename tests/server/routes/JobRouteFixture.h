@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -54,7 +55,12 @@ inline std::vector<std::string> filesBelow(const std::filesystem::path& folder) 
 
 class JobRouteTest : public ::testing::Test {
 protected:
-    JobRouteTest() : server({.workerThreads = 8, .extraRoutes = nullptr, .services = installServices}) {
+    // `more` adds to (or replaces) the services once the job, image and intake ones stand.
+    explicit JobRouteTest(std::function<void(RouteTestServer&)> more = nullptr)
+        : server({.workerThreads = 8, .extraRoutes = nullptr, .services = [more](RouteTestServer& s) {
+                      installServices(s);
+                      if (more) more(s);
+                  }}) {
         writeFileText(templates() / "4x6.xml", kTemplate);
         writeFileText(base() / "Packages" / "4x6.xml", package("4x6", "PLU-46"));
         writeFileText(base() / "Packages" / "5x7.xml", package("5x7", "PLU-57"));

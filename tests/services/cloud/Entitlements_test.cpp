@@ -13,8 +13,11 @@
 #include "platform/http/HttpClient.h"
 #include "services/cloud/EntitlementRules.h"
 #include "services/cloud/EntitlementService.h"
+#include "services/credentials/CredentialSet.h"
 #include "services/intake/EntitlementTask.h"
 #include "state/AppSettings.h"
+#include "state/SecretStore.h"
+#include "state/SettingsCatalogue.h"
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -44,6 +47,17 @@ protected:
             const auto it = tillKeys.find(account);
             return it == tillKeys.end() ? std::nullopt : std::optional<std::string>(it->second);
         };
+        surroundings.saveTillKey = [this](const std::string& key, const std::string& account) {
+            if (refuseTillKeys) return false;
+            if (account.empty()) return true;
+            if (key.empty()) {
+                tillKeys.erase(account);
+            } else {
+                tillKeys[account] = key;
+            }
+            return true;
+        };
+        surroundings.tillKeyPrefix = [this] { return settings->tillKeyPrefix(); };
         surroundings.activeSale = [this] { return sale; };
         surroundings.now = [clock = clock] { return clock->now(); };
         surroundings.foldWindow = std::nullopt;  // passes are started by the test
@@ -82,6 +96,7 @@ protected:
     testing::FakeHttpServer gallery;
     std::shared_ptr<http::HttpClient> client = std::make_shared<http::HttpClient>(loopbackOnly());
     std::map<std::string, std::string> tillKeys;
+    bool refuseTillKeys = false;
     std::optional<EntitlementService::Sale> sale = EntitlementService::Sale{"acct1", "LOC-0042"};
     std::unique_ptr<EntitlementService> service;
 };
@@ -318,6 +333,121 @@ TEST_F(Entitlements, TheKioskStepsMakeTheirCallsInOrder) {
     EXPECT_EQ(pending[2].quantity, 2);
     jobEntitlementTask({"J3", 3, "PRINT", std::nullopt}, nullptr)();  // no service: nothing
     service = nullptr;
+}
+
+TEST_F(Entitlements, StaffRemoveOnlyARefusedGrant) {
+    service->packageSold("A1", "PKG", 1);
+    answer({json(R"({"msg":"unknown plucode"})")});
+    pass();
+    service->grant("B2", 1, std::nullopt);  // waiting, never refused
+    const auto before = service->loadPending();
+    ASSERT_EQ(before.size(), 2u);
+    const auto refused = before[0].ledgroId;
+    const auto waiting = before[1].ledgroId;
+
+    for (const auto& id : {waiting, std::string("NOPE-26-000000000000"), std::string()}) {
+        service->removePending(id);
+        EXPECT_EQ(service->loadPending(), before) << id;
+    }
+    EXPECT_EQ(capture.count("ENTITLEMENT removed by staff"), 0);
+
+    service->removePending(refused);
+    const auto after = service->loadPending();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].ledgroId, waiting);
+    EXPECT_TRUE(capture.waitFor("ENTITLEMENT removed by staff — code=A1 ledgroid=" + refused +
+                                " sale=PKG reason=unknown plucode"));
+
+    // Gone for good: staff's retry sends only the other one.
+    answer({json(R"({"msg":"success"})")});
+    service->retryPending();
+    service->waitIdle();
+    ASSERT_EQ(gallery.requests().size(), 2u);
+    EXPECT_EQ(sentBody(1)["ledgroid"], waiting);
+}
+
+// The standard surroundings, so the key the pane stores is the one a grant is sent with.
+TEST_F(Entitlements, AStaffTillKeyIsStoredTrimmedAndRidesWithItsAccountsGrants) {
+    auto& store = settings->store();
+    store.set(settings_catalogue::galleryUploadBaseURL.key, gallery.url(""));
+    CredentialSet set;
+    set.name = "Venue";
+    set.rk7Account = "Harbor";
+    set.rk7Location = "LOC-0042";
+    store.set(settings_catalogue::credentialSets.key, nlohmann::json::array({toJson(set)}).dump());
+    auto surroundings = EntitlementService::standard(settings, client, clock);
+    surroundings.foldWindow = std::nullopt;
+    service = std::make_unique<EntitlementService>(std::move(surroundings));
+
+    ASSERT_TRUE(service->setTillKey("  " + std::string(kTillKey) + "\r\n", "Harbor"));
+    EXPECT_TRUE(capture.waitFor("ENTITLEMENT till key saved for account Harbor"));
+    EXPECT_EQ(settings->secrets().keychainLoad("tillEntitlementsKey.harbor"), kTillKey);
+    service->grant("A1", 1, std::nullopt);
+    answer({json(R"({"msg":"success"})")});
+    pass();
+    ASSERT_EQ(gallery.requests().size(), 1u);
+    EXPECT_EQ(gallery.requests()[0].request.header("x-api-key"), kTillKey);
+
+    ASSERT_TRUE(service->setTillKey(" \t\n", "Harbor"));
+    EXPECT_TRUE(capture.waitFor("ENTITLEMENT till key removed for account Harbor"));
+    EXPECT_FALSE(settings->secrets().keychainLoad("tillEntitlementsKey.harbor"));
+    service->grant("B2", 1, std::nullopt);
+    answer({json(R"({"msg":"success"})")});
+    pass();
+    ASSERT_EQ(gallery.requests().size(), 2u);
+    EXPECT_FALSE(gallery.requests()[1].request.header("x-api-key"));
+    EXPECT_EQ(capture.text().find(kTillKey), std::string::npos);
+}
+
+TEST_F(Entitlements, ATillKeyTheStoreRefusesIsNotReportedSaved) {
+    refuseTillKeys = true;
+    EXPECT_FALSE(service->setTillKey(kTillKey, "acct1"));
+    EXPECT_TRUE(capture.waitFor("ERROR ENTITLEMENT till key could not be saved for account acct1"));
+    EXPECT_EQ(capture.count("ENTITLEMENT till key saved"), 0);
+    EXPECT_EQ(capture.text().find(kTillKey), std::string::npos);
+}
+
+TEST_F(Entitlements, TillKeysFollowThePrefixSettingAndAreNeverShownPastTheirId) {
+    const std::string secret = "0123456789abcdef0123456789abcdef";
+    const struct {
+        const char* prefix;
+        std::string key;
+        const char* masked;  // empty: not well formed
+    } cases[] = {
+        {"", "ABCDefgh1234_" + secret + "\n", "ABCDefgh1234…"},
+        {"", "AB-Defgh1234_" + secret, ""},     // the prefix must be letters or digits
+        {"", "ABCDEFGH1234_" + secret, ""},     // the till id is lower case
+        {"", "ABCDefgh1234_" + secret + "x", ""},  // 33 after the "_"
+        {"XYZ", "ABCDefgh1234_" + secret, ""},  // another prefix
+        {"XYZ", "XYZefgh1234_" + secret, "XYZefgh1234…"},
+        {"tk_", "tk_abcd1234_" + secret, "tk_abcd1234…"},  // an "_" in the prefix is not the cut
+        {"tk_", "tk_abcd1234_" + secret.substr(0, 15) + "\n" + secret.substr(0, 16), ""},  // a line break inside
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + c.key);
+        settings->store().set(settings_catalogue::tillKeyPrefix.key, c.prefix);
+        EXPECT_EQ(service->maskedTillKey(c.key), c.masked);
+        EXPECT_EQ(service->isWellFormedTillKey(c.key), std::string(c.masked) != "");
+    }
+}
+
+TEST(EntitlementRules, EachRefusalIsExplainedToStaff) {
+    const struct {
+        const char* reason;
+        const char* text;
+    } cases[] = {
+        {"unknown plucode", "This package's code isn't on the account's price lists at Galvora. Add it there, then Retry."},
+        {"unable to get account",
+         "Galvora couldn't find this account name. A passing problem at Galvora looks the same, so Mevo keeps trying by "
+         "itself."},
+        {"unable to get location",
+         "Galvora couldn't find this location code on the account. A passing problem at Galvora looks the same, so Mevo "
+         "keeps trying by itself."},
+        {"no code sent", "This sale has no photo code, so there's no customer to give it to."},
+        {"invalid quantity", "Galvora said: invalid quantity"},
+        {"Unknown plucode", "Galvora said: Unknown plucode"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EntitlementService::refusalExplanation(c.reason), c.text) << c.reason;
 }
 
 TEST(EntitlementRules, RetryAfterIsReadAsBoundedSeconds) {
