@@ -55,12 +55,19 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
-    // Whether the last lock handed out is still open somewhere.
-    bool lockOpen() {
-        std::lock_guard lock(mutex_);
-        if (locks_.empty()) return false;
-        pollfd entry{locks_.back().get(), POLLIN, 0};
-        return ::poll(&entry, 1, 0) == 0;
+    // Whether the last lock handed out is still open somewhere now.
+    bool lockOpen() { return !lockClosedWithin(0); }
+    // Waits for every copy of the last lock to be closed. The reply that carried it holds a
+    // copy of its own until GDBus has sent and freed it, a moment after the client has it.
+    bool lockClosedWithin(int milliseconds) {
+        int fd = -1;
+        {
+            std::lock_guard lock(mutex_);
+            if (locks_.empty()) return true;
+            fd = locks_.back().get();
+        }
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, milliseconds) > 0;
     }
 
 private:
@@ -172,14 +179,14 @@ TEST_F(SleepInhibitorTest, HoldsTheLoginManagersLockUntilReleased) {
 
     inhibitor->release();
     EXPECT_FALSE(inhibitor->held());
-    EXPECT_FALSE(login1.lockOpen()) << "release closes the only copy of the lock";
+    EXPECT_TRUE(login1.lockClosedWithin(5000)) << "release closes the only copy of the lock";
     inhibitor->release();
 
     ASSERT_TRUE(inhibitor->hold(error)) << error;
     EXPECT_EQ(login1.requests().size(), 2u);
     EXPECT_TRUE(login1.lockOpen());
     inhibitor.reset();
-    EXPECT_FALSE(login1.lockOpen()) << "an inhibitor that goes away lets the machine sleep";
+    EXPECT_TRUE(login1.lockClosedWithin(5000)) << "an inhibitor that goes away lets the machine sleep";
 }
 
 TEST_F(SleepInhibitorTest, ARefusalOrAMissingManagerFailsWithItsText) {
