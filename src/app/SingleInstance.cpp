@@ -25,7 +25,10 @@ std::filesystem::path runtimeFolder(const AppPaths& paths) {
 }  // namespace
 
 std::filesystem::path instanceSocketPath(const AppPaths& paths) {
-    const auto data = std::filesystem::weakly_canonical(paths.supportDirectory());
+    // The same folder reached by another spelling is the same instance.
+    std::error_code error;
+    auto data = std::filesystem::weakly_canonical(paths.supportDirectory(), error);
+    if (error) data = paths.supportDirectory().lexically_normal();
     return runtimeFolder(paths) / ("mevo-" + sha256Hex(data.string()).substr(0, 16) + ".sock");
 }
 
