@@ -10,8 +10,10 @@ std::string helpText(const std::string& program, const AppPaths& paths, bool und
     const auto& port = settings_catalogue::serverPort;
     const std::string defaultPort = std::to_string(port.fallback);
     std::string text;
-    text += "Usage: " + program + " [--headless] [--help] [--version]\n\n";
-    text += std::string(kProductName) + ": the venue server and administration app of the photo kiosks.\n\n";
+    text += "Usage: " + program + " [--headless] [--help] [--version] [LINK]\n\n";
+    text += std::string(kProductName) + ": the venue server and administration app of the photo kiosks.\n";
+    text += "Started again while it runs, it brings the running one to the front, or hands it LINK,\n";
+    text += "and exits.\n\n";
     text += "  --headless   run the server and background services without a window\n";
     text += "  --help       show this help and exit\n";
     text += "  --version    show the version and exit\n\n";

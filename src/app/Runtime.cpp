@@ -2,8 +2,12 @@
 
 #include <asio/post.hpp>
 #include <csignal>
+#include <string_view>
+#include <utility>
 
+#include "app/SingleInstance.h"
 #include "platform/BackgroundExecutor.h"
+#include "platform/InstanceChannel.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/ThreadName.h"
@@ -55,6 +59,8 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
 Runtime::~Runtime() {
+    // Its thread posts to the main loop and reads nothing else: stopped before anything goes.
+    instanceChannel_.reset();
     // Before the client and the server: its loop's transfer ends and its thread is joined.
     if (services_.remotePrint) services_.remotePrint->stop();
     // First: a handler or background task waiting on an outside service ends now, so neither
@@ -255,6 +261,47 @@ void Runtime::didFinishLaunching() {
     // Payments still pending from before the restart: the provider is asked about them once.
     services_.background->post("payment recovery", [providers = services_.paymentProviders] { providers->recoverAtLaunch(); });
     notices_.launched();
+    launched_ = true;
+    for (const auto& link : std::exchange(heldLinks_, {})) handleLink(link);
+}
+
+void Runtime::adoptInstanceChannel(std::unique_ptr<InstanceChannel> channel) {
+    instanceChannel_ = std::move(channel);
+    if (!instanceChannel_) return;
+    instanceChannel_->listen([this](std::string message) {
+        post([this, message = std::move(message)] { handleInstanceMessage(message); });
+    });
+}
+
+// Nothing of a message is logged: an unknown one may still carry a link with its token.
+void Runtime::handleInstanceMessage(const std::string& message) {
+    const auto parsed = parseInstanceMessage(message);
+    switch (parsed.kind) {
+        case InstanceMessage::Kind::openLink:
+            handleLink(parsed.link);
+            break;
+        case InstanceMessage::Kind::front:
+            if (bringToFront_) bringToFront_();
+            break;
+        case InstanceMessage::Kind::unknown:
+            break;
+    }
+}
+
+void Runtime::handleLink(const std::string& url) {
+    // Enough for any real hand-off; a flood before launch ends is dropped, not kept.
+    constexpr std::size_t kMostHeldLinks = 16;
+    if (!launched_) {
+        if (heldLinks_.size() < kMostHeldLinks) heldLinks_.push_back(url);
+        return;
+    }
+    constexpr std::string_view kResultScheme = "kiosk-mevo:";
+    if (!url.starts_with(kResultScheme) || !services_.paymentProviders) return;
+    // The check reads the secret store and the settling writes the sessions file: off the
+    // main loop, which never waits on either.
+    services_.background->post("payment result", [providers = services_.paymentProviders, url] {
+        providers->vendrel().handleVendrelCallback(url);
+    });
 }
 
 void Runtime::scheduleSeenKioskFlush() {

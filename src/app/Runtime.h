@@ -6,7 +6,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/HangupSignal.h"
 #include "app/SupervisorNotices.h"
@@ -17,6 +19,7 @@
 
 namespace mevo {
 
+class InstanceChannel;
 namespace http {
 class HTTPServer;
 }
@@ -63,6 +66,16 @@ public:
     // What the kiosk API handlers of a new server are given: the services of this moment.
     routes::RouteContext routeContext();
 
+    // Before run(): this home's instance channel. Messages of later starts of the program
+    // reach the main loop: a link to open, or a request to show the window.
+    void adoptInstanceChannel(std::unique_ptr<InstanceChannel> channel);
+    // Before run(): how the window comes to the front (the desktop app's; headless none).
+    void setBringToFront(std::function<void()> bringToFront) { bringToFront_ = std::move(bringToFront); }
+    // Main loop: a link opened in the program. Held until launch has finished; then a
+    // "kiosk-mevo" link (exact scheme) is a payment result for the payment application's
+    // handler, and any other link is ignored. Links carry a token: none is ever logged.
+    void handleLink(const std::string& url);
+
     // The kiosk server once started (main loop only); none before launch or when automatic
     // start is off.
     http::HTTPServer* server() const { return server_.get(); }
@@ -84,6 +97,7 @@ private:
     void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
     void loadThemes();
     void scheduleThemeRescan();
+    void handleInstanceMessage(const std::string& message);
 
     AppPaths paths_;
     std::shared_ptr<const Clock> clock_;
@@ -98,6 +112,10 @@ private:
     std::thread imageIndexBuild_;
     asio::steady_timer seenKioskFlush_{mainLoop_.context()};
     asio::steady_timer themeRescan_{mainLoop_.context()};
+    std::function<void()> bringToFront_;
+    bool launched_ = false;              // main loop only
+    std::vector<std::string> heldLinks_;  // main loop only: links opened before launch finished
+    std::unique_ptr<InstanceChannel> instanceChannel_;
     // Last: destroyed first, while the state its events post to still exists.
     std::unique_ptr<http::HTTPServer> server_;
 };

@@ -153,6 +153,8 @@ TEST(ProgramTest, HelpVersionAndUnknownOptions) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected << "\n" << help;
     }
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--bogus"}, output)), 2);
+    // One link at most: a second is refused before anything starts.
+    EXPECT_EQ(waitForExit(startProgram(home.path(), {"kiosk-mevo://a", "kiosk-mevo://b"}, output)), 2);
 }
 
 }  // namespace

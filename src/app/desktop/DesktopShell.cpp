@@ -21,6 +21,19 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     useApplicationIdentity();
     // Before the server can start, so GET /displays never answers an empty list here.
     DisplaySnapshot displays(runtime.services().displays);
+    // A later start of the program asks for the window: shown, raised and given the focus.
+    runtime.setBringToFront([&app] {
+        QMetaObject::invokeMethod(&app, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<MainWindow*>(widget);
+                if (!window) continue;
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->activateWindow();
+            }
+        }, Qt::QueuedConnection);
+    });
 
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
