@@ -11,11 +11,7 @@ RouteHandler notImplementedHandler(const RouteContext&) {
     return BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); });
 }
 
-// Remote printing and receipts.
-RouteHandler remotePrintStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler remotePrintTriggerHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler remotePrintResetHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImplementedHandler(context); }
+// Receipts.
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
