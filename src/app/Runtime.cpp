@@ -27,6 +27,9 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "services/registration/RegistrationBridge.h"
+#include "services/cloud/ContactUploadService.h"
+#include "services/cloud/EntitlementService.h"
+#include "services/cloud/PhotoFindingForwarder.h"
 #include "services/themes/ThemeLaunch.h"
 #include "services/themes/ThemeService.h"
 #include "services/pairing/PairingCenter.h"
@@ -61,6 +64,9 @@ Runtime::~Runtime() {
     // Charges waiting on the point-of-sale service end now; their sessions stay pending.
     if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
     if (services_.folderSync) services_.folderSync->stop();  // a pass ends after its batch
+    if (services_.contactUploads) services_.contactUploads->stop();
+    if (services_.photoFinding) services_.photoFinding->stop();
+    if (services_.entitlements) services_.entitlements->stop();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -85,6 +91,13 @@ void Runtime::create() {
     services_.bookmarks = std::make_shared<BookmarkService>(std::shared_ptr<SettingsStore>(services_.settings, &services_.settings->store()));
     services_.bookmarks->resolveAll();
     openDatabase();
+    if (services_.database) {
+        services_.contactUploads = std::make_shared<ContactUploadService>(services_.settings, services_.database,
+                                                                          services_.httpClient, clock_);
+    }
+    services_.photoFinding = std::make_shared<PhotoFindingForwarder>(services_.settings, services_.httpClient, clock_);
+    services_.entitlements = std::make_shared<EntitlementService>(
+        EntitlementService::standard(services_.settings, services_.httpClient, clock_));
     const auto folders = WorkFolders::resolve(*services_.settings, services_.bookmarks.get());
     services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
     services_.photoGuards = std::make_shared<PhotoFileGuards>();
@@ -96,7 +109,8 @@ void Runtime::create() {
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background,
-                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog});
+                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog},
+                                                   EntitlementStarts{{}, {}, services_.entitlements});
     RemotePrintWork remoteWork;
     remoteWork.database = services_.database;
     remoteWork.jobs = services_.jobs;

@@ -9,9 +9,11 @@ class AppState;
 class BackgroundExecutor;
 class BookmarkService;
 class CatalogService;
+class ContactUploadService;
 class CredentialManager;
 class DatabaseService;
 class DisplayProvider;
+class EntitlementService;
 class FolderSyncCoordinator;
 class ImageService;
 class JobIntake;
@@ -23,6 +25,7 @@ class PairingCenter;
 class PaymentCenter;
 class PaymentProviders;
 class PhotoFileGuards;
+class PhotoFindingForwarder;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -75,6 +78,10 @@ struct ServiceSet {
     std::shared_ptr<FolderSyncCoordinator> folderSync;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
+    // Cloud links, each on workers of its own. `contactUploads` is null without a database.
+    std::shared_ptr<ContactUploadService> contactUploads;
+    std::shared_ptr<PhotoFindingForwarder> photoFinding;
+    std::shared_ptr<EntitlementService> entitlements;
 
     // Process-wide centres: they outlive server restarts.
     std::shared_ptr<KioskCommandCenter> commandCenter;

@@ -103,6 +103,8 @@ bool AppSettings::featureThemedMode() const { return read(catalogue::featureThem
 bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBackgrounds); }
 bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }
 bool AppSettings::sendEmail() const { return read(catalogue::sendEmail); }
+bool AppSettings::sendSMS() const { return read(catalogue::sendSMS); }
+std::string AppSettings::tillKeyPrefix() const { return read(catalogue::tillKeyPrefix); }
 bool AppSettings::orderSheetPrintCustomerDetails() const { return read(catalogue::orderSheetPrintCustomerDetails); }
 bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogue::orderDetailsShowCustomerDetails); }
 std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue::orderSheetHoldSeconds); }

@@ -94,6 +94,8 @@ public:
     bool featureBackgrounds() const;
     bool registrationRequireConfirm() const;
     bool sendEmail() const;
+    bool sendSMS() const;  // false when absent
+    std::string tillKeyPrefix() const;
     bool orderSheetPrintCustomerDetails() const;
     bool orderDetailsShowCustomerDetails() const;
     std::int64_t orderSheetHoldSeconds() const;

@@ -160,6 +160,9 @@ inline constexpr kind::NonEmptyText internetProbeURL{"internetProbeURL", "https:
 
 // Guests, the main window and the till
 inline constexpr kind::TypedFlag sendEmail{"sendEmail"};
+inline constexpr kind::FlagOffWhenAbsent sendSMS{"sendSMS"};
+// The gallery service's fixed till-key prefix; empty takes any four ASCII letters or digits.
+inline constexpr kind::Text tillKeyPrefix{"tillKeyPrefix", ""};
 inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read

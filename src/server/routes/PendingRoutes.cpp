@@ -15,7 +15,4 @@ RouteHandler notImplementedHandler(const RouteContext&) {
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
-// Mail domains, browsing and image management.
-RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
 }  // namespace mevo::routes
