@@ -9,6 +9,7 @@
 #include "platform/ThreadName.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
+#include "platform/print/CupsPrintSystem.h"
 #include "server/AuthenticationGate.h"
 #include "server/KioskCommandCenter.h"
 #include "server/http/HTTPServer.h"
@@ -119,6 +120,7 @@ void Runtime::create() {
     services_.remotePrint = std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_,
                                                                  services_.settings, RemotePrintTimeouts(),
                                                                  std::move(remoteWork));
+    services_.printSystem = std::make_shared<CupsPrintSystem>();
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();

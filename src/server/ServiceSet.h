@@ -26,6 +26,7 @@ class PaymentCenter;
 class PaymentProviders;
 class PhotoFileGuards;
 class PhotoFindingForwarder;
+class PrintSystem;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -56,6 +57,8 @@ struct ServiceSet {
     MainLoop* mainLoop = nullptr;
     // Where work starts that no reply waits for (uploads, forwards, charges).
     std::shared_ptr<BackgroundExecutor> background;
+    // The machine's printers, shared by receipts and order sheets.
+    std::shared_ptr<PrintSystem> printSystem;
 
     // Services. `database` is null when kiosk.db could not be opened and `themes` when there
     // is no theme service: routes answer through requireDatabase / requireThemes.
