@@ -27,6 +27,7 @@
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
+#include "services/receipts/ReceiptService.h"
 #include "services/registration/RegistrationBridge.h"
 #include "services/cloud/ContactUploadService.h"
 #include "services/cloud/EntitlementService.h"
@@ -121,6 +122,7 @@ void Runtime::create() {
                                                                  services_.settings, RemotePrintTimeouts(),
                                                                  std::move(remoteWork));
     services_.printSystem = std::make_shared<CupsPrintSystem>();
+    services_.receipts = std::make_shared<ReceiptService>(services_.settings, services_.printSystem);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();

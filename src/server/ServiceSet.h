@@ -27,6 +27,7 @@ class PaymentProviders;
 class PhotoFileGuards;
 class PhotoFindingForwarder;
 class PrintSystem;
+class ReceiptService;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -69,6 +70,8 @@ struct ServiceSet {
     std::shared_ptr<JobService> jobs;
     std::shared_ptr<JobIntake> intake;
     std::shared_ptr<RemotePrintService> remotePrint;
+    // Kiosk checkout receipts, printed through `printSystem`.
+    std::shared_ptr<ReceiptService> receipts;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
     // The venue's registration server, with workers of its own for the lookups that wait on it.
