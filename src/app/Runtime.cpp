@@ -13,6 +13,7 @@
 #include "platform/ThreadName.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
+#include "platform/print/CupsPrintSystem.h"
 #include "server/AuthenticationGate.h"
 #include "server/KioskCommandCenter.h"
 #include "server/http/HTTPServer.h"
@@ -30,6 +31,7 @@
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
+#include "services/receipts/ReceiptService.h"
 #include "services/registration/RegistrationBridge.h"
 #include "services/cloud/ContactUploadService.h"
 #include "services/cloud/EntitlementService.h"
@@ -125,6 +127,8 @@ void Runtime::create() {
     services_.remotePrint = std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_,
                                                                  services_.settings, RemotePrintTimeouts(),
                                                                  std::move(remoteWork));
+    services_.printSystem = std::make_shared<CupsPrintSystem>();
+    services_.receipts = std::make_shared<ReceiptService>(services_.settings, services_.printSystem);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();

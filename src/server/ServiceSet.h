@@ -26,6 +26,8 @@ class PaymentCenter;
 class PaymentProviders;
 class PhotoFileGuards;
 class PhotoFindingForwarder;
+class PrintSystem;
+class ReceiptService;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -56,6 +58,8 @@ struct ServiceSet {
     MainLoop* mainLoop = nullptr;
     // Where work starts that no reply waits for (uploads, forwards, charges).
     std::shared_ptr<BackgroundExecutor> background;
+    // The machine's printers, shared by receipts and order sheets.
+    std::shared_ptr<PrintSystem> printSystem;
 
     // Services. `database` is null when kiosk.db could not be opened and `themes` when there
     // is no theme service: routes answer through requireDatabase / requireThemes.
@@ -66,6 +70,8 @@ struct ServiceSet {
     std::shared_ptr<JobService> jobs;
     std::shared_ptr<JobIntake> intake;
     std::shared_ptr<RemotePrintService> remotePrint;
+    // Kiosk checkout receipts, printed through `printSystem`.
+    std::shared_ptr<ReceiptService> receipts;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
     // The venue's registration server, with workers of its own for the lookups that wait on it.

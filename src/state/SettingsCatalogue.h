@@ -148,6 +148,9 @@ inline constexpr kind::Text onlineFulfillmentPath{"onlineFulfillmentPath", ""};
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
 inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
 inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
+inline constexpr kind::FlagOffWhenAbsent receiptPrinterEnabled{"receiptPrinterEnabled"};
+// Empty: the print system's default printer.
+inline constexpr kind::Text receiptPrinterName{"receiptPrinterName", ""};
 
 // Outside services: none built in; empty until staff set them
 inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};

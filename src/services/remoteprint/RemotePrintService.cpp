@@ -26,6 +26,14 @@ RemotePrintService::~RemotePrintService() {
     if (auto loop = takeLoop()) endLoop(*loop);
 }
 
+void RemotePrintService::postPoll(std::string name, std::function<void()> task) {
+    pollCalls_.post(std::move(name), std::move(task));
+}
+
+void RemotePrintService::postCall(std::string name, std::function<void()> task) {
+    otherCalls_.post(std::move(name), std::move(task));
+}
+
 void RemotePrintService::start() {
     {
         const std::lock_guard lock(mutex_);

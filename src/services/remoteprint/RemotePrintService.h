@@ -18,6 +18,7 @@
 
 #include "models/RemotePrintAuthResult.h"
 #include "models/RemotePrintJob.h"
+#include "platform/BackgroundExecutor.h"
 #include "platform/Clock.h"
 #include "platform/FileMove.h"
 #include "platform/SteadyClock.h"
@@ -96,6 +97,12 @@ public:
     // The wait between polls for the interval setting: below 1 gives 30 s, up to 10 gives
     // 10 s, longer ones that many seconds, at most one day.
     static std::chrono::seconds pollInterval(std::int64_t setting);
+
+    // Runs a blocking call for a request off the server's workers: `postPoll` for poll-now
+    // (waits its turn behind other polls), `postCall` for the other calls, so a waiting poll
+    // never holds up a reset or a fetch. Tasks still queued when the service goes are dropped.
+    void postPoll(std::string name, std::function<void()> task);
+    void postCall(std::string name, std::function<void()> task);
 
     // Asks for the next order, turns it into print jobs and confirms it; true only then.
     // Polls run one at a time: a second caller waits and then asks for its own order, so an
@@ -219,6 +226,10 @@ private:
     std::mutex pollMutex_;
     mutable std::mutex formatterMutex_;
     const std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
+
+    // Last, so they are stopped (running calls finished) before anything a call uses goes.
+    BackgroundExecutor pollCalls_{1};
+    BackgroundExecutor otherCalls_{2};
 };
 
 }  // namespace mevo
