@@ -89,6 +89,17 @@ std::error_code copyIntoPlace(const fs::path& from, const fs::path& to, Placemen
     return {};
 }
 
+std::error_code copyFileIntoPlace(const fs::path& from, const fs::path& to, Placement placement) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(from, error);
+    if (error) return error;
+    const auto status = fs::status(resolved, error);
+    if (error) return error;
+    if (fs::is_directory(status)) return std::make_error_code(std::errc::is_a_directory);
+    if (!fs::is_regular_file(status)) return std::make_error_code(std::errc::not_supported);
+    return copyIntoPlace(resolved, to, placement);
+}
+
 std::error_code moveIntoPlace(const fs::path& from, const fs::path& to) {
     const auto moved = moveWithoutReplacing(from, to);
     if (!moved) return {};

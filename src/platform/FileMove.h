@@ -20,6 +20,12 @@ enum class Placement { keepExisting, replaceExisting };
 std::error_code copyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                               Placement placement = Placement::keepExisting);
 
+// copyIntoPlace for one regular file chosen by staff: `from` is resolved through its links
+// first, so the copy is the file's bytes, never a link; a folder or anything but a regular
+// file fails with EISDIR or ENOTSUP before anything is written.
+std::error_code copyFileIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                  Placement placement = Placement::keepExisting);
+
 // Moves a file or a folder tree to `to`, never replacing one there. Across file systems, or
 // where a folder cannot be moved without replacing, it is copied into place and then removed;
 // when that removal fails the copy stays and the error is returned.
