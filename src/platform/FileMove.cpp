@@ -81,9 +81,17 @@ std::error_code copyIntoPlace(const fs::path& from, const fs::path& to, Placemen
     }
     if (placement == Placement::keepExisting) {
         if (auto moveError = moveWithoutReplacing(temp, to)) return failed(moveError);
-    } else {
-        fs::rename(temp, to, error);
-        if (error) return failed(error);
+    } else if (::rename(temp.c_str(), to.c_str()) != 0) {
+        // A folder (or a file in a folder's place) cannot be renamed over: the two swap in one
+        // step, and the old tree, now under the hidden name, goes.
+        const int renameError = errno;
+        if (renameError != ENOTEMPTY && renameError != EEXIST && renameError != EISDIR && renameError != ENOTDIR) {
+            return failed({renameError, std::generic_category()});
+        }
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+            return failed({errno, std::generic_category()});
+        }
+        fs::remove_all(temp, error);
     }
     syncPath(to.parent_path());  // best effort: the rename itself already happened
     return {};

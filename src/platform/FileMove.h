@@ -14,9 +14,10 @@ enum class Placement { keepExisting, replaceExisting };
 
 // Copies a file or a whole folder tree to `to` so that `to` appears complete or not at all:
 // the copy is made under a hidden name beside the target, flushed to disk, then renamed into
-// place. With keepExisting an existing target fails with EEXIST. Anything but regular files,
-// folders and links (a FIFO, a socket, a device) fails the copy with ENOTSUP instead of being
-// read. On failure the hidden copy is removed and `to` is as it was.
+// place. With keepExisting an existing target fails with EEXIST; with replaceExisting a file
+// is renamed over and a folder exchanged with the new tree in one step, then removed.
+// Anything but regular files, folders and links (a FIFO, a socket, a device) fails the copy
+// with ENOTSUP instead of being read. On failure the hidden copy is removed and `to` is as it was.
 std::error_code copyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                               Placement placement = Placement::keepExisting);
 

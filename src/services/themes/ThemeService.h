@@ -14,6 +14,7 @@
 #include "models/ThemeImageSlot.h"
 #include "models/ThemeIndex.h"
 #include "platform/Clock.h"
+#include "platform/ZipArchive.h"
 #include "services/themes/ThemeError.h"
 
 namespace mevo {
@@ -126,6 +127,13 @@ public:
     std::optional<std::filesystem::path> assetURL(const std::string& fileName, const std::string& themeName) const;
     // Deletes the theme folder's files of `prefix` (isAssetVariant) for `types`; never fails.
     void deleteAssetFile(const std::string& prefix, const std::set<std::string>& types, const std::string& themeName);
+
+    // A theme carried between installations as one zip: its folder under "<name>/" with a
+    // "bundle.json" naming it and its schedule. An existing destination is replaced.
+    void exportBundle(const std::string& themeName, const std::filesystem::path& destination);
+    // Adds the bundle's theme under a free name (the bundle's, "-Imported", then numbered)
+    // with its schedule entries; returns the name. A crafted archive is refused whole.
+    std::string importBundle(const std::filesystem::path& source, const zip::ExtractLimits& limits = {});
 
     // Makes an old single "theme.json" in the root a theme ("Legacy", "Legacy-2", ...).
     void adoptLegacyThemeFile();
