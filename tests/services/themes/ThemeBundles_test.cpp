@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -69,6 +70,9 @@ const std::string kManifest =
 class ThemeBundleTest : public ::testing::Test, protected testing::ThemeStoreFixture {
 protected:
     void SetUp() override {
+        // Working folders land in this test's own temp folder, not beside other test processes'.
+        fs::create_directories(home.path() / "tmp");
+        ::setenv("TMPDIR", (home.path() / "tmp").c_str(), 1);
         store->createTheme("Autumn", "Autumn Look", testing::plainTheme());
         writeText(store->themeFolder("Autumn") / ".hidden", "secret-ish");
         writeText(store->themeFolder("Autumn") / "sub" / "leaf.png", "leaf");
