@@ -17,6 +17,7 @@ pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 find_library(CUPS_LIBRARY cups REQUIRED)
 
 add_library(mevo_deps INTERFACE)
@@ -27,4 +28,4 @@ target_compile_definitions(mevo_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATE
 target_link_libraries(mevo_deps INTERFACE
   Threads::Threads OpenSSL::Crypto OpenSSL::SSL SQLite::SQLite3 CURL::libcurl nlohmann_json::nlohmann_json
   PkgConfig::VIPS PkgConfig::EXIV2 PkgConfig::PUGIXML PkgConfig::ICU PkgConfig::PLIST PkgConfig::ARCHIVE
-  PkgConfig::PANGOCAIRO PkgConfig::SECRET PkgConfig::AVAHI ${CUPS_LIBRARY})
+  PkgConfig::PANGOCAIRO PkgConfig::SECRET PkgConfig::AVAHI PkgConfig::GIO ${CUPS_LIBRARY})

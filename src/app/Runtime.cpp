@@ -4,7 +4,9 @@
 #include <csignal>
 
 #include "platform/BackgroundExecutor.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
+#include "platform/ThreadName.h"
 #include "platform/Version.h"
 #include "platform/http/HttpClient.h"
 #include "server/AuthenticationGate.h"
@@ -15,7 +17,9 @@
 #include "services/catalog/CatalogService.h"
 #include "services/credentials/CredentialManager.h"
 #include "services/database/DatabaseService.h"
+#include "services/housekeeping/FolderSyncCoordinator.h"
 #include "services/housekeeping/LaunchCleanup.h"
+#include "services/housekeeping/NetworkShareService.h"
 #include "services/images/ImageService.h"
 #include "services/images/PhotoFileGuards.h"
 #include "services/intake/JobIntake.h"
@@ -23,13 +27,22 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "services/registration/RegistrationBridge.h"
+#include "services/cloud/ContactUploadService.h"
+#include "services/cloud/EntitlementService.h"
+#include "services/cloud/PhotoFindingForwarder.h"
 #include "services/themes/ThemeLaunch.h"
 #include "services/themes/ThemeService.h"
+#include "services/pairing/PairingCenter.h"
+#include "services/payments/PaymentCenter.h"
+#include "services/payments/PaymentProviders.h"
+#include "services/payments/TillwaveBridge.h"
+#include "services/payments/VendrelHandoff.h"
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
 #include "state/DisplayProvider.h"
 #include "state/SecretStore.h"
+#include "state/ServerActivity.h"
 #include "state/WorkFolders.h"
 
 namespace mevo {
@@ -42,10 +55,18 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       signals_(mainLoop_.context(), SIGINT, SIGTERM) {}
 
 Runtime::~Runtime() {
+    // Before the client and the server: its loop's transfer ends and its thread is joined.
+    if (services_.remotePrint) services_.remotePrint->stop();
     // First: a handler or background task waiting on an outside service ends now, so neither
     // the server nor the executor below waits on a transfer.
     if (services_.httpClient) services_.httpClient->shutdown();
     if (services_.registration) services_.registration->stop();
+    // Charges waiting on the point-of-sale service end now; their sessions stay pending.
+    if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
+    if (services_.folderSync) services_.folderSync->stop();  // a pass ends after its batch
+    if (services_.contactUploads) services_.contactUploads->stop();
+    if (services_.photoFinding) services_.photoFinding->stop();
+    if (services_.entitlements) services_.entitlements->stop();
     server_.reset();  // closes connections and waits for running handlers
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
@@ -70,6 +91,13 @@ void Runtime::create() {
     services_.bookmarks = std::make_shared<BookmarkService>(std::shared_ptr<SettingsStore>(services_.settings, &services_.settings->store()));
     services_.bookmarks->resolveAll();
     openDatabase();
+    if (services_.database) {
+        services_.contactUploads = std::make_shared<ContactUploadService>(services_.settings, services_.database,
+                                                                          services_.httpClient, clock_);
+    }
+    services_.photoFinding = std::make_shared<PhotoFindingForwarder>(services_.settings, services_.httpClient, clock_);
+    services_.entitlements = std::make_shared<EntitlementService>(
+        EntitlementService::standard(services_.settings, services_.httpClient, clock_));
     const auto folders = WorkFolders::resolve(*services_.settings, services_.bookmarks.get());
     services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
     services_.photoGuards = std::make_shared<PhotoFileGuards>();
@@ -81,13 +109,22 @@ void Runtime::create() {
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background,
-                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog});
-    services_.remotePrint =
-        std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_, services_.settings);
+                                                   ThemeStageServices{services_.themes, services_.settings, services_.catalog},
+                                                   EntitlementStarts{{}, {}, services_.entitlements});
+    RemotePrintWork remoteWork;
+    remoteWork.database = services_.database;
+    remoteWork.jobs = services_.jobs;
+    remoteWork.bookmarks = services_.bookmarks;
+    remoteWork.clock = clock_;
+    services_.remotePrint = std::make_shared<RemotePrintService>(services_.httpClient, services_.appState, mainLoop_,
+                                                                 services_.settings, RemotePrintTimeouts(),
+                                                                 std::move(remoteWork));
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();
     services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
     createCredentialManager();
+    createFolderSync();
 }
 
 void Runtime::createCredentialManager() {
@@ -102,6 +139,25 @@ void Runtime::createCredentialManager() {
     };
     manager->desktopURLProvider = CredentialManager::desktopFolderProvider(services_.bookmarks, paths_);
     services_.credentials = std::move(manager);
+}
+
+void Runtime::createPaymentServices() {
+    services_.pairing = std::make_shared<PairingCenter>(services_.secrets);
+    services_.payments = std::make_shared<PaymentCenter>(paths_.supportDirectory(), clock_);
+    auto vendrel = std::make_shared<VendrelHandoff>(services_.payments, services_.secrets, services_.settings,
+                                                    std::make_shared<SpawnLinkOpener>());
+    auto tillwave = std::make_shared<TillwaveBridge>(services_.payments, services_.secrets, services_.settings,
+                                                     services_.httpClient);
+    services_.paymentProviders =
+        std::make_shared<PaymentProviders>(services_.payments, services_.settings, std::move(vendrel), std::move(tillwave));
+}
+
+void Runtime::createFolderSync() {
+    services_.shares = std::make_shared<NetworkShareService>(
+        services_.settings, std::make_shared<DnsSdShareDiscovery>(avahiServiceDiscovery()), std::make_shared<GioShareMounter>());
+    FolderSyncShares shares{&NetworkShareService::isMounted, [service = services_.shares] { return service->reconnectSource(); }};
+    services_.folderSync = std::make_shared<FolderSyncCoordinator>(services_.settings, services_.bookmarks, services_.appState,
+                                                                   &mainLoop_, std::move(shares));
 }
 
 routes::RouteContext Runtime::routeContext() { return routes::RouteContext(services_); }
@@ -169,6 +225,7 @@ void Runtime::run(std::function<void()> onSignal) {
     });
     // From here on the state belongs to the thread that runs the loop.
     if (services_.appState) services_.appState->adoptCurrentThread();
+    nameThisThread("mevo-main");
     mainLoop_.post([this] { didFinishLaunching(); });
     mainLoopThread_->store(std::this_thread::get_id());
     mainLoop_.run();
@@ -194,6 +251,8 @@ void Runtime::didFinishLaunching() {
     services_.credentials->start();
     loadThemes();
     if (services_.settings && services_.appState && services_.settings->autoStartOnLaunch()) startServer();
+    // Payments still pending from before the restart: the provider is asked about them once.
+    services_.background->post("payment recovery", [providers = services_.paymentProviders] { providers->recoverAtLaunch(); });
 }
 
 void Runtime::scheduleSeenKioskFlush() {
@@ -216,6 +275,11 @@ void Runtime::removeLaunchLeftovers() {
         folders.images = services_.images->imagesFolder();
     }
     if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
+    if (services_.remotePrint) {
+        if (const auto remote = services_.remotePrint->folders(); remote.fulfillmentFromSetting) {
+            folders.fulfillment = remote.fulfillment;
+        }
+    }
     removeLeftovers(folders, clock_->now());
 }
 
@@ -245,11 +309,11 @@ void Runtime::startServer() {
     };
     events.failed = [this, state] { post([state] { state->setIsRunning(false); }); };
     events.cancelled = [this, state] { post([state] { state->setIsRunning(false); }); };
-    events.clientsChanged = [this, state](std::size_t open) {
-        post([state, open] { state->setConnectedClients(static_cast<int>(open)); });
-    };
-    events.requestCompleted = [this, state](const std::string& method, const std::string& path, int status, std::int64_t) {
-        post([state, method, path, status] { state->recordRequest(method, path, status); });
+    // Per connection and per request: gathered and applied in batches, off the request path.
+    const auto activity = ServerActivity::create(mainLoop_, state, clock);
+    events.clientsChanged = [activity](std::size_t open) { activity->clientsChanged(open); };
+    events.requestCompleted = [activity](const std::string& method, const std::string& path, int status, std::int64_t) {
+        activity->requestCompleted(method, path, status);
     };
     server->setEvents(std::move(events));
     routes::registerRoutes(server->router(), routeContext());
@@ -264,6 +328,7 @@ void Runtime::startServer() {
         return;
     }
     server_ = std::move(server);
+    if (services_.remotePrint && settings.remotePrintEnabled()) services_.remotePrint->start();
 }
 
 // The build walks the whole images folder, so it runs off the main loop; its figures come
@@ -271,6 +336,7 @@ void Runtime::startServer() {
 void Runtime::buildImageIndex() {
     if (!services_.images || imageIndexBuild_.joinable()) return;
     imageIndexBuild_ = std::thread([this] {
+        nameThisThread("mevo-index");
         services_.images->buildIndex();
         const std::size_t count = services_.images->imageCount();
         const std::int64_t cacheBytes =

@@ -68,8 +68,10 @@ public:
 private:
     void didFinishLaunching();
     void openDatabase();
+    void createFolderSync();
     void createJobService(const std::filesystem::path& baseFolder);
     void createCredentialManager();
+    void createPaymentServices();
     void startServer();
     void removeLaunchLeftovers();
     void buildImageIndex();

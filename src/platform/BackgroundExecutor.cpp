@@ -3,10 +3,13 @@
 #include <asio/post.hpp>
 
 #include "platform/Log.h"
+#include "platform/ThreadName.h"
 
 namespace mevo {
 
-BackgroundExecutor::BackgroundExecutor(unsigned threads) : pool_(std::max(1u, threads)) {}
+BackgroundExecutor::BackgroundExecutor(unsigned threads) : pool_(std::max(1u, threads)) {
+    nameThreadsOf(pool_, std::max(1u, threads), "mevo-background");
+}
 
 BackgroundExecutor::~BackgroundExecutor() { stop(); }
 

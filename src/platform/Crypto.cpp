@@ -118,14 +118,15 @@ std::vector<std::uint8_t> randomBytes(std::size_t count) {
     return bytes;
 }
 
-std::string randomUuid() {
-    auto bytes = randomBytes(16);
+namespace {
+
+std::string formatUuid(std::uint8_t* bytes) {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
         out.push_back(kDigits[bytes[i] >> 4]);
         out.push_back(kDigits[bytes[i] & 0x0f]);
@@ -133,10 +134,53 @@ std::string randomUuid() {
     return out;
 }
 
+// The splitmix64 finaliser: a bijection of 64-bit values that spreads every input bit.
+std::uint64_t mix(std::uint64_t value) {
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31);
+}
+
+std::uint64_t seedWord() {
+    const auto bytes = randomBytes(8);
+    std::uint64_t word = 0;
+    for (const auto byte : bytes) word = word << 8 | byte;
+    return word;
+}
+
+}  // namespace
+
+UuidSource::UuidSource() : high_(seedWord()), low_(seedWord()) {}
+
+std::string UuidSource::next() {
+    const auto count = ++counter_;
+    const std::uint64_t words[2] = {mix(high_ + count * 0x9e3779b97f4a7c15ULL), mix(low_ ^ count)};
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(words[0] >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<std::uint8_t>(words[1] >> (56 - 8 * i));
+    }
+    return formatUuid(bytes);
+}
+
+std::string randomUuid() {
+    auto bytes = randomBytes(16);
+    return formatUuid(bytes.data());
+}
+
 bool constantTimeEquals(std::string_view a, std::string_view b) {
     // Length is not secret (tokens have a fixed length); contents are.
     if (a.size() != b.size()) return false;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string randomTokenHex() {
+    std::string token;
+    for (const char c : randomUuid()) {
+        if (c == '-') continue;
+        token += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return token;
 }
 
 }  // namespace mevo

@@ -46,6 +46,23 @@ std::vector<std::uint8_t> randomBytes(std::size_t count);
 
 // A random (version 4) UUID in canonical upper-case form, 8-4-4-4-12.
 std::string randomUuid();
+// 32 lowercase hex digits: a random UUID without its dashes (server and shared tokens).
+std::string randomTokenHex();
+
+// Version 4 UUIDs, in randomUuid()'s form, for identities that are no secret (rows of a log):
+// seeded once from the random generator, then a counter through a mixing function, so a busy
+// caller does not pay for the generator on every id. Ids from one source never repeat in
+// practice and differ from run to run. Not thread-safe: one source per owner.
+class UuidSource {
+public:
+    UuidSource();
+    std::string next();
+
+private:
+    std::uint64_t high_;
+    std::uint64_t low_;
+    std::uint64_t counter_ = 0;
+};
 
 // Standard base64 (RFC 4648 alphabet, "=" padding) on one line, no line breaks.
 std::string base64Encode(std::string_view bytes);

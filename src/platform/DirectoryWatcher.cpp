@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ThreadName.h"
+
 namespace mevo {
 namespace {
 
@@ -40,7 +42,10 @@ bool DirectoryWatcher::start() {
     // are left alone.
     if (!addWatch(path_, true)) return false;
     watchTree(path_);
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        nameThisThread("mevo-watcher");
+        run();
+    });
     return true;
 }
 

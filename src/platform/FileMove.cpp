@@ -123,12 +123,14 @@ std::error_code moveIntoPlace(const fs::path& from, const fs::path& to) {
     return error;
 }
 
+std::string SetAside::describe() const {
+    return error ? "(could not rename: " + error.message() + ")" : keptAs.string();
+}
+
 SetAside setAsideUnreadable(const fs::path& file) {
     auto kept = file;
     kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
-    std::error_code error;
-    fs::rename(file, kept, error);
-    if (error) return {fs::path(), error};
+    if (auto error = moveWithoutReplacing(file, kept)) return {fs::path(), error};
     return {kept, {}};
 }
 

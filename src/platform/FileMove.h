@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace mevo {
@@ -35,6 +36,9 @@ std::error_code moveIntoPlace(const std::filesystem::path& from, const std::file
 struct SetAside {
     std::filesystem::path keptAs;  // empty when the rename failed
     std::error_code error;
+
+    // What an ERROR line says of it: the kept path, or "(could not rename: <why>)".
+    std::string describe() const;
 };
 
 // Renames a file that could not be read to "<name>.unreadable-<job stamp>" beside it, so

@@ -1,18 +1,24 @@
 #include "platform/Log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "platform/AppPaths.h"
 #include "platform/DateFormat.h"
 #include "platform/PlatformDescription.h"
+#include "platform/ThreadName.h"
 #include "platform/Unicode.h"
 
 namespace mevo {
 
 Logger::Logger(std::filesystem::path directory, std::shared_ptr<const Clock> clock, bool echoToStandardOutput)
     : directory_(std::move(directory)), clock_(std::move(clock)), echo_(echoToStandardOutput) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        nameThisThread("mevo-log");
+        run();
+    });
 }
 
 Logger::~Logger() {
@@ -96,24 +102,27 @@ std::string Logger::escapeLine(std::string_view text) {
 }
 
 void Logger::log(std::string_view text) {
-    std::string line = escapeLine(text);
-    if (echo_) {
-        const std::string stamped = "[" + logTimestampFormatter().format(clock_->now()) + "] " + line + "\n";
-        std::fwrite(stamped.data(), 1, stamped.size(), stdout);
-        std::fflush(stdout);
-    }
-    enqueue([this, line = std::move(line)] { appendToLogFile(line); });
+    const std::string stamp = logTimestampFormatter().format(clock_->now());
+    std::string stamped;
+    stamped.reserve(stamp.size() + text.size() + 4);
+    stamped += '[';
+    stamped += stamp;
+    stamped += "] ";
+    stamped += escapeLine(text);
+    const bool urgent = text.starts_with("ERROR ");
+    enqueue(Item{std::move(stamped), {}, urgent});
 }
 
 void Logger::startBanner() {
-    enqueue([this] {
+    enqueue(Item{{}, [this] {
         std::error_code ignored;
         std::filesystem::create_directories(directory_, ignored);
         openLogFileForToday();
         writeLogLine("=== ZEMA Kiosk Mevo started ===");
         writeLogLine(escapeLine("Platform: " + platformDescription()));
         writeLogLine(escapeLine("Log file: " + currentLogFilePath_.string()));
-    });
+        currentLogFile_.flush();
+    }});
     flush();
 }
 
@@ -125,45 +134,94 @@ void Logger::flush() {
 std::filesystem::path Logger::currentFilePath() {
     flush();
     std::filesystem::path path;
-    enqueue([this, &path] { path = currentLogFilePath_; });
+    enqueue(Item{{}, [this, &path] { path = currentLogFilePath_; }});
     flush();
     return path;
 }
 
-void Logger::enqueue(std::function<void()> work) {
+void Logger::enqueue(Item item) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(work));
+        if (item.urgent) urgent_ = true;
+        wake = waiting_ || (item.urgent && gathering_);
+        waiting_ = false;
+        queue_.push_back(std::move(item));
     }
-    wake_.notify_one();
+    // Only a sleeping or gathering logger is woken; a busy one looks at the queue before it
+    // sleeps.
+    if (wake) wake_.notify_one();
 }
 
 void Logger::run() {
+    // Lines logged this soon after a batch join the next one: under load the logger wakes at
+    // most once per gathering time, not once per line. An ERROR line ends the gathering.
+    constexpr auto kGatherTime = std::chrono::milliseconds(1);
+    std::vector<Item> batch;
+    std::string echoed;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty() && !stopping_) {
+            waiting_ = true;
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            waiting_ = false;
+        }
         if (queue_.empty() && stopping_) break;
-        auto work = std::move(queue_.front());
-        queue_.pop_front();
+        batch.swap(queue_);
         busy_ = true;
+        urgent_ = false;
         lock.unlock();
-        work();
+        bool wroteLines = false;
+        for (auto& item : batch) {
+            if (item.work) {
+                item.work();
+                continue;
+            }
+            if (echo_) {
+                echoed += item.stampedLine;
+                echoed += '\n';
+            }
+            appendToLogFile(item.stampedLine);
+            wroteLines = true;
+        }
+        // Standard output first, in one write for the batch.
+        if (!echoed.empty()) {
+            std::fwrite(echoed.data(), 1, echoed.size(), stdout);
+            std::fflush(stdout);
+            echoed.clear();
+        }
+        // One flush for the batch: a killed process still loses no line handed to the file.
+        if (wroteLines && currentLogFile_.is_open()) {
+            currentLogFile_.flush();
+            if (!currentLogFile_) currentLogFile_.clear();  // write errors are ignored, never retried
+        }
+        batch.clear();
         lock.lock();
         busy_ = false;
         if (queue_.empty()) drained_.notify_all();
+        if (!stopping_ && !urgent_) {
+            gathering_ = true;
+            wake_.wait_for(lock, kGatherTime, [this] { return stopping_ || urgent_; });
+            gathering_ = false;
+        }
     }
     if (currentLogFile_.is_open()) currentLogFile_.flush();
 }
 
-void Logger::appendToLogFile(const std::string& text) {
-    if (dayStampFormatter().format(clock_->now()) != currentLogDay_) openLogFileForToday();
-    writeLogLine(text);
+void Logger::appendToLogFile(const std::string& stampedLine) {
+    // "[yyyy-MM-dd HH:mm:ss] ...": the day is the stamp's first ten characters.
+    const std::string day = stampedLine.substr(1, 10);
+    if (day != currentLogDay_) openLogFile(day);
+    if (!currentLogFile_.is_open()) return;
+    currentLogFile_ << stampedLine << '\n';
 }
 
-void Logger::openLogFileForToday() {
+void Logger::openLogFileForToday() { openLogFile(dayStampFormatter().format(clock_->now())); }
+
+void Logger::openLogFile(const std::string& day) {
     if (currentLogFile_.is_open()) currentLogFile_.close();
     currentLogFile_.clear();
-    currentLogDay_ = dayStampFormatter().format(clock_->now());
+    currentLogDay_ = day;
     currentLogFilePath_ = directory_ / ("mevo_" + currentLogDay_ + ".log");
     // Append mode creates a missing file but never a missing folder: lines then reach
     // standard output only until the next banner creates the folder.

@@ -13,14 +13,19 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 
 namespace mevo {
 
-// The day-file logger. Callers on any thread print to standard output themselves and queue
-// the file work for one logger thread, so nobody waits on the disk. A new day's file is
-// opened by the first line written after local midnight; files are only ever appended.
+// The day-file logger. Callers on any thread stamp their line once and queue it; one logger
+// thread writes it to standard output and to the day's file, so nobody waits on a write. The
+// day of the stamp picks the file, so a new day's file is opened by the first line logged
+// after local midnight. The logger thread is woken only from its sleep and lets lines gather
+// for about a millisecond after each batch (an ERROR line cuts that short), then writes the
+// batch with one write to standard output and one flush of the file, in the order logged.
+// Files are only ever appended. flush() waits until both have every line logged before it.
 class Logger {
 public:
     Logger(std::filesystem::path directory, std::shared_ptr<const Clock> clock, bool echoToStandardOutput = true);
@@ -44,9 +49,17 @@ public:
     static std::string escapeLine(std::string_view text);
 
 private:
-    void enqueue(std::function<void()> work);
+    // A stamped line for the day file, or other work for the logger thread.
+    struct Item {
+        std::string stampedLine;  // "[yyyy-MM-dd HH:mm:ss] text"
+        std::function<void()> work;
+        bool urgent = false;  // an ERROR line: written without waiting for more
+    };
+
+    void enqueue(Item item);
     void run();
-    void appendToLogFile(const std::string& text);
+    void appendToLogFile(const std::string& stampedLine);
+    void openLogFile(const std::string& day);
     void openLogFileForToday();
     void writeLogLine(const std::string& text);
 
@@ -57,8 +70,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
-    std::deque<std::function<void()>> queue_;
+    std::vector<Item> queue_;
     bool busy_ = false;
+    bool waiting_ = false;    // the logger thread sleeps until woken
+    bool gathering_ = false;  // the logger thread lets lines gather after a batch
+    bool urgent_ = false;     // an ERROR line is queued
     bool stopping_ = false;
 
     // Touched only on the logger thread.

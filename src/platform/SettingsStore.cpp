@@ -29,7 +29,7 @@ SettingsStore::Opened SettingsStore::open(const std::filesystem::path& file, Fil
     // Never overwrite what staff may still want: keep the unreadable file beside it.
     const auto kept = setAsideUnreadable(file);
     opened.problem = "Settings file " + file.string() + " is " + problem + "; kept as " +
-                     (kept.error ? "(could not rename: " + kept.error.message() + ")" : kept.keptAs.string()) +
+                     kept.describe() +
                      ", starting from defaults";
     return opened;
 }

@@ -9,17 +9,23 @@ class AppState;
 class BackgroundExecutor;
 class BookmarkService;
 class CatalogService;
+class ContactUploadService;
 class CredentialManager;
 class DatabaseService;
 class DisplayProvider;
+class EntitlementService;
+class FolderSyncCoordinator;
 class ImageService;
 class JobIntake;
 class JobService;
 class KioskCommandCenter;
 class MainLoop;
+class NetworkShareService;
 class PairingCenter;
 class PaymentCenter;
+class PaymentProviders;
 class PhotoFileGuards;
+class PhotoFindingForwarder;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -67,13 +73,22 @@ struct ServiceSet {
     // The venue's credential sets: main loop only. Cloud links read the active set through
     // storedActiveSet instead of holding it.
     std::shared_ptr<CredentialManager> credentials;
+    // Folder sync from the capture computer's share: made here, started by the controller.
+    std::shared_ptr<NetworkShareService> shares;
+    std::shared_ptr<FolderSyncCoordinator> folderSync;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
+    // Cloud links, each on workers of its own. `contactUploads` is null without a database.
+    std::shared_ptr<ContactUploadService> contactUploads;
+    std::shared_ptr<PhotoFindingForwarder> photoFinding;
+    std::shared_ptr<EntitlementService> entitlements;
 
     // Process-wide centres: they outlive server restarts.
     std::shared_ptr<KioskCommandCenter> commandCenter;
     std::shared_ptr<PairingCenter> pairing;
     std::shared_ptr<PaymentCenter> payments;
+    // Where a payment goes once recorded: the payment application or the point-of-sale service.
+    std::shared_ptr<PaymentProviders> paymentProviders;
 };
 
 }  // namespace mevo

@@ -103,6 +103,8 @@ bool AppSettings::featureThemedMode() const { return read(catalogue::featureThem
 bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBackgrounds); }
 bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }
 bool AppSettings::sendEmail() const { return read(catalogue::sendEmail); }
+bool AppSettings::sendSMS() const { return read(catalogue::sendSMS); }
+std::string AppSettings::tillKeyPrefix() const { return read(catalogue::tillKeyPrefix); }
 bool AppSettings::orderSheetPrintCustomerDetails() const { return read(catalogue::orderSheetPrintCustomerDetails); }
 bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogue::orderDetailsShowCustomerDetails); }
 std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue::orderSheetHoldSeconds); }
@@ -130,6 +132,14 @@ std::string AppSettings::tillwaveDeviceUUID() {
 }
 
 bool AppSettings::featurePayments() const { return read(catalogue::featurePayments); }
+bool AppSettings::paymentsSimulated() const { return read(catalogue::paymentsSimulated); }
+std::string AppSettings::paymentProvider() const { return read(catalogue::paymentProvider); }
+std::string AppSettings::tillwaveURL() const { return read(catalogue::tillwaveURL); }
+std::string AppSettings::tillwaveTmr() const { return read(catalogue::tillwaveTmr); }
+std::string AppSettings::tillwaveComp() const { return read(catalogue::tillwaveComp); }
+std::string AppSettings::tillwaveLocId() const { return read(catalogue::tillwaveLocId); }
+std::string AppSettings::tillwaveDepartment() const { return read(catalogue::tillwaveDepartment); }
+std::string AppSettings::tillwaveDiscountItemID() const { return read(catalogue::tillwaveDiscountItemID); }
 std::vector<std::string> AppSettings::addonPlus() const { return read(catalogue::addonPlus); }
 std::vector<std::string> AppSettings::digitalPlu() const { return read(catalogue::digitalPlu); }
 
@@ -161,6 +171,9 @@ std::string AppSettings::registrationOverrideCode() const { return read(catalogu
 std::string AppSettings::registrationSupportCodePrefix() const { return read(catalogue::registrationSupportCodePrefix); }
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
+std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
+std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
+std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 
 namespace {
 

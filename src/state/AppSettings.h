@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
 #include "models/DomainConfig.h"
+#include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
@@ -92,6 +94,8 @@ public:
     bool featureBackgrounds() const;
     bool registrationRequireConfirm() const;
     bool sendEmail() const;
+    bool sendSMS() const;  // false when absent
+    std::string tillKeyPrefix() const;
     bool orderSheetPrintCustomerDetails() const;
     bool orderDetailsShowCustomerDetails() const;
     std::int64_t orderSheetHoldSeconds() const;
@@ -106,6 +110,14 @@ public:
     std::string internetProbeURL() const;      // empty reads as the default
     std::string tillwaveDeviceUUID();  // created and stored on first read
     bool featurePayments() const;  // false when absent
+    bool paymentsSimulated() const;  // false when absent
+    std::string paymentProvider() const;
+    std::string tillwaveURL() const;
+    std::string tillwaveTmr() const;
+    std::string tillwaveComp() const;
+    std::string tillwaveLocId() const;
+    std::string tillwaveDepartment() const;
+    std::string tillwaveDiscountItemID() const;
     std::vector<std::string> addonPlus() const;
     std::vector<std::string> digitalPlu() const;
 
@@ -135,6 +147,27 @@ public:
     std::string registrationSupportCodePrefix() const;
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
+    std::int64_t remotePrintPollInterval() const;   // 0 when absent
+    std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::string onlineFulfillmentPath() const;     // as stored; "" when absent
+
+    // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
+    // kFolderSyncPasswordAccount.
+    bool folderSyncEnabled() const;  // false when absent
+    std::string folderSyncSourcePath() const;
+    std::string folderSyncDestPath() const;
+    FolderSyncMode folderSyncMode() const;  // absent or unknown reads as update
+    std::optional<std::string> setFolderSyncMode(FolderSyncMode mode);
+    std::string folderSyncExtensionsText() const;
+    // The extensions text cut at ",", each piece trimmed of white space and then of dots,
+    // lower-cased, empty ones dropped. Empty: every file takes part.
+    std::set<std::string> folderSyncExtensionSet() const;
+    std::int64_t folderSyncIntervalSeconds() const;  // absent reads as 0
+    std::string folderSyncReconnectHost() const;
+    std::string folderSyncBonjourServiceName() const;
+    std::string folderSyncBonjourCachedHost() const;
+    std::optional<std::string> setFolderSyncBonjourCachedHost(const std::string& host);
+    std::string folderSyncUsername() const;
 
     // Kiosk id to last-seen time (seconds since 1 January 2001 UTC): the stored marks and
     // those not yet written.

@@ -90,6 +90,7 @@ void AppSettings::migrateSecretsAtLaunch() {
     migrateToKeychain(kServerAuthTokenAccount);
     migrateToKeychain(kVendrelTokenAccount);
     migrateToKeychain(kGalleryKeyPasswordAccount);
+    migrateToKeychain(kKioskEmitSecretAccount);
     migrateRemotePrintCode(kRemotePrintLocationCodeKey, kRemotePrintStationCodeAccount);
 }
 

@@ -2,12 +2,13 @@
 
 #include <cassert>
 
-#include "platform/Crypto.h"
 
 namespace mevo {
 
 AppState::AppState(std::shared_ptr<const Clock> clock)
-    : clock_(clock ? std::move(clock) : systemClock()), owner_(std::this_thread::get_id()) {}
+    : clock_(clock ? std::move(clock) : systemClock()),
+      owner_(std::this_thread::get_id()),
+      statusFigures_(std::make_shared<const StatusFigures>()) {}
 
 void AppState::adoptCurrentThread() { owner_ = std::this_thread::get_id(); }
 
@@ -20,7 +21,24 @@ Subscription AppState::observe(Property property, std::function<void()> observer
     return observers_.add(static_cast<int>(property), std::move(observer));
 }
 
-void AppState::changed(Property property) const { observers_.notify(static_cast<int>(property)); }
+void AppState::changed(Property property) const {
+    if (property == Property::printCountsByKiosk || property == Property::startTime) publishStatusFigures();
+    observers_.notify(static_cast<int>(property));
+}
+
+void AppState::publishStatusFigures() const {
+    auto figures = std::make_shared<StatusFigures>();
+    figures->printCountsByKiosk = printCountsByKiosk_;
+    figures->printCountTotal = totalPrintCount();
+    figures->startTime = startTime_;
+    std::lock_guard lock(statusFiguresMutex_);
+    statusFigures_ = std::move(figures);
+}
+
+std::shared_ptr<const StatusFigures> AppState::statusFigures() const {
+    std::lock_guard lock(statusFiguresMutex_);
+    return statusFigures_;
+}
 
 bool AppState::isRunning() const {
     requireOwner();
@@ -75,12 +93,30 @@ void AppState::setRequestLog(std::deque<LogEntry> value) {
 
 void AppState::recordRequest(const std::string& method, const std::string& path, int statusCode) {
     requireOwner();
-    requestLog_.push_back(LogEntry{randomUuid(), clock_->now(), method, path, statusCode});
+    requestLog_.push_back(LogEntry{requestIds_.next(), clock_->now(), method, path, statusCode});
     changed(Property::requestLog);
     if (requestLog_.size() > kRequestLogCapacity) {
-        requestLog_.erase(requestLog_.begin(), requestLog_.end() - static_cast<std::ptrdiff_t>(kRequestLogCapacity));
+        trimRequestLog();
         changed(Property::requestLog);
     }
+}
+
+void AppState::recordRequests(std::vector<LogEntry> entries) {
+    requireOwner();
+    if (entries.empty()) return;
+    // Only the newest entries of a batch larger than the log can stay.
+    const auto skipped = entries.size() > kRequestLogCapacity ? entries.size() - kRequestLogCapacity : 0;
+    for (auto entry = entries.begin() + static_cast<std::ptrdiff_t>(skipped); entry != entries.end(); ++entry) {
+        entry->id = requestIds_.next();
+        requestLog_.push_back(std::move(*entry));
+    }
+    trimRequestLog();
+    changed(Property::requestLog);
+}
+
+void AppState::trimRequestLog() {
+    if (requestLog_.size() <= kRequestLogCapacity) return;
+    requestLog_.erase(requestLog_.begin(), requestLog_.end() - static_cast<std::ptrdiff_t>(kRequestLogCapacity));
 }
 
 RemotePrintStatus AppState::remotePrintStatus() const {

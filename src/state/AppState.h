@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "models/RemotePrintJobSummary.h"
 #include "models/RemotePrintStatus.h"
 #include "platform/Clock.h"
+#include "platform/Crypto.h"
 #include "state/AppStateRecords.h"
 #include "state/ImageBytes.h"
 #include "state/PropertyObservers.h"
@@ -29,13 +31,14 @@ namespace mevo {
 // across launches.
 //
 // It belongs to the main loop: every read, write and operation runs there (asserted in
-// debug builds). Other threads post their updates to the main loop and wait only for reads.
+// debug builds). Other threads post their updates to the main loop and wait only for reads;
+// the one exception is statusFigures(), a snapshot any thread may take without waiting.
 //
 // Observation: each property is observed on its own and its observers are told after each
 // change. For comparable properties a write of the same value tells nobody; requestLog,
 // kioskSessions, kioskScreenshots, lastCart, cartBursts and serviceStatuses tell on every
 // write. An operation tells once per change it makes, so recordRequest past the cap tells
-// twice (append, trim).
+// twice (append, trim), while recordRequests tells once for its whole batch.
 class AppState {
 public:
     using LogEntry = RequestLogEntry;
@@ -104,6 +107,14 @@ public:
     const std::deque<LogEntry>& requestLog() const;
     void setRequestLog(std::deque<LogEntry> value);
     void recordRequest(const std::string& method, const std::string& path, int statusCode);
+    // Answered requests gathered off the main loop, oldest first, with the times they were
+    // answered: appended as one write (observers hear once, the cap included). Ids are given
+    // here.
+    void recordRequests(std::vector<LogEntry> entries);
+
+    // What the kiosk status reply shows of this state: published by the main loop whenever the
+    // print counts or the start time change, readable from any thread without waiting.
+    std::shared_ptr<const StatusFigures> statusFigures() const;
 
     // Service rows, in registration order. Every operation ignores an id without a row,
     // except that recordRestart still counts the restart in the total.
@@ -187,6 +198,8 @@ private:
 
     void requireOwner() const;
     void changed(Property property) const;
+    void publishStatusFigures() const;
+    void trimRequestLog();
     // Stores and tells only when the value differs.
     template <typename T>
     void assignIfChanged(T& field, T value, Property property) {
@@ -203,6 +216,9 @@ private:
     std::shared_ptr<const Clock> clock_;
     std::atomic<std::thread::id> owner_;
     PropertyObservers observers_;
+    UuidSource requestIds_;
+    mutable std::mutex statusFiguresMutex_;
+    mutable std::shared_ptr<const StatusFigures> statusFigures_;  // guarded by statusFiguresMutex_
 
     bool isRunning_ = false;
     bool databaseFailed_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct RequestLogEntry {
     int statusCode = 0;
 
     bool operator==(const RequestLogEntry&) const = default;
+};
+
+// What the kiosk status reply takes from the app state, as one immutable snapshot.
+struct StatusFigures {
+    std::map<std::string, std::int64_t> printCountsByKiosk;
+    std::int64_t printCountTotal = 0;
+    std::optional<Clock::TimePoint> startTime;  // the listener's last ready
 };
 
 // One watched service's row.

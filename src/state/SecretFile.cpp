@@ -32,7 +32,7 @@ void SecretFile::readOnce() {
     // Never overwrite what may still be recovered by hand: set it aside and start empty.
     const auto kept = setAsideUnreadable(file_);
     logError("SECRETS file " + file_.string() + " is unreadable; kept as " +
-             (kept.error ? "(could not rename: " + kept.error.message() + ")" : kept.keptAs.string()) +
+             kept.describe() +
              ", starting empty");
 }
 

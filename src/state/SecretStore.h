@@ -20,6 +20,8 @@ inline constexpr const char* kRemotePrintStationCodeAccount = "remotePrintStatio
 inline constexpr const char* kTillEntitlementsKeyAccountPrefix = "tillEntitlementsKey.";
 // The gallery service's key password: 8 lower-case hexadecimal digits, no built-in value.
 inline constexpr const char* kGalleryKeyPasswordAccount = "galleryKeyPassword";
+// Sent with every forward to the photo-finding service; no built-in value.
+inline constexpr const char* kKioskEmitSecretAccount = "kioskEmitSecret";
 
 // Where secret items are kept: one value per account.
 class SecretBackend {

@@ -7,6 +7,7 @@
 
 #include "models/BundleConfig.h"
 #include "models/DiscountConfig.h"
+#include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
@@ -140,6 +141,10 @@ inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 // Printing and remote prints
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
+inline constexpr kind::Integer remotePrintPollInterval{"remotePrintPollInterval", 0};  // seconds
+inline constexpr kind::Integer maxRemoteImageSizeBytes{"maxRemoteImageSizeBytes", 0};  // below 1: 50 MiB
+// Where remote jobs go; empty: "Jobs/Pending" in the base folder.
+inline constexpr kind::Text onlineFulfillmentPath{"onlineFulfillmentPath", ""};
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
 inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
 inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
@@ -155,9 +160,34 @@ inline constexpr kind::NonEmptyText internetProbeURL{"internetProbeURL", "https:
 
 // Guests, the main window and the till
 inline constexpr kind::TypedFlag sendEmail{"sendEmail"};
+inline constexpr kind::FlagOffWhenAbsent sendSMS{"sendSMS"};
+// The gallery service's fixed till-key prefix; empty takes any four ASCII letters or digits.
+inline constexpr kind::Text tillKeyPrefix{"tillKeyPrefix", ""};
 inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
+
+// Card payments: "tillwave" exactly selects the point-of-sale service, anything else the
+// payment application. Texts are taken as stored, untrimmed.
+inline constexpr kind::FlagOffWhenAbsent paymentsSimulated{"paymentsSimulated"};
+inline constexpr kind::Text paymentProvider{"paymentProvider", "vendrel"};
+inline constexpr kind::Text tillwaveURL{"tillwaveURL", ""};
+inline constexpr kind::Text tillwaveTmr{"tillwaveTmr", ""};
+inline constexpr kind::Text tillwaveComp{"tillwaveComp", "QRL"};
+inline constexpr kind::Text tillwaveLocId{"tillwaveLocId", ""};
+inline constexpr kind::Text tillwaveDepartment{"tillwaveDepartment", "PHOTO"};
+inline constexpr kind::Text tillwaveDiscountItemID{"tillwaveDiscountItemID", "DISCOUNT"};
+// Folder sync from a share of the capture computer
+inline constexpr kind::FlagOffWhenAbsent folderSyncEnabled{"folderSyncEnabled"};
+inline constexpr kind::Text folderSyncSourcePath{"folderSyncSourcePath", ""};
+inline constexpr kind::Text folderSyncDestPath{"folderSyncDestPath", ""};  // empty: the images folder
+inline constexpr kind::Choice<FolderSyncMode, 3> folderSyncMode{"folderSyncMode", kFolderSyncModes, FolderSyncMode::update};
+inline constexpr kind::Text folderSyncExtensions{"folderSyncExtensions", "jpg,jpeg,png,heic,tif,tiff"};
+inline constexpr kind::Integer folderSyncIntervalSeconds{"folderSyncIntervalSeconds", 0};
+inline constexpr kind::Text folderSyncReconnectHost{"folderSyncReconnectHost", ""};
+inline constexpr kind::Text folderSyncBonjourServiceName{"folderSyncBonjourServiceName", ""};
+inline constexpr kind::Text folderSyncBonjourCachedHost{"folderSyncBonjourCachedHost", ""};
+inline constexpr kind::Text folderSyncUsername{"folderSyncUsername", ""};
 
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};

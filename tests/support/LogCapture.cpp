@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/Log.h"
+
 namespace mevo::testing {
 
 LogCapture::LogCapture() {
@@ -15,6 +17,7 @@ LogCapture::LogCapture() {
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     file_ = pattern;
+    mevo::Logger::shared().flush();  // lines logged before the capture stay out of it
     std::fflush(stdout);
     savedStdout_ = ::dup(STDOUT_FILENO);
     ::dup2(fd, STDOUT_FILENO);
@@ -35,6 +38,8 @@ LogCapture::~LogCapture() {
 }
 
 std::string LogCapture::text() const {
+    // The logger thread writes standard output: every line logged so far is in it after this.
+    mevo::Logger::shared().flush();
     std::fflush(stdout);
     std::string out;
     char buffer[8192];

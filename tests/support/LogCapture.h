@@ -6,8 +6,9 @@
 
 namespace mevo::testing {
 
-// Captures the process's standard output (where every log line is echoed as it is written)
-// into a file of its own until destroyed, so a test can read and wait for log lines.
+// Captures the process's standard output (where the logger thread echoes every log line)
+// into a file of its own until destroyed, so a test can read and wait for log lines. Reading
+// waits for the logger first, so a line logged before the read is in what is read.
 class LogCapture {
 public:
     LogCapture();

@@ -1,5 +1,6 @@
 #include "server/http/HTTPConnection.h"
 
+#include <asio/dispatch.hpp>
 #include <asio/post.hpp>
 #include <span>
 #include <system_error>
@@ -18,11 +19,12 @@ constexpr std::size_t kAfterRequestReadSize = 4096;
 // A file reply is read and sent this much at a time.
 constexpr std::size_t kFilePieceSize = 256 * 1024;
 
-// Gate, router and handler, on the worker pool. Every path ends in exactly one fire of
-// `reply` (or its drop, which the Reply turns into a 500).
+// Gate, then the route `match` found, or 404: on the worker pool, or on the socket thread
+// for a quick route and for no route at all. Every path ends in exactly one fire of `reply`
+// (or its drop, which the Reply turns into a 500).
 // The request is handed on, not copied: its body may be large.
-void handle(const HTTPServer::Core& core, HTTPRequest request, const std::optional<std::string>& remoteIP,
-            const Reply& reply) {
+void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Router::Match> match,
+            const std::optional<std::string>& remoteIP, const Reply& reply) {
     try {
         if (core.gate) {
             if (auto refusal = core.gate(request, remoteIP)) {
@@ -30,7 +32,6 @@ void handle(const HTTPServer::Core& core, HTTPRequest request, const std::option
                 return;
             }
         }
-        auto match = core.router.match(request);
         if (!match) {
             reply(HTTPResponse::error("Not Found", 404));
             return;
@@ -90,7 +91,9 @@ void HTTPConnection::start() {
             if (error || self->phase_ != Phase::reading) return;
             self->answerWithoutRequest(408, "Request timeout", "CLIENT request timeout from ");
         });
-        self->awaitReadable();
+        // A kiosk sends its request right after connecting, so it is often here already:
+        // read at once and wait for readiness only when nothing has come.
+        self->readable({});
     });
 }
 
@@ -99,7 +102,8 @@ void HTTPConnection::close() {
 }
 
 void HTTPConnection::send(HTTPResponse response) {
-    asio::post(socket_.get_executor(), [self = shared_from_this(), response = std::move(response)]() mutable {
+    // Written at once when the reply comes from the socket's own thread (a quick route).
+    asio::dispatch(socket_.get_executor(), [self = shared_from_this(), response = std::move(response)]() mutable {
         if (self->phase_ != Phase::handling) return;  // closed meanwhile
         self->write(std::move(response));
     });
@@ -115,20 +119,23 @@ void HTTPConnection::awaitReadable() {
 void HTTPConnection::readable(const std::error_code& error) {
     if (phase_ == Phase::closed) return;
     if (error) {
-        didRead(error, 0);
+        didRead(error, nullptr, 0);
         return;
     }
-    if (readBuffer_.empty()) readBuffer_.resize(phase_ == Phase::reading ? kReadSize : kAfterRequestReadSize);
+    // Each read is consumed before the next on this thread, so they share the thread's buffer:
+    // a socket holds no read buffer of its own, idle or not.
+    thread_local std::vector<char> readBuffer(kReadSize);
     std::error_code readError;
-    const auto size = socket_.read_some(asio::buffer(readBuffer_), readError);
+    const auto size = socket_.read_some(
+        asio::buffer(readBuffer.data(), phase_ == Phase::reading ? kReadSize : kAfterRequestReadSize), readError);
     if (readError == asio::error::would_block || readError == asio::error::try_again) {
         awaitReadable();
         return;
     }
-    didRead(readError, size);
+    didRead(readError, readBuffer.data(), size);
 }
 
-void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
+void HTTPConnection::didRead(const std::error_code& error, const char* bytes, std::size_t size) {
     if (phase_ == Phase::closed) return;
     if (error) {
         // End of the peer's data or a broken connection.
@@ -145,7 +152,7 @@ void HTTPConnection::didRead(const std::error_code& error, std::size_t size) {
     }
     switch (phase_) {
     case Phase::reading:
-        switch (reader_.feed(std::string_view(readBuffer_.data(), size))) {
+        switch (reader_.feed(std::string_view(bytes, size))) {
         case RequestReader::Status::complete: requestComplete(); break;
         case RequestReader::Status::tooLarge:
             answerWithoutRequest(413, "Request too large", "CLIENT request too large from ");
@@ -192,21 +199,25 @@ Reply HTTPConnection::makeReply(const std::string& method, const std::string& pa
 void HTTPConnection::requestComplete() {
     timer_.cancel();
     phase_ = Phase::handling;
-    std::vector<char>().swap(readBuffer_);  // from here on only the peer's end is watched for
     HTTPRequest request = std::move(reader_.request());
     auto reply = makeReply(std::string(toString(request.method)), request.path);
     reply_ = ReplyHandle(reply);
-    asio::post(core_->workers,
-               [core = core_, request = std::move(request), remoteIP = remoteIP_, reply = std::move(reply)]() mutable {
-                   handle(*core, std::move(request), remoteIP, reply);
-               });
+    auto match = core_->router.match(request);
+    if (!match || match->route->quick) {
+        // Nothing that blocks: answered here, without a hand-off to the workers and back.
+        handle(*core_, std::move(request), std::move(match), remoteIP_, reply);
+        return;
+    }
+    asio::post(core_->workers, [core = core_, request = std::move(request), match = std::move(match), remoteIP = remoteIP_,
+                                reply = std::move(reply)]() mutable {
+        handle(*core, std::move(request), std::move(match), remoteIP, reply);
+    });
 }
 
 void HTTPConnection::answerWithoutRequest(int status, const char* message, const char* logText) {
     timer_.cancel();
     logError(logText + peer_);
     phase_ = Phase::handling;
-    std::vector<char>().swap(readBuffer_);
     write(HTTPResponse::error(message, status));
 }
 

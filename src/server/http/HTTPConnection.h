@@ -25,7 +25,7 @@ std::string endpointText(const asio::ip::tcp::endpoint& endpoint);
 // One accepted connection, carried through exactly one request: read until the request is
 // complete (bounded in size and time), hand it to the worker pool, send the one reply (in
 // pieces, bounded in stall time), drain the peer's unread input, close. Everything touching
-// the socket runs on its strand.
+// the socket runs on the one thread of its socket context.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
     // `address` is the peer's remote address as counted against the per-peer limit.
@@ -47,7 +47,7 @@ private:
 
     void awaitReadable();
     void readable(const std::error_code& error);
-    void didRead(const std::error_code& error, std::size_t size);
+    void didRead(const std::error_code& error, const char* bytes, std::size_t size);
     void requestComplete();
     void answerWithoutRequest(int status, const char* message, const char* logText);
     void write(HTTPResponse response);
@@ -65,10 +65,9 @@ private:
     std::string peer_ = "unknown";
     std::optional<std::string> remoteIP_;
 
-    // Touched only on the strand.
+    // Touched only on the socket's thread.
     Phase phase_ = Phase::reading;
     RequestReader reader_;
-    std::vector<char> readBuffer_;  // allocated when bytes arrive, sized for the phase
     std::size_t reservedBodyBytes_ = 0;
     bool peerEnded_ = false;
     std::size_t drainedBytes_ = 0;

@@ -2,13 +2,13 @@
 
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
-#include <asio/strand.hpp>
 #include <algorithm>
 #include <chrono>
 #include <system_error>
 
 #include "platform/DescriptorLimit.h"
 #include "platform/Log.h"
+#include "platform/ThreadName.h"
 #include "server/http/HTTPConnection.h"
 #include "server/http/HTTPServerCore.h"
 
@@ -16,15 +16,37 @@ namespace mevo::http {
 
 ServerError::ServerError(Kind kind) : std::runtime_error("Invalid port number"), kind_(kind) {}
 
+namespace {
+
+std::vector<std::unique_ptr<asio::io_context>> makeSocketContexts(unsigned count) {
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < std::max(1u, count); ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+}
+
+}  // namespace
+
 HTTPServer::Core::Core(HTTPServerOptions options)
     : options(std::move(options)),
-      work(asio::make_work_guard(io)),
+      socketContexts(makeSocketContexts(this->options.ioThreads)),
+      io(*socketContexts.front()),
       workers(std::max(1u, this->options.workerThreads)),
       acceptor(io),
-      acceptRetry(io) {}
+      acceptRetry(io) {
+    for (auto& context : socketContexts) work.push_back(asio::make_work_guard(*context));
+    nameThreadsOf(workers, std::max(1u, this->options.workerThreads), "mevo-worker");
+}
+
+asio::io_context& HTTPServer::Core::nextSocketContext() {
+    auto& context = *socketContexts[nextContext];
+    nextContext = (nextContext + 1) % socketContexts.size();
+    return context;
+}
 
 void HTTPServer::Core::acceptNext() {
-    acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](const std::error_code& error, asio::ip::tcp::socket socket) {
+    // Each context has one thread, so a connection's handlers never run at once and need no
+    // strand.
+    acceptor.async_accept(nextSocketContext(), [self = shared_from_this()](const std::error_code& error, asio::ip::tcp::socket socket) {
         self->accepted(error, std::move(socket));
     });
 }
@@ -162,7 +184,7 @@ HTTPServer::~HTTPServer() {
     stop();
     // Handlers still running finish first; their replies find their connections closed.
     core_->workers.join();
-    core_->work.reset();
+    core_->work.clear();
     for (auto& thread : core_->ioThreads) thread.join();
     core_->released = true;
 }
@@ -201,8 +223,11 @@ void HTTPServer::start(std::int64_t port) {
     } else {
         asio::post(core.io, [self = core_] { self->listenerReady(); });
     }
-    for (unsigned i = 0; i < std::max(1u, core.options.ioThreads); ++i) {
-        core.ioThreads.emplace_back([self = core_.get()] { self->io.run(); });
+    for (auto& context : core.socketContexts) {
+        core.ioThreads.emplace_back([context = context.get()] {
+            nameThisThread("mevo-io");
+            context->run();
+        });
     }
 }
 

@@ -38,8 +38,9 @@ struct HTTPServerEvents {
         requestCompleted;                                    // after the REQUEST log line, before the send
 };
 
-// The authentication step before routing: a refusal to send instead, or none to go on.
-// Runs on the worker pool for every complete request.
+// The authentication step before the handler: a refusal to send instead, or none to go on.
+// Runs first for every complete request, on the worker pool, or on a socket thread for a
+// quick route (Reply.h) and for a path no route takes (then 404), so it must not block.
 using RequestGate =
     std::function<std::optional<HTTPResponse>(const HTTPRequest& request, const std::optional<std::string>& remoteIP)>;
 
@@ -71,18 +72,20 @@ struct HTTPServerOptions {
     // Bytes of request bodies held at once across all connections, reserved from each
     // Content-Length as its header block completes; past it 503 {"error": "Server busy"}.
     std::int64_t maxBufferedBodyBytes = std::int64_t{512} * 1024 * 1024;
-    unsigned ioThreads = 2;
+    unsigned ioThreads = 4;
     unsigned workerThreads = 16;
     std::optional<BonjourServiceInfo> bonjour;  // none: not advertised
 };
 
 // The kiosk-facing HTTP/1.1 server: one request per connection, then close. What one peer can
 // make it hold is bounded: connections (per peer and in all), request bodies (each and in
-// all), the time to send a request and to take a reply. A socket gets a read buffer only once
-// bytes arrive, and a file reply is read from its file as it is sent.
+// all), the time to send a request and to take a reply. A socket holds no read buffer
+// of its own, and a file reply is read from its file as it is sent.
 //
-// Sockets run on the server's own Asio threads; a complete request runs on its worker pool:
-// gate, router, handler (Reply.h), the REQUEST log line and requestCompleted, then the send.
+// Sockets run on the server's own Asio threads ("mevo-io"); a complete request runs on its
+// worker pool ("mevo-worker"): gate, handler (Reply.h), the REQUEST log line and
+// requestCompleted, then the send. A quick route and a path no route takes are answered on
+// the socket thread instead, gate first all the same, with no hand-off.
 // A server object is started once; after a failure or a stop the owner builds a new one.
 class HTTPServer {
 public:

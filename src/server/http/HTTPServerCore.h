@@ -39,9 +39,17 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     // True until the owner has released the server: afterwards nothing is reported.
     bool reporting() const { return !released.load(); }
 
+    // The next socket thread's context, taking turns.
+    asio::io_context& nextSocketContext();
+
     const HTTPServerOptions options;
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work;
+    // One context per socket thread, each run by that thread alone: a connection lives on
+    // one context from accept to close, so its steps never wait for a hand-off between
+    // threads. The listener runs on the first.
+    std::vector<std::unique_ptr<asio::io_context>> socketContexts;
+    asio::io_context& io;  // the listener's: socketContexts.front()
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::size_t nextContext = 0;  // guarded by `mutex`, like every acceptNext()
     asio::thread_pool workers;
     std::vector<std::thread> ioThreads;
 

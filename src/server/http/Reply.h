@@ -19,6 +19,10 @@ namespace mevo::http {
 //   runs on the server's worker pool, may block on services, and returns the response or
 //   throws; a thrown error becomes 500 {"error": <what()>}.
 //
+//   Quick (Router::addQuick): a blocking handler that never blocks: it answers from memory
+//   (a published snapshot, the settings) and waits on no service, lock holder or peer. It
+//   runs on the socket thread as the request completes, with no hand-off to the workers.
+//
 //   Parked (Router::addParked): void handler(const HTTPRequest&, Reply). It runs on the
 //   worker pool too but should return at once, keeping the Reply and firing it later from
 //   any thread; a long poll waits this way without holding a thread. Reply::onCancel tells it
@@ -80,5 +84,9 @@ HTTPResponse internalErrorReply(std::exception_ptr error);
 
 using BlockingHandler = std::function<HTTPResponse(const HTTPRequest&)>;
 using ParkedHandler = std::function<void(const HTTPRequest&, Reply)>;
+// A BlockingHandler marked as answering without blocking (see Reply above).
+struct QuickHandler {
+    BlockingHandler handler;
+};
 
 }  // namespace mevo::http

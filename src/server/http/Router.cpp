@@ -17,7 +17,10 @@ RoutePattern::RoutePattern(std::string_view text) {
 }
 
 std::optional<std::map<std::string, std::string>> RoutePattern::match(std::string_view path) const {
-    const auto pieces = pathSegments(path);
+    return match(pathSegments(path));
+}
+
+std::optional<std::map<std::string, std::string>> RoutePattern::match(const std::vector<std::string_view>& pieces) const {
     if (pieces.size() != segments_.size()) return std::nullopt;
     std::map<std::string, std::string> parameters;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -30,14 +33,26 @@ std::optional<std::map<std::string, std::string>> RoutePattern::match(std::strin
     return parameters;
 }
 
-void Router::add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler) {
-    addParked(method, pattern, [handler = std::move(handler)](const HTTPRequest& request, Reply reply) {
+namespace {
+
+ParkedHandler answering(BlockingHandler handler) {
+    return [handler = std::move(handler)](const HTTPRequest& request, Reply reply) {
         try {
             reply(handler(request));
         } catch (...) {
             reply.fail(std::current_exception());
         }
-    });
+    };
+}
+
+}  // namespace
+
+void Router::add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler) {
+    addParked(method, pattern, answering(std::move(handler)));
+}
+
+void Router::addQuick(HTTPRequest::Method method, std::string_view pattern, QuickHandler handler) {
+    routes_.push_back(Route{method, RoutePattern(pattern), answering(std::move(handler.handler)), true});
 }
 
 void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
@@ -45,9 +60,10 @@ void Router::addParked(HTTPRequest::Method method, std::string_view pattern, Par
 }
 
 std::optional<Router::Match> Router::match(const HTTPRequest& request) const {
+    const auto pieces = pathSegments(request.path);
     for (const auto& route : routes_) {
         if (route.method != request.method) continue;
-        if (auto parameters = route.pattern.match(request.path)) return Match{&route, std::move(*parameters)};
+        if (auto parameters = route.pattern.match(pieces)) return Match{&route, std::move(*parameters)};
     }
     return std::nullopt;
 }

@@ -35,6 +35,8 @@ public:
     const std::vector<Segment>& segments() const { return segments_; }
     // The captured parameters (empty for a pattern without any), or none.
     std::optional<std::map<std::string, std::string>> match(std::string_view path) const;
+    // The same for a path already cut into its pieces (pathSegments).
+    std::optional<std::map<std::string, std::string>> match(const std::vector<std::string_view>& pieces) const;
 
 private:
     std::vector<Segment> segments_;
@@ -51,12 +53,16 @@ private:
 //     router.addParked(HTTPRequest::Method::GET, "/kioskcommands", [&](const HTTPRequest& request, Reply reply) {
 //         commands.waitFor(request, std::move(reply));   // fires later, from any thread
 //     });
+//     router.addQuick(HTTPRequest::Method::GET, "/status", [&](const HTTPRequest&) {
+//         return HTTPResponse::json(published.snapshot());  // memory only: on the socket thread
+//     });
 class Router {
 public:
     struct Route {
         HTTPRequest::Method method;
         RoutePattern pattern;
-        ParkedHandler handler;  // blocking handlers are wrapped into this form
+        ParkedHandler handler;  // blocking and quick handlers are wrapped into this form
+        bool quick = false;     // runs on the socket thread, not the worker pool (QuickHandler)
     };
     struct Match {
         const Route* route;
@@ -65,6 +71,7 @@ public:
 
     void add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler);
     void addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler);
+    void addQuick(HTTPRequest::Method method, std::string_view pattern, QuickHandler handler);
 
     std::optional<Match> match(const HTTPRequest& request) const;
     const std::vector<Route>& routes() const { return routes_; }

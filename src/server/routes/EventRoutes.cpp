@@ -1,5 +1,6 @@
 // What kiosks report as guests go: single events or batches of them, and one summary per
 // finished session. Everything the analytics routes answer comes from these rows.
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
+#include "services/cloud/PhotoFindingForwarder.h"
 #include "services/database/DatabaseService.h"
 
 namespace mevo::routes {
@@ -33,33 +35,37 @@ std::variant<std::vector<KioskEvent>, KioskEvent> decodeEvents(const std::string
 }  // namespace
 
 RouteHandler eventsHandler(const RouteContext& context) {
-    return BlockingHandler([database = context.database](const HTTPRequest& request) {
+    return BlockingHandler([database = context.database, forwarder = context.photoFinding](const HTTPRequest& request) {
         auto& db = requireDatabase(database);
         if (!request.body) throw RouteError(400, kMissingRequestBodyMessage);
         auto decoded = decodeEvents(*request.body);
         // Stored first, then booked into their sessions one after the other in request
-        // order. The forward to the photo-finding service joins with the cloud links.
+        // order; the forward only queues, so the reply never waits for it.
         if (auto* events = std::get_if<std::vector<KioskEvent>>(&decoded)) {
             db.recordEvents(*events);
             for (const auto& event : *events) db.applySessionUpdates(event);
-            return eventReply(static_cast<std::int64_t>(events->size()));
+            const auto count = static_cast<std::int64_t>(events->size());
+            if (forwarder) forwarder->forwardImageEvents(std::move(*events));
+            return eventReply(count);
         }
-        const auto& event = std::get<KioskEvent>(decoded);
+        auto& event = std::get<KioskEvent>(decoded);
         db.recordEvent(event);
         db.applySessionUpdates(event);
+        if (forwarder) forwarder->forwardImageEvents({std::move(event)});
         return eventReply(1);
     });
 }
 
 RouteHandler sessionSummaryHandler(const RouteContext& context) {
-    return BlockingHandler([database = context.database](const HTTPRequest& request) {
+    return BlockingHandler([database = context.database, forwarder = context.photoFinding](const HTTPRequest& request) {
         auto& db = requireDatabase(database);
-        const auto summary =
+        auto summary =
             decodeBody<SessionSummaryPayload>(request, kMissingRequestBodyMessage, "Invalid session summary format");
         db.recordSessionSummary(summary);
-        // Taken for the session forward, which joins with the cloud links.
-        [[maybe_unused]] const auto counts = db.sessionEventCounts(summary.sessionId);
-        return HTTPResponse::json(SessionSummaryAck{true, summary.sessionId});
+        const auto counts = db.sessionEventCounts(summary.sessionId);
+        SessionSummaryAck ack{true, summary.sessionId};
+        if (forwarder) forwarder->forwardSession(std::move(summary), {counts.searches, counts.addToCarts, counts.checkoutStarts});
+        return HTTPResponse::json(ack);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
+#include "services/cloud/ContactUploadService.h"
 #include "services/database/DatabaseService.h"
 
 namespace mevo::routes {
@@ -31,7 +32,7 @@ std::string requiredCode(const HTTPRequest& request) {
 }  // namespace
 
 RouteHandler contactsHandler(const RouteContext& context) {
-    return BlockingHandler([database = context.database](const HTTPRequest& request) {
+    return BlockingHandler([database = context.database, uploads = context.contactUploads](const HTTPRequest& request) {
         auto& db = requireDatabase(database);
         const auto contact = decodeBody<ContactSubmission>(request, kInvalidContactMessage);
         if (contact.code.empty()) throw RouteError(400, kInvalidContactMessage);
@@ -45,6 +46,8 @@ RouteHandler contactsHandler(const RouteContext& context) {
             return HTTPResponse::error("Failed to save contact", 500);
         }
         logInfo("CONTACT received for code " + contact.code);
+        // Only asks for a pass: the guest's link goes out on the uploads' own thread.
+        if (uploads) uploads->uploadPending();
         return eventReply();
     });
 }

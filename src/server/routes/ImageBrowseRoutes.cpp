@@ -5,10 +5,11 @@
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
 #include "services/database/DatabaseService.h"
+#include "services/cloud/PhotoFindingForwarder.h"
 #include "services/images/ImageService.h"
 
-// GET /images/browse and POST /images/hero: a date folder's photos by code, and the photo a
-// kiosk chose to show first for a code.
+// GET /images/browse, POST /images/hero and POST /videohero: a date folder's photos by code,
+// the photo a kiosk chose to show first for a code, and the hero a kiosk's video showed.
 namespace mevo::routes {
 namespace {
 
@@ -49,6 +50,17 @@ RouteHandler imageHeroHandler(const RouteContext& context) {
         if (hero.code.empty()) throw RouteError(400, kInvalid);
         // An absent id removes the choice; an empty one is stored as it is.
         requireImages(images).setHeroOverride(hero.code, hero.imageId);
+        return eventReply();
+    });
+}
+
+// Stores nothing: the choice only goes on to the photo-finding service, after the reply.
+RouteHandler videoHeroHandler(const RouteContext& context) {
+    return BlockingHandler([forwarder = context.photoFinding](const HTTPRequest& request) {
+        constexpr const char* kInvalid = "Invalid video hero payload";
+        const auto hero = decodeBody<VideoHeroRequest>(request, kInvalid);
+        if (hero.code.empty() || hero.image.empty()) throw RouteError(400, kInvalid);
+        if (forwarder) forwarder->forwardKioskHero(hero.code, hero.image, hero.kioskId.value_or("Unknown"));
         return eventReply();
     });
 }

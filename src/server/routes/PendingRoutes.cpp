@@ -11,7 +11,6 @@ RouteHandler notImplementedHandler(const RouteContext&) {
     return BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); });
 }
 
-
 // Remote printing and receipts.
 RouteHandler remotePrintStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler remotePrintTriggerHandler(const RouteContext& context) { return notImplementedHandler(context); }
@@ -19,16 +18,5 @@ RouteHandler remotePrintResetHandler(const RouteContext& context) { return notIm
 RouteHandler remotePrintJobHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptHandler(const RouteContext& context) { return notImplementedHandler(context); }
 RouteHandler receiptPrintersHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Mail domains, browsing and image management.
-RouteHandler videoHeroHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Kiosk settings, theme publishing and pairing.
-RouteHandler pairHandler(const RouteContext& context) { return notImplementedHandler(context); }
-
-// Card payments.
-RouteHandler paymentStartHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler paymentStatusHandler(const RouteContext& context) { return notImplementedHandler(context); }
-RouteHandler paymentCancelHandler(const RouteContext& context) { return notImplementedHandler(context); }
 
 }  // namespace mevo::routes

@@ -15,12 +15,14 @@ using http::BlockingHandler;
 using http::HTTPRequest;
 using http::HTTPResponse;
 using http::ParkedHandler;
+using http::QuickHandler;
 using http::Reply;
 using http::Router;
 
-// A route's handler in one of the server's two forms (server/http/Reply.h): blocking, returning
-// the reply or throwing; or parked, firing its Reply later from any thread.
-using RouteHandler = std::variant<BlockingHandler, ParkedHandler>;
+// A route's handler in one of the server's forms (server/http/Reply.h): blocking, returning
+// the reply or throwing; quick, the same but answering from memory on the socket thread; or
+// parked, firing its Reply later from any thread.
+using RouteHandler = std::variant<BlockingHandler, ParkedHandler, QuickHandler>;
 
 // Builds a route's handler from the context once, when the routes are registered.
 using RouteHandlerFactory = RouteHandler (*)(const RouteContext&);

@@ -98,6 +98,10 @@ void addRoute(Router& router, HTTPRequest::Method method, std::string_view path,
         router.add(method, path, std::move(*blocking));
         return;
     }
+    if (auto* quick = std::get_if<QuickHandler>(&handler)) {
+        router.addQuick(method, path, std::move(*quick));
+        return;
+    }
     router.addParked(method, path, std::move(std::get<ParkedHandler>(handler)));
 }
 

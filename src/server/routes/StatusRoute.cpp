@@ -1,5 +1,6 @@
-// GET /status: the kiosk's first call and its regular poll. Filled afresh on every request;
-// no cache and no log line of its own (the reply carries staff PINs).
+// GET /status: the kiosk's first call and its regular poll. Filled afresh on every request
+// from the settings and the status figures the main loop publishes, so it never waits on the
+// main loop or a worker (a quick route); no log line of its own (the reply carries staff PINs).
 #include <chrono>
 #include <map>
 #include <optional>
@@ -18,13 +19,6 @@ namespace {
 constexpr const char* kStatusName = "ZEMA Kiosk Mevo";
 constexpr const char* kDefaultVersion = "1.0.0";
 
-// What the status reply takes from the application state, read on the main loop.
-struct StateSnapshot {
-    std::map<std::string, std::int64_t> printCountsByKiosk;
-    std::int64_t printCountTotal = 0;
-    double uptime = 0;
-};
-
 std::optional<std::string> nonEmpty(std::string text) {
     if (text.empty()) return std::nullopt;
     return text;
@@ -41,7 +35,7 @@ std::optional<std::string> fleetValue(const KioskSettings& fleet, const std::str
     return found->second;
 }
 
-StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) {
+StatusResponse statusResponse(const AppSettings& settings, const StatusFigures& figures) {
     StatusResponse status;
     status.name = kStatusName;
     status.version = *kVersion ? kVersion : kDefaultVersion;
@@ -51,9 +45,11 @@ StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) 
     status.eventCode = settings.eventCode();
     status.storeNumber = nonEmpty(settings.storeNumber());
     status.zemaVersion = settings.zemaVersion();
-    status.uptime = state.uptime;
-    status.printCountsByKiosk = std::move(state.printCountsByKiosk);
-    status.printCountTotal = state.printCountTotal;
+    status.uptime = figures.startTime
+                        ? std::chrono::duration<double>(settings.clock().now() - *figures.startTime).count()
+                        : 0;
+    status.printCountsByKiosk = figures.printCountsByKiosk;
+    status.printCountTotal = figures.printCountTotal;
     if (settings.featureThemedMode()) status.activeTheme = nonEmpty(settings.activeTheme());
     status.addonPlus = nonEmpty(settings.addonPlus());
     status.featureBackgrounds = settings.featureBackgrounds();
@@ -78,17 +74,9 @@ StatusResponse statusResponse(const AppSettings& settings, StateSnapshot state) 
 }  // namespace
 
 RouteHandler statusHandler(const RouteContext& context) {
-    return BlockingHandler([state = context.appState, mainLoop = context.mainLoop,
-                            settings = context.settings](const HTTPRequest&) {
-        auto snapshot = mainLoop->call([&] {
-            StateSnapshot read{state->printCountsByKiosk(), state->totalPrintCount(), 0};
-            if (const auto start = state->startTime()) {
-                read.uptime = std::chrono::duration<double>(settings->clock().now() - *start).count();
-            }
-            return read;
-        });
-        return HTTPResponse::json(statusResponse(*settings, std::move(snapshot)));
-    });
+    return QuickHandler{[state = context.appState, settings = context.settings](const HTTPRequest&) {
+        return HTTPResponse::json(statusResponse(*settings, *state->statusFigures()));
+    }};
 }
 
 }  // namespace mevo::routes

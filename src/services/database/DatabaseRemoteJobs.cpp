@@ -21,34 +21,41 @@ std::string digitsOf(std::string_view text) {
 
 void DatabaseService::recordRemoteJob(const RemotePrintJob& job, const RemotePrintItem& item, const std::string& imagePath) {
     std::lock_guard lock(mutex_);
-    auto row = prepare(
-        "INSERT INTO print_jobs (job_id, order_id, code, kiosk_id, source, status, completed_at, remote_route, "
-        "remote_account, remote_location, remote_ship_address, remote_customer_name, remote_customer_phone, "
-        "remote_customer_email, remote_table) VALUES (?, ?, ?, 'remote', 'remote', ?, datetime('now','localtime'), ?, ?, "
-        "?, ?, ?, ?, ?, ?)",
-        "recordRemoteJob");
-    if (!row) return;
-    row->bindText(1, item.printId);
-    row->bindText(2, job.orderId);
-    row->bindText(3, item.code);
-    row->bindText(4, "processed");
-    row->bindText(5, item.effectiveRoute(job).rawValue());
-    row->bindOptionalText(6, job.account);
-    row->bindOptionalText(7, job.location);
-    row->bindOptionalText(8, job.shipAddress);
-    row->bindOptionalText(9, job.customerName);
-    row->bindOptionalText(10, job.customerPhone);
-    row->bindOptionalText(11, job.customerEmail);
-    row->bindOptionalText(12, job.table);
-    // As with local jobs: a print id already stored must not gain a second item.
-    if (!stepWrite(*row, "recordRemoteJob")) return;
+    // One transaction: a job row whose item was refused would mark the print done without
+    // its image, and the order would never print it.
+    inTransaction(
+        [&] {
+            auto row = prepare(
+                "INSERT INTO print_jobs (job_id, order_id, code, kiosk_id, source, status, completed_at, remote_route, "
+                "remote_account, remote_location, remote_ship_address, remote_customer_name, remote_customer_phone, "
+                "remote_customer_email, remote_table) VALUES (?, ?, ?, 'remote', 'remote', ?, "
+                "datetime('now','localtime'), ?, ?, ?, ?, ?, ?, ?, ?)",
+                "recordRemoteJob");
+            if (!row) return false;
+            row->bindText(1, item.printId);
+            row->bindText(2, job.orderId);
+            row->bindText(3, item.code);
+            row->bindText(4, "processed");
+            row->bindText(5, item.effectiveRoute(job).rawValue());
+            row->bindOptionalText(6, job.account);
+            row->bindOptionalText(7, job.location);
+            row->bindOptionalText(8, job.shipAddress);
+            row->bindOptionalText(9, job.customerName);
+            row->bindOptionalText(10, job.customerPhone);
+            row->bindOptionalText(11, job.customerEmail);
+            row->bindOptionalText(12, job.table);
+            // As with local jobs: a print id already stored must not gain a second item.
+            if (!stepWrite(*row, "recordRemoteJob")) return false;
 
-    auto itemRow = prepare("INSERT INTO job_items (job_id, plu_code, image_path) VALUES (?, ?, ?)", "recordRemoteJob item");
-    if (!itemRow) return;
-    itemRow->bindText(1, item.printId);
-    itemRow->bindText(2, item.pluCode);
-    itemRow->bindText(3, imagePath);
-    stepWrite(*itemRow, "recordRemoteJob item");
+            auto itemRow =
+                prepare("INSERT INTO job_items (job_id, plu_code, image_path) VALUES (?, ?, ?)", "recordRemoteJob item");
+            if (!itemRow) return false;
+            itemRow->bindText(1, item.printId);
+            itemRow->bindText(2, item.pluCode);
+            itemRow->bindText(3, imagePath);
+            return stepWrite(*itemRow, "recordRemoteJob item");
+        },
+        "recordRemoteJob");
 }
 
 std::set<std::string> DatabaseService::processedRemotePrintIds(const std::string& orderId) {

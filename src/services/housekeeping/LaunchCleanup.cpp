@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/Log.h"
+#include "services/remoteprint/RemotePrintNames.h"
 
 namespace mevo {
 namespace {
@@ -88,6 +89,52 @@ void removeOldFiles(const std::vector<fs::path>& files, Clock::TimePoint now, co
     }
 }
 
+bool isRemoteDownload(std::string_view name) {
+    return name.starts_with(kRemoteDownloadPrefix) && name.ends_with(kRemoteDownloadSuffix);
+}
+
+// The entries directly inside `folder` (links never followed) that `wanted` picks.
+template <typename Wanted>
+std::vector<fs::path> entriesIn(const fs::path& folder, Wanted wanted) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator entries(folder, error), end; !error && entries != end; entries.increment(error)) {
+        std::error_code statusError;
+        if (!entries->is_symlink(statusError) && wanted(*entries)) found.push_back(entries->path());
+    }
+    return found;
+}
+
+// Regular files directly inside `folder` whose names pass `wanted`.
+template <typename Wanted>
+std::vector<fs::path> filesIn(const fs::path& folder, Wanted wanted) {
+    return entriesIn(folder, [&](const fs::directory_entry& entry) {
+        std::error_code error;
+        return entry.is_regular_file(error) && wanted(entry.path().filename().string());
+    });
+}
+
+void removeStagingFolders(const fs::path& folder, Clock::TimePoint now) {
+    const auto staging = entriesIn(folder, [](const fs::directory_entry& entry) {
+        std::error_code error;
+        return entry.is_directory(error) && entry.path().filename().string().starts_with(kRemoteStagingPrefix);
+    });
+    for (const auto& path : staging) {
+        if (olderThan(path, now, kJobFolderAge)) removeLogged(path, "a remote order's staging folder, never finished");
+    }
+}
+
+// Downloads land in the dated folders directly inside the images folder.
+void removeRemoteDownloads(const fs::path& images, Clock::TimePoint now) {
+    const auto dated = entriesIn(images, [](const fs::directory_entry& entry) {
+        std::error_code error;
+        return entry.is_directory(error);
+    });
+    for (const auto& folder : dated) {
+        removeOldFiles(filesIn(folder, isRemoteDownload), now, "an interrupted remote image download");
+    }
+}
+
 }  // namespace
 
 void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now) {
@@ -97,17 +144,12 @@ void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now) {
     if (!folders.images.empty()) {
         removeOldFiles(filesBelow(folders.images, [](const std::string& name) { return name.starts_with("._zema_tmp_"); }),
                        now, "an interrupted job's edited photo");
-        std::vector<fs::path> composites;
-        std::error_code error;
-        for (fs::directory_iterator entries(folders.images / ".kioskedits", error), end; !error && entries != end;
-             entries.increment(error)) {
-            std::error_code statusError;
-            if (entries->is_regular_file(statusError) && !entries->is_symlink(statusError) &&
-                isAtomicWriteTemp(entries->path().filename().string())) {
-                composites.push_back(entries->path());
-            }
-        }
-        removeOldFiles(composites, now, "an interrupted kiosk composite save");
+        removeOldFiles(filesIn(folders.images / ".kioskedits", isAtomicWriteTemp), now,
+                       "an interrupted kiosk composite save");
+        removeRemoteDownloads(folders.images, now);
+    }
+    for (const auto& folder : {folders.jobsPending, folders.fulfillment}) {
+        if (!folder.empty()) removeStagingFolders(folder, now);
     }
     if (!folders.jobsPending.empty()) {
         std::vector<fs::path> unfinished;

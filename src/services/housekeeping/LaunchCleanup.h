@@ -15,12 +15,16 @@ struct LeftoverFolders {
     // Shared with photographers' tools: only the job writer's "._zema_tmp_*" photos and the
     // temp files of ".kioskedits" are ours; any other dot-file may be a transfer in progress.
     std::filesystem::path images;
-    // Job folders "<stamp>.zemajob" without job.xml were never finished.
+    // Job folders "<stamp>.zemajob" without job.xml were never finished; remote orders'
+    // hidden staging folders here were cut short.
     std::filesystem::path jobsPending;
+    // Where remote jobs go when set apart from jobsPending: its staging folders only.
+    std::filesystem::path fulfillment;
 };
 
 // Removes what interrupted writes left, logging one INFO line per removal that names it and
-// why. Temp files must be older than a minute and unfinished job folders older than ten,
+// why. Temp files (remote downloads in the dated image folders among them) must be older
+// than a minute, and unfinished job folders and staging folders older than ten,
 // so nothing another process is writing right now is taken. A job folder with job.xml is
 // never touched, nor is anything a link leads to. Run at launch, before the server starts.
 void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now);

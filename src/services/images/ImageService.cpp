@@ -5,6 +5,7 @@
 #include "platform/DirectoryWatcher.h"
 #include "platform/LocaleFormat.h"
 #include "platform/Log.h"
+#include "platform/ThreadName.h"
 #include "services/images/PhotoFileGuards.h"
 #include "state/WorkFolders.h"
 
@@ -88,7 +89,10 @@ bool ImageService::isWatching() const {
 }
 
 void ImageService::startUpdaterLocked() {
-    if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] { runUpdates(); });
+    if (!updater_.joinable() && !stopping_) updater_ = std::thread([this] {
+        nameThisThread("mevo-images");
+        runUpdates();
+    });
 }
 
 void ImageService::requestUpdate() {

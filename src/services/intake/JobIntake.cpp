@@ -77,12 +77,12 @@ JobResponse JobIntake::submitReprint(const JobRequest& job) {
 
 void JobIntake::startEntitlement(const JobEntitlement& entitlement) {
     if (entitlements_.job) return entitlements_.job(entitlement);
-    background_->post("job entitlement", jobEntitlementTask(entitlement));
+    background_->post("job entitlement", jobEntitlementTask(entitlement, entitlements_.service));
 }
 
 void JobIntake::startEntitlement(const OrderEntitlement& entitlement) {
     if (entitlements_.order) return entitlements_.order(entitlement);
-    background_->post("order entitlement", orderEntitlementTask(entitlement));
+    background_->post("order entitlement", orderEntitlementTask(entitlement, entitlements_.service));
 }
 
 void JobIntake::countPrint(const std::optional<std::string>& kioskId) {

@@ -1,12 +1,9 @@
 #include "services/jobs/JobService.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <system_error>
-
 #include "services/images/PhotoFileGuards.h"
 #include "services/jobs/JobDocument.h"
 #include "services/jobs/JobError.h"
+#include "services/jobs/JobFolderCreation.h"
 #include "services/jobs/JobFolderLayout.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "state/AppSettings.h"
@@ -31,19 +28,8 @@ JobService::JobService(JobFolders folders, std::shared_ptr<DatabaseService> data
       photoGuards_(photoGuards ? std::move(photoGuards) : std::make_shared<PhotoFileGuards>()) {}
 
 JobService::JobFolder JobService::makeJobFolder() {
-    std::error_code error;
-    fs::create_directories(folders_.jobsPending, error);
-    if (error) throw fileError("Cannot create folder", folders_.jobsPending, error);
-    // The folder is made exclusively: a stamp whose folder already exists (another process,
-    // a clock set back across a day already written) is passed over for the next one.
-    constexpr int kAttempts = 1000;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string stamp = stamps_.nextStamp();
-        fs::path path = folders_.jobsPending / jobFolderName(stamp);
-        if (::mkdir(path.c_str(), 0755) == 0) return {std::move(stamp), std::move(path)};
-        if (errno != EEXIST) throw fileError("Cannot create folder", path, std::error_code(errno, std::generic_category()));
-    }
-    throw JobError("Cannot create a job folder in " + folders_.jobsPending.string() + ": every name is taken");
+    auto folder = makeExclusiveJobFolder(folders_.jobsPending, stamps_);
+    return {std::move(folder.stamp), std::move(folder.path)};
 }
 
 std::string JobService::zemaVersion() const {

@@ -80,6 +80,10 @@ public:
     // The package file of a package id with its outputs inlined; nullopt when there is none
     // that can be read. Never throws, never logs.
     std::optional<ResolvedPackage> resolvePackage(const std::string& packageId) const;
+    // Copies the package's print templates (and their portrait twins) below the job folder's
+    // "Templates", each read only from inside the Templates folder; one already there is
+    // kept. Throws JobError at the first copy that fails.
+    void copyPrintTemplates(const ResolvedPackage& package, const std::filesystem::path& jobFolder) const;
     // The output document named by `url` (a file path) or, failing that, by `name` in the
     // Outputs folder; null when neither gives a readable document.
     std::unique_ptr<pugi::xml_document> loadOutputDocument(const std::string& name, const std::string& url) const;
@@ -107,7 +111,6 @@ private:
                          const JobRequest& request, const std::optional<std::filesystem::path>& templateSource);
     void copyRequestTemplate(const JobRequest& request, const std::filesystem::path& jobFolder,
                              const std::optional<std::filesystem::path>& templateSource);
-    void copyPrintTemplates(const ResolvedPackage& package, const std::filesystem::path& jobFolder);
     std::string zemaVersion() const;
 
     const JobFolders folders_;

@@ -212,7 +212,7 @@ void JobService::copyRequestTemplate(const JobRequest& request, const fs::path& 
     if (error) throw fileError("Cannot copy template", *templateSource, error);
 }
 
-void JobService::copyPrintTemplates(const ResolvedPackage& package, const fs::path& jobFolder) {
+void JobService::copyPrintTemplates(const ResolvedPackage& package, const fs::path& jobFolder) const {
     for (const auto& path : package.printTemplatePaths) {
         // Catalog text: read only below the Templates folder, and a destination that would
         // land outside the job folder counts as missing.

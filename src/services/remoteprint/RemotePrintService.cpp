@@ -1,50 +1,79 @@
 #include "services/remoteprint/RemotePrintService.h"
 
 #include "models/RemotePrintCode.h"
+#include "platform/LocaleFormat.h"
 #include "platform/http/CancelToken.h"
 #include "platform/http/HttpClient.h"
+#include "services/remoteprint/RemotePollLoop.h"
 #include "state/AppSettings.h"
 
 namespace mevo {
 
 RemotePrintService::RemotePrintService(std::shared_ptr<http::HttpClient> client, std::shared_ptr<AppState> appState,
                                        MainLoop& mainLoop, std::shared_ptr<const AppSettings> settings,
-                                       RemotePrintTimeouts timeouts)
+                                       RemotePrintTimeouts timeouts, RemotePrintWork work)
     : client_(std::move(client)),
       appState_(std::move(appState)),
       mainLoop_(mainLoop),
       settings_(std::move(settings)),
       log_(settings_),
-      timeouts_(timeouts) {}
+      timeouts_(timeouts),
+      work_(std::move(work)),
+      // Fixed for the service's life, as the image service fixes its own.
+      dateFolderFormatter_(std::make_unique<LocaleDateFormatter>(settings_->imageDateFolderFormat())) {}
 
 RemotePrintService::~RemotePrintService() {
-    const std::lock_guard lock(mutex_);
-    if (loopToken_) loopToken_->cancel();
+    if (auto loop = takeLoop()) endLoop(*loop);
 }
 
 void RemotePrintService::start() {
     {
         const std::lock_guard lock(mutex_);
-        if (loopToken_) return;
-        loopToken_ = std::make_shared<http::CancelToken>();
+        if (loop_) return;
+        loop_ = std::make_shared<PollLoop>();
+        loopToken_ = loop_->cancel;
+        // The loop is joined by stop() or the destructor, so `this` outlives it.
+        loop_->thread = std::thread([this, loop = loop_.get()] { runLoop(*loop); });
     }
     log_.info("REMOTE PRINT service started");
 }
 
 void RemotePrintService::stop() {
-    std::shared_ptr<http::CancelToken> token;
-    {
-        const std::lock_guard lock(mutex_);
-        token = std::move(loopToken_);
-        loopToken_.reset();
-    }
-    if (token) token->cancel();
+    if (auto loop = takeLoop()) endLoop(*loop);
     log_.info("REMOTE PRINT service stopped");
+}
+
+std::shared_ptr<RemotePrintService::PollLoop> RemotePrintService::takeLoop() {
+    const std::lock_guard lock(mutex_);
+    loopToken_.reset();
+    return std::exchange(loop_, nullptr);
+}
+
+void RemotePrintService::endLoop(PollLoop& loop) {
+    {
+        const std::lock_guard lock(loop.mutex);
+        loop.stopping = true;
+    }
+    loop.wake.notify_all();
+    loop.cancel->cancel();
+    if (loop.thread.joinable()) loop.thread.join();
 }
 
 std::shared_ptr<http::CancelToken> RemotePrintService::loopToken() const {
     const std::lock_guard lock(mutex_);
     return loopToken_;
+}
+
+std::optional<SteadyClock::TimePoint> RemotePrintService::nextPollAt() const {
+    const std::lock_guard lock(mutex_);
+    if (!loop_) return std::nullopt;
+    const std::lock_guard loopLock(loop_->mutex);
+    return loop_->nextPollAt;
+}
+
+std::string RemotePrintService::dateFolderName(Clock::TimePoint time) const {
+    const std::lock_guard lock(formatterMutex_);
+    return dateFolderFormatter_->format(time);
 }
 
 std::string RemotePrintService::codeToSend(std::string_view code) {

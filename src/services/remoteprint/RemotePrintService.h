@@ -1,15 +1,26 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "models/RemotePrintAuthResult.h"
 #include "models/RemotePrintJob.h"
+#include "platform/Clock.h"
+#include "platform/FileMove.h"
+#include "platform/SteadyClock.h"
 #include "platform/http/ClientRequest.h"
 #include "services/remoteprint/RemotePrintLog.h"
 #include "services/remoteprint/RemotePrintRequests.h"
@@ -18,11 +29,45 @@ namespace mevo {
 
 class AppSettings;
 class AppState;
+class BookmarkService;
+class DatabaseService;
+class JobService;
+class LocaleDateFormatter;
 class MainLoop;
 namespace http {
 class CancelToken;
 class HttpClient;
 }  // namespace http
+
+// What turning orders into print jobs needs beyond the protocol. Left empty, orders are
+// built without records (nothing is skipped as done), packages fall back to their inline
+// block and folders come from the settings alone.
+struct RemotePrintWork {
+    std::shared_ptr<DatabaseService> database;  // null when kiosk.db could not be opened
+    std::shared_ptr<JobService> jobs;           // package descriptions and print templates
+    std::shared_ptr<const BookmarkService> bookmarks;  // folders staff granted
+    std::shared_ptr<const SteadyClock> steadyClock = systemSteadyClock();
+    std::shared_ptr<const Clock> clock = systemClock();  // names the dated image folder
+    // Moves a finished file or job folder into place, never replacing one there.
+    std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)> move = moveIntoPlace;
+    // How often a sleeping poll loop looks at the steady clock again (it wakes at once on
+    // stop); tests that move the clock by hand shorten it.
+    std::chrono::milliseconds clockCheck = std::chrono::seconds(1);
+};
+
+// Where one order's work goes.
+struct RemotePrintFolders {
+    std::filesystem::path fulfillment;  // onlineFulfillmentPath, else base folder + "Jobs/Pending"
+    std::filesystem::path images;
+    bool fulfillmentFromSetting = false;
+};
+
+// What a local reprint did: jobs written, and the job ids that could not be (row order).
+struct RemoteReprintResult {
+    int written = 0;
+    std::vector<std::string> unavailable;
+    bool operator==(const RemoteReprintResult&) const = default;
+};
 
 // The venue side of the online pickup service: web orders are asked for, read, confirmed,
 // reported as failed, re-queued and fetched here. Protocol calls keep no state, block and run
@@ -31,18 +76,69 @@ class HttpClient;
 class RemotePrintService {
 public:
     RemotePrintService(std::shared_ptr<http::HttpClient> client, std::shared_ptr<AppState> appState, MainLoop& mainLoop,
-                       std::shared_ptr<const AppSettings> settings, RemotePrintTimeouts timeouts = RemotePrintTimeouts());
+                       std::shared_ptr<const AppSettings> settings, RemotePrintTimeouts timeouts = RemotePrintTimeouts(),
+                       RemotePrintWork work = RemotePrintWork());
     ~RemotePrintService();
     RemotePrintService(const RemotePrintService&) = delete;
     RemotePrintService& operator=(const RemotePrintService&) = delete;
 
-    // The poll loop's lifecycle. `start` makes a fresh cancel token for the loop's own
-    // requests (nothing while one runs); `stop` fires only that token, so polls that other
-    // callers started run on. Either may be called any number of times.
+    // The poll loop's lifecycle. `start` starts a loop on a thread of its own with a fresh
+    // cancel token for its requests (nothing while one runs): it polls at once, then sleeps
+    // the interval on the steady clock. `stop` wakes it, fires only that token (the loop's
+    // poll ends through its failure path, polls that other callers started run on) and
+    // waits for the thread. Either may be called any number of times, never from the loop.
     void start();
     void stop();
     // The running loop's token; null while stopped.
     std::shared_ptr<http::CancelToken> loopToken() const;
+    // When the sleeping loop polls next; none while it polls or is stopped.
+    std::optional<SteadyClock::TimePoint> nextPollAt() const;
+    // The wait between polls for the interval setting: below 1 gives 30 s, up to 10 gives
+    // 10 s, longer ones that many seconds, at most one day.
+    static std::chrono::seconds pollInterval(std::int64_t setting);
+
+    // Asks for the next order, turns it into print jobs and confirms it; true only then.
+    // Polls run one at a time: a second caller waits and then asks for its own order, so an
+    // order offered twice is never built twice. The outcome shows in the application state.
+    bool pollNow();
+
+    // Builds one job folder per new item of the order in a hidden staging folder inside the
+    // fulfilment folder, then moves each in whole and records it. Throws the first failure;
+    // nothing half-built is left in the fulfilment folder.
+    void processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel = nullptr);
+    // The items, in order, whose print id is not in `printIds`; each survivor's id joins the
+    // set, so of items sharing an id only the first survives.
+    static std::vector<RemotePrintItem> unprocessedItems(const std::vector<RemotePrintItem>& items,
+                                                         std::set<std::string>& printIds);
+
+    // Downloads the image to a new file in `folder` (never replacing one) and returns it.
+    // Throws RemotePrintError or http::ClientError; no temp file is left behind.
+    std::filesystem::path downloadImage(const std::string& url, const std::string& code,
+                                        const std::filesystem::path& folder,
+                                        const std::shared_ptr<http::CancelToken>& cancel = nullptr);
+
+    // Writes a complete job folder for the item inside `parent` (a staging folder) and
+    // returns its name; job.xml is written last, after everything is flushed. Throws on a
+    // folder, image or job.xml failure; a missing image or package is no failure.
+    std::string writeRemoteJob(const RemotePrintItem& item, const std::string& imagePath,
+                               const std::filesystem::path& parent, const std::filesystem::path& imageBase) const;
+    // Moves a finished job folder into `destination` in whole, under a fresh stamp when its
+    // name is taken there, and flushes `destination`. Returns the name it took.
+    std::string moveJobIntoPlace(const std::filesystem::path& builtJob, const std::filesystem::path& destination) const;
+    // writeRemoteJob in a staging folder of its own, then moveJobIntoPlace: for single jobs
+    // written straight to the fulfilment folder.
+    std::string writeJobInPlace(const RemotePrintItem& item, const std::string& imagePath,
+                                const std::filesystem::path& destination, const std::filesystem::path& imageBase) const;
+
+    // Prints an order again from its rows and the images on disk; never asks the pickup
+    // service and records nothing. Without `jobIds` the whole order.
+    RemoteReprintResult reprintLocally(const std::string& orderId,
+                                       const std::optional<std::vector<std::string>>& jobIds = std::nullopt) const;
+
+    // The folders as the settings and grants name them now.
+    RemotePrintFolders folders() const;
+    // The dated image folder's name for a moment ("03-13-2025" with the default pattern).
+    std::string dateFolderName(Clock::TimePoint time) const;
 
     // The configured code as it goes on the wire: a valid station code in stored form, any
     // other code exactly as read; "" when none is configured.
@@ -97,6 +193,15 @@ public:
     const RemotePrintTimeouts& timeouts() const { return timeouts_; }
 
 private:
+    struct PollLoop;
+    std::shared_ptr<PollLoop> takeLoop();
+    static void endLoop(PollLoop& loop);
+    void runLoop(PollLoop& loop);
+    bool poll(const std::shared_ptr<http::CancelToken>& cancel);
+    // Hands a change of the application state to the main loop, in call order; never waits.
+    void postState(std::function<void(AppState&)> change) const;
+    void failPoll(const std::string& description, bool orderParsed) const;
+
     const std::shared_ptr<http::HttpClient> client_;
     const std::shared_ptr<AppState> appState_;
     MainLoop& mainLoop_;
@@ -104,8 +209,16 @@ private:
     const RemotePrintLog log_;
     const RemotePrintTimeouts timeouts_;
 
+    const RemotePrintWork work_;
+
     mutable std::mutex mutex_;
     std::shared_ptr<http::CancelToken> loopToken_;
+    std::shared_ptr<PollLoop> loop_;
+
+    // Serialises polls.
+    std::mutex pollMutex_;
+    mutable std::mutex formatterMutex_;
+    const std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
 };
 
 }  // namespace mevo

@@ -19,6 +19,8 @@
 #include "models/KioskEvent.h"
 #include "models/KioskSessionReport.h"
 #include "models/OrderRecords.h"
+#include "models/PaymentRecords.h"
+#include "models/PaymentSession.h"
 #include "models/PhotoEdits.h"
 #include "models/RegistrationRecords.h"
 #include "models/SessionSummaryPayload.h"
@@ -70,6 +72,10 @@ const Reader kReaders[] = {
     readAndRoundTrip<ContactSubmission>,
     readAndRoundTrip<FreePrintClaim>,
     readAndRoundTrip<FavoritesPayload>,
+    readAndRoundTrip<PairRequest>,
+    readAndRoundTrip<PaymentStartRequest>,
+    // The payment sessions file, read back at every launch.
+    readAndRoundTrip<PaymentSessions>,
     // Pricing and mail-domain documents, stored as settings text and brought in by imports.
     readAndRoundTrip<BundleConfig>,
     readAndRoundTrip<DiscountConfig>,

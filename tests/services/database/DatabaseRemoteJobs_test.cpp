@@ -85,6 +85,20 @@ TEST_F(DatabaseRemoteJobsTest, ARecordedPrintIdGainsNoSecondItem) {
     EXPECT_EQ(query("SELECT order_id FROM print_jobs;"), "ORD1");
 }
 
+TEST_F(DatabaseRemoteJobsTest, ARefusedItemTakesItsJobRowWithIt) {
+    // A job row standing alone would mark the print done without its image.
+    query("CREATE TRIGGER refuse_items BEFORE INSERT ON job_items WHEN NEW.job_id = 'P2' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    testing::LogCapture log;
+    record(order("ORD1"), item("P1"));
+    record(order("ORD1"), item("P2"));
+    record(order("ORD1"), item("P3"));
+    EXPECT_EQ(log.count("ERROR DATABASE recordRemoteJob item step: refused"), 1) << log.text();
+    EXPECT_EQ(query("SELECT job_id FROM print_jobs ORDER BY id;"), "P1\nP3");
+    EXPECT_EQ(query("SELECT job_id FROM job_items ORDER BY id;"), "P1\nP3");
+    EXPECT_EQ(db->processedRemotePrintIds("ORD1"), (std::set<std::string>{"P1", "P3"}));
+}
+
 TEST_F(DatabaseRemoteJobsTest, RecentRemoteJobsByCreationPrefix) {
     record(order("ORD1"), item("P1"));
     record(order("ORD1"), item("P2"));

@@ -31,7 +31,8 @@ protected:
     LeftoverFolders folders() const {
         return {{root / "config", root / "data", root / "logs", root / "base" / ".cache"},
                 root / "images",
-                root / "base" / "Jobs" / "Pending"};
+                root / "base" / "Jobs" / "Pending",
+                {}};
     }
 
     testing::TempHome home;
@@ -103,6 +104,41 @@ TEST_F(LaunchCleanupTest, RemovesOnlyWhatInterruptedWritesLeft) {
     EXPECT_TRUE(fs::exists(elsewhere));
     EXPECT_TRUE(fs::is_symlink(root / "base/Jobs/Pending/2024-06-01_14-03-31.000.zemajob"));
     EXPECT_EQ(log.count("CLEANUP removed"), removed) << log.text();
+}
+
+TEST_F(LaunchCleanupTest, RemoteOrderStagingAndDownloadsCutShortAreRemoved) {
+    struct Case {
+        const char* path;
+        std::chrono::seconds age;
+        bool folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"base/Jobs/Pending/.zema-staging-ORD_1-0A1B", 11min, true, true},
+        {"base/Jobs/Pending/.zema-staging-ORD_2-0A1B", 5min, true, false},  // an order being built
+        {"remote/.zema-staging-ORD_3-0A1B", 11min, true, true},
+        {"remote/2024-06-01_14-03-28.000.zemajob", 11min, true, false},  // not a folder the job writer owns
+        {"remote/.zema-staging-file", 11min, false, false},              // only folders are staging
+        {"images/06-01-2025/.zema-remote-0A1B.download", 2min, false, true},
+        {"images/06-01-2025/.zema-remote-0A1C.download", 10s, false, false},  // a download in progress
+        {"images/06-01-2025/.zema-remote-0A1D.part", 2min, false, false},
+        {"images/06-01-2025/deeper/.zema-remote-0A1E.download", 2min, false, false},
+        {"images/.zema-remote-0A1F.download", 2min, false, false},  // downloads go to dated folders only
+    };
+    make("base/Jobs/Pending/.zema-staging-ORD_1-0A1B/2024-06-01_14-03-28.000.zemajob/job.xml", 11min);
+    for (const auto& c : cases) make(c.path, c.age, c.folder);
+    auto where = folders();
+    where.fulfillment = root / "remote";
+
+    testing::LogCapture log;
+    removeLeftovers(where, std::chrono::system_clock::now());
+    for (const auto& c : cases) {
+        EXPECT_NE(fs::exists(root / c.path), c.removed) << c.path;
+        if (c.removed) {
+            EXPECT_EQ(log.count("CLEANUP removed " + (root / c.path).string() + " ("), 1) << c.path;
+        }
+    }
+    EXPECT_EQ(log.count("CLEANUP removed"), 3) << log.text();
 }
 
 TEST_F(LaunchCleanupTest, MissingFoldersAreNoError) {

@@ -25,7 +25,10 @@ protected:
     static RemotePrintJob order(const std::string& id) {
         RemotePrintJob job;
         job.orderId = id;
-        job.items.push_back(RemotePrintItem{.printId = "PRT1", .code = "ABC"});
+        RemotePrintItem item;
+        item.printId = "PRT1";
+        item.code = "ABC";
+        job.items.push_back(item);
         return job;
     }
 

@@ -114,7 +114,7 @@ TEST(RemotePrintOrderReaderTest, MissingPrintIdsAreTheSameEachTimeAndDistinct) {
 }
 
 TEST(RemotePrintOrderReaderTest, BytesThatAreNoOrderDocumentFail) {
-    for (const std::string body : {std::string(""), std::string("not xml"), std::string("<order id=\"1\">"),
+    for (const std::string& body : {std::string(""), std::string("not xml"), std::string("<order id=\"1\">"),
                                    std::string("<order id=\"\xFF\xFE\"/>")}) {
         try {
             parsed(body);

@@ -20,7 +20,10 @@ protected:
         RemotePrintJob job;
         job.orderId = id;
         job.deliveryMethod = route;
-        job.items.push_back(RemotePrintItem{.printId = "PRT1", .code = "ABC"});
+        RemotePrintItem item;
+        item.printId = "PRT1";
+        item.code = "ABC";
+        job.items.push_back(item);
         return job;
     }
 };
@@ -86,7 +89,7 @@ TEST_F(RemotePrintRequestsTest, ABaseThatIsNoHttpAddressOrHasAQuerySendsNothing)
     pickup.offer("42", "<order id=\"42\"/>");
     setCode("Venue 1");
     const auto service = makeService();
-    for (const std::string base : {pickup.baseUrl() + "?a=1", "ftp://127.0.0.1:" + std::to_string(pickup.server().port()) + "/prints",
+    for (const std::string& base : {pickup.baseUrl() + "?a=1", "ftp://127.0.0.1:" + std::to_string(pickup.server().port()) + "/prints",
                                    std::string("file:///etc/passwd"), std::string("not an address"), std::string("")}) {
         setBaseUrl(base);
         EXPECT_FALSE(service->makeRequest(RemotePrintEndpoint::getnextjob, {{"locationcode", "Venue 1"}})) << base;

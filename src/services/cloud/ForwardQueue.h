@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace mevo {
+
+// The photo-finding forwards' own workers: a few requests in flight and a bounded wait
+// list, so a dead service costs at most the memory of the list and never a kiosk's reply,
+// a contact upload or a grant. When the list is full the oldest waiting forward goes (the
+// newest says most about what the kiosks are doing now).
+struct ForwardLimits {
+    std::size_t inFlight = 4;
+    std::size_t waiting = 256;
+    std::chrono::seconds dropReportInterval{60};
+};
+
+class ForwardQueue {
+public:
+    explicit ForwardQueue(ForwardLimits limits = ForwardLimits());
+    ~ForwardQueue();  // stop()
+    ForwardQueue(const ForwardQueue&) = delete;
+    ForwardQueue& operator=(const ForwardQueue&) = delete;
+
+    // Returns at once. Ignored after stop().
+    void post(std::function<void()> task);
+
+    // Drops what waits and waits for the running forwards to end (the HTTP client's shutdown
+    // ends stalled ones).
+    void stop();
+
+    std::size_t dropped() const;  // since start
+
+private:
+    void run();
+    void noteDrop();  // called with mutex_ held
+
+    const ForwardLimits limits_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> waiting_;
+    bool stopped_ = false;
+    std::size_t dropped_ = 0;
+    std::size_t droppedSinceReport_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastReport_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace mevo
