@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/DurableFiles.h"
+#include "platform/Log.h"
 
 namespace mevo {
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ std::error_code copyTree(const fs::path& from, const fs::path& to) {
     return error;
 }
 
+// A form platform/TempNames.h knows, so the launch clean-up finds what a crash left.
 fs::path hiddenBeside(const fs::path& target, const char* purpose) {
     static std::atomic<unsigned> counter{0};
     return target.parent_path() / ("." + target.filename().string() + "." + purpose + "-" +
@@ -132,6 +134,17 @@ SetAside setAsideUnreadable(const fs::path& file) {
     kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
     if (auto error = moveWithoutReplacing(file, kept)) return {fs::path(), error};
     return {kept, {}};
+}
+
+void keepUnreadableAside(const fs::path& file, const std::string& area) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error))) return;
+    const auto kept = setAsideUnreadable(file);
+    if (kept.error) {
+        logError(area + " could not set aside unreadable " + file.string(), kept.error.message());
+    } else {
+        logError(area + " unreadable " + file.filename().string() + " kept as " + kept.keptAs.string());
+    }
 }
 
 }  // namespace mevo

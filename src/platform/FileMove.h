@@ -45,4 +45,8 @@ struct SetAside {
 // that what staff may still want is never overwritten by a fresh file.
 SetAside setAsideUnreadable(const std::filesystem::path& file);
 
+// setAsideUnreadable for a file that did not read, when it is still there, with one ERROR
+// line starting with `area`: where it was kept, or why it could not be.
+void keepUnreadableAside(const std::filesystem::path& file, const std::string& area);
+
 }  // namespace mevo

@@ -117,6 +117,7 @@ std::optional<std::string> extractData(archive* handle, const fs::path& target, 
 std::optional<std::string> writeFolder(const fs::path& destination, const fs::path& folder, const std::string& topName,
                                        const std::vector<std::pair<std::string, std::string>>& extraFiles,
                                        const std::function<bool(const std::string&)>& skip) {
+    // A form platform/TempNames.h knows.
     const fs::path temp = destination.parent_path() / ("." + destination.filename().string() + ".zip-" +
                                                        std::to_string(::getpid()));
     auto failed = [&](std::string why) {

@@ -7,6 +7,7 @@
 #include "platform/Crypto.h"
 #include "platform/DateFormat.h"
 #include "platform/FileMove.h"
+#include "platform/TempNames.h"
 #include "services/themes/ThemeNames.h"
 #include "services/themes/ThemeService.h"
 
@@ -15,11 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kBundleSchema = 1;
-
-// The hidden names copies and archives are made under before they are renamed into place.
-bool isOwnTempName(const std::string& name) {
-    return name.starts_with(".") && (name.find(".copy-") != std::string::npos || name.find(".zip-") != std::string::npos);
-}
 
 bool isIndexed(const ThemeIndex& index, const std::string& name) {
     return std::any_of(index.themes.begin(), index.themes.end(),

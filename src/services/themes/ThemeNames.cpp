@@ -99,11 +99,15 @@ std::string lowerExtension(const std::filesystem::path& file) {
     return dot == std::string::npos ? std::string() : unicode::toLower(name.substr(dot + 1));
 }
 
-void requireFileType(const std::string& extension, const std::vector<std::string>& types) {
-    if (std::find(types.begin(), types.end(), extension) != types.end()) return;
+std::string unsupportedTypeText(const std::string& extension, const std::vector<std::string>& types) {
     std::string allowed;
     for (const auto& type : types) allowed += (allowed.empty() ? "" : ", ") + type;
-    throw ThemeError::writeFailed("Unsupported file type '." + extension + "'. Allowed: " + allowed + ".");
+    return "Unsupported file type '." + extension + "'. Allowed: " + allowed + ".";
+}
+
+void requireFileType(const std::string& extension, const std::vector<std::string>& types) {
+    if (std::find(types.begin(), types.end(), extension) != types.end()) return;
+    throw ThemeError::writeFailed(unsupportedTypeText(extension, types));
 }
 
 bool isWithinYearlyRange(Clock::TimePoint date, Clock::TimePoint start, Clock::TimePoint end) {
@@ -127,11 +131,15 @@ Theme artworkThemeDefaults() {
     return theme;
 }
 
+std::string elementFileStem(const std::string& prefix, const std::string& slotKey,
+                            const std::optional<std::string>& language) {
+    std::string key = unicode::toLower(slotKey);
+    std::replace(key.begin(), key.end(), '.', '_');
+    return prefix + "_" + key + (language ? "_" + *language : "");
+}
+
 std::string screenImageStem(const std::string& slotKey, const std::optional<std::string>& language) {
-    std::string stem = "screen_" + unicode::toLower(slotKey);
-    std::replace(stem.begin(), stem.end(), '.', '_');
-    if (language) stem += "_" + *language;
-    return stem;
+    return elementFileStem("screen", slotKey, language);
 }
 
 std::optional<Theme> defaultArtworkTheme(const std::filesystem::path& folder) {

@@ -44,6 +44,8 @@ bool isResolvableName(std::string_view fileName);
 
 // The text after the file name's last ".", lower-cased; empty when there is none.
 std::string lowerExtension(const std::filesystem::path& file);
+// "Unsupported file type '.<ext>'. Allowed: <types joined by ", ">."
+std::string unsupportedTypeText(const std::string& extension, const std::vector<std::string>& types);
 // writeFailed "Unsupported file type '.<ext>'. Allowed: <types joined by ", ">." unless the
 // extension is one of `types`.
 void requireFileType(const std::string& extension, const std::vector<std::string>& types);
@@ -60,6 +62,10 @@ bool isWithinYearlyRange(Clock::TimePoint date, Clock::TimePoint start, Clock::T
 // The colours and welcome texts of a theme made from a folder of screen artwork.
 Theme artworkThemeDefaults();
 
+// "<prefix>_", the element key in lower case with "." as "_", and "_es" or "_fr" for a
+// language variant: how stored element files are named before their time stamp.
+std::string elementFileStem(const std::string& prefix, const std::string& slotKey,
+                            const std::optional<std::string>& language);
 // The stored name of an element image before its time stamp: "screen_", the key in lower
 // case with "." as "_", and "_es" or "_fr" for a language variant.
 std::string screenImageStem(const std::string& slotKey, const std::optional<std::string>& language);

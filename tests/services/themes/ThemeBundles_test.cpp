@@ -72,6 +72,7 @@ protected:
     void SetUp() override {
         // Working folders land in this test's own temp folder, not beside other test processes'.
         fs::create_directories(home.path() / "tmp");
+        if (const char* previous = std::getenv("TMPDIR")) savedTmpdir = previous;
         ::setenv("TMPDIR", (home.path() / "tmp").c_str(), 1);
         store->createTheme("Autumn", "Autumn Look", testing::plainTheme());
         writeText(store->themeFolder("Autumn") / ".hidden", "secret-ish");
@@ -81,6 +82,15 @@ protected:
         scheduled = store->scheduleEntries("Autumn").front();
         fs::create_directories(bundle().parent_path());
     }
+    // The next test's temp home must not land in this one's folder, removed with it.
+    void TearDown() override {
+        if (savedTmpdir) {
+            ::setenv("TMPDIR", savedTmpdir->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    std::optional<std::string> savedTmpdir;
 
     // A second installation in the same temp home.
     std::shared_ptr<ThemeService> otherStore() {
@@ -94,9 +104,14 @@ protected:
 
 TEST_F(ThemeBundleTest, ExportWritesTheFolderAndManifestUnderTheThemeName) {
     writeText(bundle(), "an older file");
+    // What interrupted saves and copies left never travels.
+    writeText(store->themeFolder("Autumn") / ".theme.json.a1B2c3", "half");
+    writeText(store->themeFolder("Autumn") / "sub" / ".leaf.png.copy-12-3", "half");
     store->exportBundle("Autumn", bundle());
 
     const std::string listing = commandOutput("unzip -l '" + bundle().string() + "'");
+    EXPECT_EQ(listing.find(".theme.json.a1B2c3"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find(".copy-"), std::string::npos) << listing;
     for (const char* name : {"Autumn/bundle.json", "Autumn/theme.json", "Autumn/.hidden", "Autumn/sub/leaf.png"}) {
         EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
     }
