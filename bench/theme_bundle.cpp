@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchScratch.h"
 #include "platform/Clock.h"
 #include "services/themes/ThemeService.h"
 
@@ -28,25 +29,14 @@ constexpr std::size_t kVideoBytes = std::size_t(1) << 30;
 constexpr int kImages = 300;
 constexpr std::size_t kImageBytes = 512 << 10;
 
-struct Scratch {
-    fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "mevo-bench-bundle-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        return fs::path(pattern);
+// The scratch home, with the temp folder (the import's working folder) inside it.
+bench::ScratchFolder& scratch() {
+    static bench::ScratchFolder instance("mevo-bench-bundle");
+    static const bool tempInside = [] {
+        fs::create_directories(instance.root / "tmp");
+        return ::setenv("TMPDIR", (instance.root / "tmp").c_str(), 1) == 0;
     }();
-    Scratch() {
-        ::setenv("MEVO_HOME", root.c_str(), 1);  // log lines stay in the scratch home
-        fs::create_directories(root / "tmp");
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);  // the import's working folder
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
-Scratch& scratch() {
-    static Scratch instance;
+    if (!tempInside) throw std::runtime_error("cannot set TMPDIR");
     return instance;
 }
 
