@@ -125,7 +125,13 @@ TEST_F(SearchDuringThemeCopyTest, TheFreePrintOfferAnswersWhileASplashVideoIsBei
 
     ASSERT_TRUE(copying) << "the copy never reached its time stamp";
     EXPECT_TRUE(answered) << "the search waited for the theme copy";
-    EXPECT_EQ(search.get(), "FREE1");
+    std::optional<std::string> offered;
+    try {
+        offered = search.get();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "no search reply while the copy held the theme store: " << error.what();
+    }
+    EXPECT_EQ(offered, "FREE1");
     ASSERT_TRUE(stored.splashVideoPath.has_value());
     EXPECT_EQ(store->loadTheme("Autumn").splashVideoPath, stored.splashVideoPath);
     EXPECT_EQ(offeredPlu(), "FREE1");
