@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchScratch.h"
 #include "services/housekeeping/FolderSyncService.h"
 
 namespace {
@@ -23,22 +24,8 @@ constexpr int kSmallFiles = 100000;
 constexpr int kLargeFiles = 2000;
 constexpr std::size_t kLargeBytes = 1 << 20;
 
-// One scratch folder per run, under the system temp folder, removed at exit.
-struct Scratch {
-    fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "mevo-bench-sync-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        return fs::path(pattern);
-    }();
-    Scratch() { ::setenv("MEVO_HOME", root.c_str(), 1); }  // log lines stay in the scratch home
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
-Scratch& scratch() {
-    static Scratch instance;
+bench::ScratchFolder& scratch() {
+    static bench::ScratchFolder instance("mevo-bench-sync");
     return instance;
 }
 

@@ -36,6 +36,7 @@
 #include "services/cloud/ContactUploadService.h"
 #include "services/cloud/EntitlementService.h"
 #include "services/cloud/PhotoFindingForwarder.h"
+#include "services/media/MediaLibraryService.h"
 #include "services/themes/ThemeLaunch.h"
 #include "services/themes/ThemeService.h"
 #include "services/pairing/PairingCenter.h"
@@ -114,6 +115,7 @@ void Runtime::create() {
         services_.photoGuards);
     createJobService(folders.base);
     createThemeService(folders.kiosk, folders.base);
+    services_.mediaLibrary = std::make_shared<MediaLibraryService>(folders.kiosk, clock_);
     services_.background = std::make_shared<BackgroundExecutor>();
     services_.intake = std::make_shared<JobIntake>(services_.jobs, services_.images, services_.appState, mainLoop_,
                                                    services_.background,
@@ -328,6 +330,10 @@ void Runtime::removeLaunchLeftovers() {
         folders.images = services_.images->imagesFolder();
     }
     if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
+    if (services_.themes) folders.sharedFolders.push_back(services_.themes->themesFolder());
+    if (services_.mediaLibrary) folders.sharedFolders.push_back(services_.mediaLibrary->libraryFolder());
+    std::error_code noTemp;
+    folders.temp = std::filesystem::temp_directory_path(noTemp);
     if (services_.remotePrint) {
         if (const auto remote = services_.remotePrint->folders(); remote.fulfillmentFromSetting) {
             folders.fulfillment = remote.fulfillment;

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/DurableFiles.h"
+#include "platform/Log.h"
 
 namespace mevo {
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ std::error_code copyTree(const fs::path& from, const fs::path& to) {
     return error;
 }
 
+// A form platform/TempNames.h knows, so the launch clean-up finds what a crash left.
 fs::path hiddenBeside(const fs::path& target, const char* purpose) {
     static std::atomic<unsigned> counter{0};
     return target.parent_path() / ("." + target.filename().string() + "." + purpose + "-" +
@@ -81,12 +83,31 @@ std::error_code copyIntoPlace(const fs::path& from, const fs::path& to, Placemen
     }
     if (placement == Placement::keepExisting) {
         if (auto moveError = moveWithoutReplacing(temp, to)) return failed(moveError);
-    } else {
-        fs::rename(temp, to, error);
-        if (error) return failed(error);
+    } else if (::rename(temp.c_str(), to.c_str()) != 0) {
+        // A folder (or a file in a folder's place) cannot be renamed over: the two swap in one
+        // step, and the old tree, now under the hidden name, goes.
+        const int renameError = errno;
+        if (renameError != ENOTEMPTY && renameError != EEXIST && renameError != EISDIR && renameError != ENOTDIR) {
+            return failed({renameError, std::generic_category()});
+        }
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+            return failed({errno, std::generic_category()});
+        }
+        fs::remove_all(temp, error);
     }
     syncPath(to.parent_path());  // best effort: the rename itself already happened
     return {};
+}
+
+std::error_code copyFileIntoPlace(const fs::path& from, const fs::path& to, Placement placement) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(from, error);
+    if (error) return error;
+    const auto status = fs::status(resolved, error);
+    if (error) return error;
+    if (fs::is_directory(status)) return std::make_error_code(std::errc::is_a_directory);
+    if (!fs::is_regular_file(status)) return std::make_error_code(std::errc::not_supported);
+    return copyIntoPlace(resolved, to, placement);
 }
 
 std::error_code moveIntoPlace(const fs::path& from, const fs::path& to) {
@@ -113,6 +134,17 @@ SetAside setAsideUnreadable(const fs::path& file) {
     kept += ".unreadable-" + jobStampFormatter().format(systemClock()->now());
     if (auto error = moveWithoutReplacing(file, kept)) return {fs::path(), error};
     return {kept, {}};
+}
+
+void keepUnreadableAside(const fs::path& file, const std::string& area) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error))) return;
+    const auto kept = setAsideUnreadable(file);
+    if (kept.error) {
+        logError(area + " could not set aside unreadable " + file.string(), kept.error.message());
+    } else {
+        logError(area + " unreadable " + file.filename().string() + " kept as " + kept.keptAs.string());
+    }
 }
 
 }  // namespace mevo

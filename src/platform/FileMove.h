@@ -15,11 +15,18 @@ enum class Placement { keepExisting, replaceExisting };
 
 // Copies a file or a whole folder tree to `to` so that `to` appears complete or not at all:
 // the copy is made under a hidden name beside the target, flushed to disk, then renamed into
-// place. With keepExisting an existing target fails with EEXIST. Anything but regular files,
-// folders and links (a FIFO, a socket, a device) fails the copy with ENOTSUP instead of being
-// read. On failure the hidden copy is removed and `to` is as it was.
+// place. With keepExisting an existing target fails with EEXIST; with replaceExisting a file
+// is renamed over and a folder exchanged with the new tree in one step, then removed.
+// Anything but regular files, folders and links (a FIFO, a socket, a device) fails the copy
+// with ENOTSUP instead of being read. On failure the hidden copy is removed and `to` is as it was.
 std::error_code copyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                               Placement placement = Placement::keepExisting);
+
+// copyIntoPlace for one regular file chosen by staff: `from` is resolved through its links
+// first, so the copy is the file's bytes, never a link; a folder or anything but a regular
+// file fails with EISDIR or ENOTSUP before anything is written.
+std::error_code copyFileIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                  Placement placement = Placement::keepExisting);
 
 // Moves a file or a folder tree to `to`, never replacing one there. Across file systems, or
 // where a folder cannot be moved without replacing, it is copied into place and then removed;
@@ -37,5 +44,9 @@ struct SetAside {
 // Renames a file that could not be read to "<name>.unreadable-<job stamp>" beside it, so
 // that what staff may still want is never overwritten by a fresh file.
 SetAside setAsideUnreadable(const std::filesystem::path& file);
+
+// setAsideUnreadable for a file that did not read, when it is still there, with one ERROR
+// line starting with `area`: where it was kept, or why it could not be.
+void keepUnreadableAside(const std::filesystem::path& file, const std::string& area);
 
 }  // namespace mevo

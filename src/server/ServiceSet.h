@@ -20,6 +20,7 @@ class JobIntake;
 class JobService;
 class KioskCommandCenter;
 class MainLoop;
+class MediaLibraryService;
 class NetworkShareService;
 class PairingCenter;
 class PaymentCenter;
@@ -74,6 +75,8 @@ struct ServiceSet {
     std::shared_ptr<ReceiptService> receipts;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
+    // Reusable screen artwork under the kiosk folder, apart from any theme.
+    std::shared_ptr<MediaLibraryService> mediaLibrary;
     // The venue's registration server, with workers of its own for the lookups that wait on it.
     std::shared_ptr<RegistrationBridge> registration;
     // The venue's credential sets: main loop only. Cloud links read the active set through

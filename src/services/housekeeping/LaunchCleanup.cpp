@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/Log.h"
+#include "platform/TempNames.h"
 #include "services/remoteprint/RemotePrintNames.h"
 
 namespace mevo {
@@ -17,18 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::minutes kTempFileAge{1};
 constexpr std::chrono::minutes kJobFolderAge{10};
-
-bool isAlphanumeric(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-// ".<name>.XXXXXX": what an atomic write leaves when it dies before its rename.
-bool isAtomicWriteTemp(std::string_view name) {
-    constexpr std::size_t kSuffix = 7;  // "." and six random characters
-    if (name.size() < 2 + kSuffix || name.front() != '.') return false;
-    const auto suffix = name.substr(name.size() - kSuffix);
-    return suffix.front() == '.' && isAlphanumeric(suffix.substr(1));
-}
 
 bool isDigits(std::string_view text) {
     return !text.empty() &&
@@ -64,23 +53,33 @@ void removeLogged(const fs::path& path, const std::string& why) {
     logInfo("CLEANUP removed " + path.string() + " (" + why + ")");
 }
 
-// Regular files below `folder` (links not followed) whose names pass `wanted`.
+// Entries at any depth below `folder` that `wanted` picks by name and type (regular files and
+// folders only: links are neither followed nor taken); a folder picked is taken whole.
 template <typename Wanted>
-std::vector<fs::path> filesBelow(const fs::path& folder, Wanted wanted) {
+std::vector<fs::path> entriesBelow(const fs::path& folder, Wanted wanted) {
     std::vector<fs::path> found;
     std::error_code error;
     fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
     if (error) return found;
     for (const fs::recursive_directory_iterator end; entries != end;) {
         std::error_code statusError;
-        if (entries->is_regular_file(statusError) && !entries->is_symlink(statusError) &&
-            wanted(entries->path().filename().string())) {
+        const auto status = entries->symlink_status(statusError);
+        if (!statusError && (fs::is_regular_file(status) || fs::is_directory(status)) &&
+            wanted(entries->path().filename().string(), status)) {
             found.push_back(entries->path());
+            if (fs::is_directory(status)) entries.disable_recursion_pending();
         }
         entries.increment(error);
         if (error) break;
     }
     return found;
+}
+
+// Regular files below `folder` whose names pass `wanted`.
+template <typename Wanted>
+std::vector<fs::path> filesBelow(const fs::path& folder, Wanted wanted) {
+    return entriesBelow(folder,
+                        [&](const std::string& name, fs::file_status status) { return fs::is_regular_file(status) && wanted(name); });
 }
 
 void removeOldFiles(const std::vector<fs::path>& files, Clock::TimePoint now, const std::string& why) {
@@ -135,19 +134,34 @@ void removeRemoteDownloads(const fs::path& images, Clock::TimePoint now) {
     }
 }
 
+void removeThemeImports(const fs::path& temp, Clock::TimePoint now) {
+    const auto imports = entriesIn(temp, [](const fs::directory_entry& entry) {
+        std::error_code error;
+        return entry.is_directory(error) && entry.path().filename().string().starts_with("ThemeImport-");
+    });
+    for (const auto& path : imports) {
+        if (olderThan(path, now, kJobFolderAge)) removeLogged(path, "a theme import's working folder, never finished");
+    }
+}
+
 }  // namespace
 
 void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now) {
     for (const auto& folder : folders.ownFolders) {
-        removeOldFiles(filesBelow(folder, isAtomicWriteTemp), now, "an interrupted save");
+        removeOldFiles(filesBelow(folder, isAtomicWriteTempName), now, "an interrupted save");
     }
     if (!folders.images.empty()) {
         removeOldFiles(filesBelow(folders.images, [](const std::string& name) { return name.starts_with("._zema_tmp_"); }),
                        now, "an interrupted job's edited photo");
-        removeOldFiles(filesIn(folders.images / ".kioskedits", isAtomicWriteTemp), now,
+        removeOldFiles(filesIn(folders.images / ".kioskedits", isAtomicWriteTempName), now,
                        "an interrupted kiosk composite save");
         removeRemoteDownloads(folders.images, now);
     }
+    for (const auto& folder : folders.sharedFolders) {
+        removeOldFiles(entriesBelow(folder, [](const std::string& name, fs::file_status) { return isOwnTempName(name); }),
+                       now, "an interrupted save or copy");
+    }
+    if (!folders.temp.empty()) removeThemeImports(folders.temp, now);
     for (const auto& folder : {folders.jobsPending, folders.fulfillment}) {
         if (!folder.empty()) removeStagingFolders(folder, now);
     }

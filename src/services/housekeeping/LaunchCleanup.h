@@ -20,11 +20,16 @@ struct LeftoverFolders {
     std::filesystem::path jobsPending;
     // Where remote jobs go when set apart from jobsPending: its staging folders only.
     std::filesystem::path fulfillment;
+    // Shared with staff (the Themes folder, the media library): only the program's own
+    // hidden temp names (platform/TempNames.h), files or copied folder trees, at any depth.
+    std::vector<std::filesystem::path> sharedFolders;
+    // The user's temp folder: a theme import's "ThemeImport-<UUID>" working folders.
+    std::filesystem::path temp;
 };
 
 // Removes what interrupted writes left, logging one INFO line per removal that names it and
-// why. Temp files (remote downloads in the dated image folders among them) must be older
-// than a minute, and unfinished job folders and staging folders older than ten,
+// why. Temp files and folders (remote downloads in the dated image folders among them) must
+// be older than a minute, and unfinished job folders, staging and import folders older than ten,
 // so nothing another process is writing right now is taken. A job folder with job.xml is
 // never touched, nor is anything a link leads to. Run at launch, before the server starts.
 void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now);

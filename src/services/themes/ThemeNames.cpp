@@ -82,12 +82,64 @@ bool isAssetVariant(std::string_view fileName, std::string_view baseName, const 
                        [](char32_t c) { return unicode::numericType(c) != unicode::NumericType::none; });
 }
 
+bool isResolvableName(std::string_view fileName) {
+    return fileName.find('/') == std::string_view::npos && fileName.find("..") == std::string_view::npos;
+}
+
+bool isPlainFileName(std::string_view fileName) {
+    if (fileName.empty() || fileName == "." || !isResolvableName(fileName)) return false;
+    const auto codePoints = unicode::toCodePoints(fileName);
+    return std::none_of(codePoints.begin(), codePoints.end(), isControl) &&
+           fileName.find('\0') == std::string_view::npos;
+}
+
+std::string lowerExtension(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : unicode::toLower(name.substr(dot + 1));
+}
+
+std::string unsupportedTypeText(const std::string& extension, const std::vector<std::string>& types) {
+    std::string allowed;
+    for (const auto& type : types) allowed += (allowed.empty() ? "" : ", ") + type;
+    return "Unsupported file type '." + extension + "'. Allowed: " + allowed + ".";
+}
+
+void requireFileType(const std::string& extension, const std::vector<std::string>& types) {
+    if (std::find(types.begin(), types.end(), extension) != types.end()) return;
+    throw ThemeError::writeFailed(unsupportedTypeText(extension, types));
+}
+
 bool isWithinYearlyRange(Clock::TimePoint date, Clock::TimePoint start, Clock::TimePoint end) {
     const int day = monthDayKey(date);
     const int from = monthDayKey(start);
     const int to = monthDayKey(end);
     if (to >= from) return from <= day && day <= to;
     return day >= from || day <= to;
+}
+
+Theme artworkThemeDefaults() {
+    Theme theme;
+    theme.primary = "#1B5E20";
+    theme.secondary = "#C0392B";
+    theme.accent = "#FFC107";
+    theme.background = "#0D2818";
+    theme.textOnPrimary = "#FFFFFF";
+    theme.textOnBackground = "#F5F5F5";
+    theme.welcomeTitle = "Welcome";
+    theme.welcomeSubtitle = "Tap anywhere to start";
+    return theme;
+}
+
+std::string elementFileStem(const std::string& prefix, const std::string& slotKey,
+                            const std::optional<std::string>& language) {
+    std::string key = unicode::toLower(slotKey);
+    std::replace(key.begin(), key.end(), '.', '_');
+    return prefix + "_" + key + (language ? "_" + *language : "");
+}
+
+std::string screenImageStem(const std::string& slotKey, const std::optional<std::string>& language) {
+    return elementFileStem("screen", slotKey, language);
 }
 
 std::optional<Theme> defaultArtworkTheme(const std::filesystem::path& folder) {
@@ -99,15 +151,7 @@ std::optional<Theme> defaultArtworkTheme(const std::filesystem::path& folder) {
     }
     auto match = ScreenArtworkCatalog::matchArtworkFiles(names);
     if (match.images.empty()) return std::nullopt;
-    Theme theme;
-    theme.primary = "#1B5E20";
-    theme.secondary = "#C0392B";
-    theme.accent = "#FFC107";
-    theme.background = "#0D2818";
-    theme.textOnPrimary = "#FFFFFF";
-    theme.textOnBackground = "#F5F5F5";
-    theme.welcomeTitle = "Welcome";
-    theme.welcomeSubtitle = "Tap anywhere to start";
+    Theme theme = artworkThemeDefaults();
     theme.screenImages = std::move(match.images);
     return theme;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "models/Theme.h"
 #include "models/ThemeIndex.h"
@@ -35,9 +36,39 @@ std::string freeThemeName(const std::string& base, const ThemeIndex& index);
 // one of `extensions` and its stem is the base, or the base, "_" and numerals only.
 bool isAssetVariant(std::string_view fileName, std::string_view baseName, const std::set<std::string>& extensions);
 
+// One plain file name inside a theme folder: not empty, not ".", no "/", "..", NUL or other
+// control character.
+bool isPlainFileName(std::string_view fileName);
+// Whether a record's file name may be resolved in the theme folder at all: no "/" or "..".
+bool isResolvableName(std::string_view fileName);
+
+// The text after the file name's last ".", lower-cased; empty when there is none.
+std::string lowerExtension(const std::filesystem::path& file);
+// "Unsupported file type '.<ext>'. Allowed: <types joined by ", ">."
+std::string unsupportedTypeText(const std::string& extension, const std::vector<std::string>& types);
+// writeFailed "Unsupported file type '.<ext>'. Allowed: <types joined by ", ">." unless the
+// extension is one of `types`.
+void requireFileType(const std::string& extension, const std::vector<std::string>& types);
+
+inline const std::vector<std::string>& videoExtensions() {
+    static const std::vector<std::string> types = {"mp4", "mov", "m4v"};
+    return types;
+}
+
 // Month and day only, in the machine's time zone: start..end inclusive, or across the turn
 // of the year when end falls before start.
 bool isWithinYearlyRange(Clock::TimePoint date, Clock::TimePoint start, Clock::TimePoint end);
+
+// The colours and welcome texts of a theme made from a folder of screen artwork.
+Theme artworkThemeDefaults();
+
+// "<prefix>_", the element key in lower case with "." as "_", and "_es" or "_fr" for a
+// language variant: how stored element files are named before their time stamp.
+std::string elementFileStem(const std::string& prefix, const std::string& slotKey,
+                            const std::optional<std::string>& language);
+// The stored name of an element image before its time stamp: "screen_", the key in lower
+// case with "." as "_", and "_es" or "_fr" for a language variant.
+std::string screenImageStem(const std::string& slotKey, const std::optional<std::string>& language);
 
 // The theme a folder of screen artwork gets when it has none: default colours and texts
 // and the recognised images. Absent when nothing in the folder is recognised.

@@ -18,23 +18,17 @@ ThemeEntry* findEntry(ThemeIndex& index, const std::string& name) {
     return it == index.themes.end() ? nullptr : &*it;
 }
 
-// An asset name is one plain file name inside the theme folder.
-bool isPlainFileName(const std::string& fileName) {
-    if (fileName.empty() || fileName == "." || fileName.find('/') != std::string::npos ||
-        fileName.find("..") != std::string::npos) {
-        return false;
-    }
-    const auto codePoints = unicode::toCodePoints(fileName);
-    return std::none_of(codePoints.begin(), codePoints.end(),
-                        [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
-}
-
 }  // namespace
 
 ThemeEntry ThemeService::createTheme(const std::string& name, const std::optional<std::string>& displayName,
                                      const Theme& theme) {
     themes::validateThemeName(name);
     std::lock_guard lock(operationMutex_);
+    return createThemeLocked(name, displayName, theme);
+}
+
+ThemeEntry ThemeService::createThemeLocked(const std::string& name, const std::optional<std::string>& displayName,
+                                           const Theme& theme) {
     ThemeIndex index = currentIndexLocked();
     if (findEntry(index, name)) throw ThemeError::nameAlreadyExists(name);
     writeThemeLocked(theme, name);
@@ -47,6 +41,15 @@ ThemeEntry ThemeService::createTheme(const std::string& name, const std::optiona
 
 void ThemeService::saveTheme(const Theme& theme, const std::string& name) {
     std::lock_guard lock(operationMutex_);
+    saveThemeLocked(theme, name);
+}
+
+void ThemeService::requireIndexedLocked(const std::string& name) {
+    ThemeIndex index = currentIndexLocked();
+    if (!findEntry(index, name)) throw ThemeError::themeNotFound(name);
+}
+
+void ThemeService::saveThemeLocked(const Theme& theme, const std::string& name) {
     ThemeIndex index = currentIndexLocked();
     ThemeEntry* entry = findEntry(index, name);
     if (!entry) throw ThemeError::themeNotFound(name);
@@ -89,7 +92,7 @@ void ThemeService::publishFromKiosk(const std::string& name, const std::optional
 
 void ThemeService::writeAsset(const std::string& name, const std::string& fileName, std::string_view bytes) {
     themes::validateThemeName(name);
-    if (!isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid asset filename");
+    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid asset filename");
     std::lock_guard lock(operationMutex_);
     ensureThemeFolder(name);
     if (auto failure = writeFileAtomically(themeFolder(name) / fileName, bytes)) {

@@ -169,15 +169,7 @@ void ThemeService::saveIndexLocked(const ThemeIndex& index) {
     }
     // The file that did not read may hold what staff still want (active theme, schedule).
     if (indexFileUnreadable_) {
-        std::error_code error;
-        if (fs::exists(indexFile(), error)) {
-            const auto kept = setAsideUnreadable(indexFile());
-            if (kept.error) {
-                logError("THEMES could not set aside unreadable " + indexFile().string(), kept.error.message());
-            } else {
-                logError("THEMES unreadable index kept as " + kept.keptAs.string());
-            }
-        }
+        keepUnreadableAside(indexFile(), "THEMES");
         indexFileUnreadable_ = false;
     }
     if (auto failure = writeFileAtomically(indexFile(), text)) throw ThemeError::writeFailed(*failure);

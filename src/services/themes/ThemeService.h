@@ -5,13 +5,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "models/Theme.h"
+#include "models/ThemeImageSlot.h"
 #include "models/ThemeIndex.h"
 #include "platform/Clock.h"
+#include "platform/ZipArchive.h"
 #include "services/themes/ThemeError.h"
 
 namespace mevo {
@@ -25,6 +28,21 @@ namespace mevo {
 // (activeThemeName, loadTheme) never waits behind a long operation once an index is cached.
 // Failures are ThemeError, or std::filesystem::filesystem_error for folders that cannot be
 // made, listed or removed.
+// One stored element image of a theme, for the builder's listing.
+struct ScreenImageFile {
+    std::filesystem::path url;
+    std::string slotKey;
+    std::optional<std::string> language;  // "es", "fr", or none for the base image
+    bool operator==(const ScreenImageFile&) const = default;
+};
+
+struct ArtworkImportResult {
+    std::string themeName;
+    int filesImported = 0;
+    int slotCount = 0;
+    std::vector<std::string> skippedFiles;
+};
+
 class ThemeService {
 public:
     // Told the new active theme (none when cleared) after the index naming it is saved and
@@ -75,6 +93,48 @@ public:
     // indexed are passed over.
     void applySchedule(Clock::TimePoint now);
 
+    // Per-element screen artwork and hidden elements. Stores bring the new file in first, save
+    // the record second and delete the element's older files last, so the saved record never
+    // names a missing file and the current file may be chosen again.
+    Theme setSlotHidden(const std::string& slotKey, bool hidden, const std::string& themeName);
+    Theme setScreenImage(const std::filesystem::path& source, const std::string& slotKey,
+                         const std::optional<std::string>& language, const std::string& themeName);
+    Theme removeScreenImage(const std::string& slotKey, const std::optional<std::string>& language,
+                            const std::string& themeName);
+    std::vector<ScreenImageFile> screenImageFiles(const std::string& themeName) const;
+    // Deletes the files `theme` names as element images and every "screen_" file; never fails.
+    void clearScreenImageFiles(const std::string& themeName, const Theme& theme);
+
+    // A designer's folder of artwork as a theme named after it (or `name`), created when
+    // missing; the theme's element images become the folder's.
+    ArtworkImportResult importArtworkFolder(const std::filesystem::path& folder,
+                                            const std::optional<std::string>& name = std::nullopt);
+
+    // Image and video assets, each copied in under "<kind>_<millis>.<ext>". The single kinds
+    // (slot image, splash video, package graphic) delete their earlier files once the record
+    // naming the new one is saved.
+    Theme setImage(const std::filesystem::path& source, ThemeImageSlot slot, const std::string& themeName);
+    Theme removeImage(ThemeImageSlot slot, const std::string& themeName);
+    Theme addBackground(const std::filesystem::path& source, const std::string& themeName);
+    Theme removeBackground(const std::string& fileName, const std::string& themeName);
+    Theme setSplashVideo(const std::filesystem::path& source, const std::string& themeName);
+    Theme removeSplashVideo(const std::string& themeName);
+    Theme addCarouselImage(const std::filesystem::path& source, const std::string& themeName);
+    Theme removeCarouselImage(const std::string& fileName, const std::string& themeName);
+    Theme setPackageGraphic(const std::filesystem::path& source, const std::string& plu, const std::string& themeName);
+    Theme removePackageGraphic(const std::string& plu, const std::string& themeName);
+    // The file of that name in the theme folder when it exists; none for a name with "/" or "..".
+    std::optional<std::filesystem::path> assetURL(const std::string& fileName, const std::string& themeName) const;
+    // Deletes the theme folder's files of `prefix` (isAssetVariant) for `types`; never fails.
+    void deleteAssetFile(const std::string& prefix, const std::set<std::string>& types, const std::string& themeName);
+
+    // A theme carried between installations as one zip: its folder under "<name>/" with a
+    // "bundle.json" naming it and its schedule. An existing destination is replaced.
+    void exportBundle(const std::string& themeName, const std::filesystem::path& destination);
+    // Adds the bundle's theme under a free name (the bundle's, "-Imported", then numbered)
+    // with its schedule entries; returns the name. A crafted archive is refused whole.
+    std::string importBundle(const std::filesystem::path& source, const zip::ExtractLimits& limits = {});
+
     // Makes an old single "theme.json" in the root a theme ("Legacy", "Legacy-2", ...).
     void adoptLegacyThemeFile();
 
@@ -88,6 +148,37 @@ private:
     ThemeIndex loadIndexLocked();
     void saveIndexLocked(const ThemeIndex& index);
     void writeThemeLocked(const Theme& theme, const std::string& name);
+    ThemeEntry createThemeLocked(const std::string& name, const std::optional<std::string>& displayName,
+                                 const Theme& theme);
+    void saveThemeLocked(const Theme& theme, const std::string& name);
+    // Throws themeNotFound unless the index has `name`.
+    void requireIndexedLocked(const std::string& name);
+
+    // One file brought into a theme folder. The record change returns a file the element
+    // named before that is to go once the new record is saved.
+    struct Incoming {
+        std::string prefix;
+        const std::vector<std::string>* types;  // in the order refusals list them
+        std::string copyMessage;
+        bool replacesEarlier;  // earlier files of the prefix are deleted after the save
+    };
+    using RecordChange = std::function<std::optional<std::string>(Theme&, const std::string& newName)>;
+    Theme bringInLocked(const std::filesystem::path& source, const std::string& themeName, const Incoming& incoming,
+                        const RecordChange& change);
+    // Copies `source` into the theme folder as "<prefix>_<millis>.<ext>"; returns that name.
+    std::string copyAssetLocked(const std::filesystem::path& source, const std::string& themeName,
+                                const std::string& prefix, const std::string& extension,
+                                const std::string& copyMessage, bool replacesEarlier, Clock::TimePoint stamp);
+    // Loads, changes and saves the record first, then deletes the files the change returned.
+    Theme changeThemeLocked(const std::string& themeName,
+                            const std::function<std::vector<std::string>(Theme&)>& change);
+    void deleteAssetFilesLocked(const std::string& themeName, const std::string& prefix,
+                                const std::set<std::string>& types, const std::set<std::string>& spare) const;
+    void removeThemeFileLocked(const std::string& themeName, const std::optional<std::string>& fileName,
+                               const std::set<std::string>& spare) const;
+    void clearScreenImageFilesLocked(const std::string& themeName, const Theme& theme,
+                                     const std::set<std::string>& spare) const;
+
     void ensureRootFolder() const;
     void ensureThemesFolder() const;
     void ensureThemeFolder(const std::string& name) const;

@@ -32,6 +32,8 @@ protected:
         return {{root / "config", root / "data", root / "logs", root / "base" / ".cache"},
                 root / "images",
                 root / "base" / "Jobs" / "Pending",
+                {},
+                {},
                 {}};
     }
 
@@ -139,6 +141,51 @@ TEST_F(LaunchCleanupTest, RemoteOrderStagingAndDownloadsCutShortAreRemoved) {
         }
     }
     EXPECT_EQ(log.count("CLEANUP removed"), 3) << log.text();
+}
+
+TEST_F(LaunchCleanupTest, ThemesAndTheMediaLibraryLoseOnlyTheProgramsOwnTemps) {
+    struct Case {
+        const char* path;
+        std::chrono::seconds age;
+        bool folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Kiosk/Themes/Autumn/.theme.json.a1B2c3", 2min, false, true},
+        {"Kiosk/Themes/Autumn/.logo_1.png.copy-412-0", 2min, false, true},
+        {"Kiosk/Themes/Autumn/sub/.leaf.png.copy-412-7", 2min, false, true},
+        {"Kiosk/Themes/.Autumn.copy-412-3", 2min, true, true},  // a theme folder copied in, cut short
+        {"Kiosk/Themes/Autumn/.logo_2.png.copy-412-1", 10s, false, false},  // a copy in progress
+        {"Kiosk/Themes/Autumn/.hidden", 2min, false, false},              // staff's own hidden file
+        {"Kiosk/Themes/Autumn/.notes.copy-", 2min, false, false},
+        {"Kiosk/Themes/Autumn/theme.json", 2min, false, false},
+        {"Kiosk/Media Library/.MediaLibraryIndex.json.Zz9Yy8", 2min, false, true},
+        {"Kiosk/Media Library/.lib_home_background_1.png.copy-9-2", 2min, false, true},
+        {"Kiosk/Media Library/lib_home_background_1.png", 2min, false, false},
+        {"Kiosk/Themes.zip/.x.zip-77", 2min, false, false},  // not a folder the clean-up was given
+        {"tmp/ThemeImport-0A1B2C3D-0000-4000-8000-000000000001", 11min, true, true},
+        {"tmp/ThemeImport-0A1B2C3D-0000-4000-8000-000000000002", 5min, true, false},  // an import running
+        {"tmp/ThemeImport-file", 11min, false, false},
+        {"tmp/ThemeBundle-0A1B2C3D-0000-4000-8000-000000000003", 11min, true, false},
+    };
+    make("Kiosk/Themes/.Autumn.copy-412-3/theme.json", 2min);
+    make("tmp/ThemeImport-0A1B2C3D-0000-4000-8000-000000000001/Autumn/theme.json", 11min);
+    for (const auto& c : cases) make(c.path, c.age, c.folder);
+    auto where = folders();
+    where.sharedFolders = {root / "Kiosk" / "Themes", root / "Kiosk" / "Media Library"};
+    where.temp = root / "tmp";
+
+    testing::LogCapture log;
+    removeLeftovers(where, std::chrono::system_clock::now());
+    int removed = 0;
+    for (const auto& c : cases) {
+        EXPECT_NE(fs::exists(root / c.path), c.removed) << c.path;
+        if (c.removed) {
+            ++removed;
+            EXPECT_EQ(log.count("CLEANUP removed " + (root / c.path).string() + " ("), 1) << c.path;
+        }
+    }
+    EXPECT_EQ(log.count("CLEANUP removed"), removed) << log.text();
 }
 
 TEST_F(LaunchCleanupTest, MissingFoldersAreNoError) {

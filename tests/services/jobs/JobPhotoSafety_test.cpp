@@ -123,7 +123,7 @@ TEST_F(JobPhotoSafetyTest, AFailureBeforeJobXmlLeavesAnUnfinishedFolderThatLaunc
     }
 
     testing::LogCapture log;
-    removeLeftovers({{}, images, folders.jobsPending, {}}, std::chrono::system_clock::now());
+    removeLeftovers({{}, images, folders.jobsPending, {}, {}, {}}, std::chrono::system_clock::now());
     EXPECT_FALSE(fs::exists(unfinished));
     EXPECT_TRUE(fs::exists(whole / "job.xml"));
     EXPECT_EQ(log.count("CLEANUP removed " + unfinished.string()), 1) << log.text();

@@ -22,16 +22,6 @@ protected:
         if (found == index.themes.end()) throw std::runtime_error("no entry " + name);
         return *found;
     }
-
-    template <typename F>
-    std::string errorOf(F&& operation) {
-        try {
-            operation();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "<no error>";
-    }
 };
 
 TEST_F(ThemeOperationsTest, PublishingStoresTheBytesAsSentAndKeepsTheCreationDate) {

@@ -76,6 +76,17 @@ public:
     }
     std::string readText(const std::filesystem::path& file) { return readFile(file).value_or("<missing>"); }
 
+    // What an operation threw, "<no error>" when it returned.
+    template <typename F>
+    static std::string errorOf(F&& operation) {
+        try {
+            operation();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "<no error>";
+    }
+
     // A theme folder made by hand, outside the store.
     void handMadeTheme(const std::string& name) {
         writeText(store->themeFolder(name) / "theme.json", kioskThemeText());
