@@ -21,6 +21,7 @@ class JobService;
 class KioskCommandCenter;
 class MainLoop;
 class NetworkShareService;
+class OrderSheetService;
 class PairingCenter;
 class PaymentCenter;
 class PaymentProviders;
@@ -69,6 +70,9 @@ struct ServiceSet {
     std::shared_ptr<JobService> jobs;
     std::shared_ptr<JobIntake> intake;
     std::shared_ptr<RemotePrintService> remotePrint;
+    // Order sheets of web orders, on a thread of their own; the remote print service hands
+    // them each processed order.
+    std::shared_ptr<OrderSheetService> orderSheets;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
     // The venue's registration server, with workers of its own for the lookups that wait on it.
