@@ -28,6 +28,7 @@
 #include "services/jobs/JobStampGenerator.h"
 #include "services/ordersheets/OrderSheetService.h"
 #include "services/remoteprint/RemotePrintService.h"
+#include "services/receipts/ReceiptService.h"
 #include "services/registration/RegistrationBridge.h"
 #include "services/cloud/ContactUploadService.h"
 #include "services/cloud/EntitlementService.h"
@@ -126,6 +127,7 @@ void Runtime::create() {
         services_.settings, services_.remotePrint, services_.printSystem,
         OrderSheetWork{services_.database, services_.bookmarks, clock_});
     services_.remotePrint->attachOrderSheets(services_.orderSheets);
+    services_.receipts = std::make_shared<ReceiptService>(services_.settings, services_.printSystem);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();

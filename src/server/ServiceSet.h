@@ -28,6 +28,7 @@ class PaymentProviders;
 class PhotoFileGuards;
 class PhotoFindingForwarder;
 class PrintSystem;
+class ReceiptService;
 class RegistrationBridge;
 class RemotePrintService;
 class SecretStore;
@@ -73,6 +74,8 @@ struct ServiceSet {
     // Order sheets of web orders, on a thread of their own; the remote print service hands
     // them each processed order.
     std::shared_ptr<OrderSheetService> orderSheets;
+    // Kiosk checkout receipts, printed through `printSystem`.
+    std::shared_ptr<ReceiptService> receipts;
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ThemeService> themes;
     // The venue's registration server, with workers of its own for the lookups that wait on it.

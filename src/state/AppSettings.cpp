@@ -179,6 +179,8 @@ bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrin
 std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
 std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
+bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
+std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }
 
 namespace {
 

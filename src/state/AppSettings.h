@@ -155,6 +155,8 @@ public:
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
+    bool receiptPrinterEnabled() const;            // false when absent
+    std::string receiptPrinterName() const;        // "" when absent: the default printer
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.

@@ -155,6 +155,9 @@ inline constexpr kind::Text orderSheetPackagePlu{"orderSheetPackagePlu", ""};
 // "cups" prints the sheet; anything else drops it as a job.
 inline constexpr kind::Text orderSheetOutput{"orderSheetOutput", "media"};
 inline constexpr kind::Text orderSheetPrinterName{"orderSheetPrinterName", ""};  // empty: the default printer
+inline constexpr kind::FlagOffWhenAbsent receiptPrinterEnabled{"receiptPrinterEnabled"};
+// Empty: the print system's default printer.
+inline constexpr kind::Text receiptPrinterName{"receiptPrinterName", ""};
 
 // Outside services: none built in; empty until staff set them
 inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};

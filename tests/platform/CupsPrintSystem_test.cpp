@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "platform/print/CupsPrintSystem.h"
+#include "support/FakeIppScheduler.h"
 #include "support/ProgramProcess.h"
 #include "support/TempHome.h"
 
@@ -36,6 +38,46 @@ TEST(CupsPrintSystemTest, AnUnreachableSchedulerOffersNothingAndRefusesWithItsRe
             }
         }
     }
+}
+
+TEST(CupsPrintSystemTest, ListsPrintersTellsTheirPaperAndSubmitsToTheNamedOrDefaultPrinter) {
+    testing::FakeIppScheduler scheduler(
+        {{"Office", "na_letter_8.5x11in"}, {"Receipt-80", "iso_a6_105x148mm"}, {"Plain", ""}});
+    const CupsPrintSystem cups(scheduler.address());
+    auto names = cups.printerNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Office", "Plain", "Receipt-80"}));
+
+    struct Paper {
+        const char* printer;
+        std::optional<MediaSize> size;
+    };
+    const Paper papers[] = {{"", MediaSize{612, 792}},
+                            {"Receipt-80", MediaSize{105 * 72 / 25.4, 148 * 72 / 25.4}},
+                            {"Plain", std::nullopt},
+                            {"Not-There", std::nullopt}};
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.printer);
+        const auto size = cups.defaultMedia(paper.printer);
+        ASSERT_EQ(size.has_value(), paper.size.has_value());
+        if (size) {
+            EXPECT_NEAR(size->width, paper.size->width, 0.01);
+            EXPECT_NEAR(size->height, paper.size->height, 0.01);
+        }
+    }
+
+    testing::TempHome home;
+    const auto file = home.path() / "receipt.pdf";
+    std::ofstream(file, std::ios::binary) << "%PDF-1.5 receipt bytes";
+    EXPECT_GT(cups.submitFile("Receipt-80", file, "Receipt A1", {{"fit-to-page", "true"}}), 0);
+    EXPECT_GT(cups.submitFile("", file, "Receipt A2", {}), 0);
+    const auto jobs = scheduler.jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].printer, "Receipt-80");
+    EXPECT_EQ(jobs[0].document, "%PDF-1.5 receipt bytes");
+    EXPECT_EQ(jobs[0].attributes.count("fit-to-page"), 1u);
+    EXPECT_EQ(jobs[1].printer, "Office");
+    EXPECT_EQ(jobs[1].document, "%PDF-1.5 receipt bytes");
 }
 
 }  // namespace

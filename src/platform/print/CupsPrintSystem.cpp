@@ -53,37 +53,13 @@ private:
     int count_ = 0;
 };
 
-struct Address {
-    std::string host;
-    int port = 0;
-};
-
-// "host", "host:port", "[v6]" or "[v6]:port"; a socket path stays whole.
-Address parseServer(const std::string& server) {
-    if (server.empty() || server.front() == '/') return {server, ippPort()};
-    std::string host = server;
-    std::string port;
-    if (host.front() == '[') {
-        const auto close = host.find(']');
-        if (close != std::string::npos) {
-            if (close + 1 < host.size() && host[close + 1] == ':') port = host.substr(close + 2);
-            host = host.substr(1, close - 1);
-        }
-    } else if (const auto colon = host.rfind(':'); colon != std::string::npos && host.find(':') == colon) {
-        port = host.substr(colon + 1);
-        host.resize(colon);
-    }
-    int number = ippPort();
-    if (!port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos) {
-        number = std::stoi(port);
-    }
-    return {host, number};
-}
-
-// Connects at once (bounded), so a scheduler that cannot be reached says why.
+// Connects at once (bounded), so a scheduler that cannot be reached says why. The address
+// is also made libcups' server for this thread (its settings are per thread): libcups takes
+// a connection to any other address for a direct one to a printer and then looks for a
+// device address, which a scheduler's printer does not carry.
 Connection connect(const std::optional<std::string>& server) {
-    const auto address = server ? parseServer(*server) : Address{cupsServer(), ippPort()};
-    Connection http(httpConnect2(address.host.c_str(), address.port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
+    cupsSetServer(server ? server->c_str() : nullptr);
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr));
     if (!http) throw PrintError("Unable to reach the print system: unknown host");
     if (httpReconnect2(http.get(), kConnectTimeoutMilliseconds, nullptr) != 0) {
         const int reason = httpError(http.get());

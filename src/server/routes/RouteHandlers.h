@@ -3,12 +3,8 @@
 #include "server/routes/RouteHandler.h"
 
 // Every handler factory of the route table, grouped by concern. Each is defined in the
-// concern's own file (e.g. StatusRoute.cpp); one not built yet is defined in
-// PendingRoutes.cpp as the placeholder. This list is fixed: the table names all of them.
+// concern's own file (e.g. StatusRoute.cpp). This list is fixed: the table names all of them.
 namespace mevo::routes {
-
-// Answers 501 {"error": "Not implemented"} for a route whose handler is still to come.
-RouteHandler notImplementedHandler(const RouteContext& context);
 
 // Server status.
 RouteHandler statusHandler(const RouteContext& context);

@@ -1,12 +1,10 @@
 // The kiosk API route table.
 //
-// Each row names its handler's factory, declared in RouteHandlers.h. To build a handler:
-//   1. define `RouteHandler xHandler(const RouteContext&)` in a file of its concern in
-//      src/server/routes/ (e.g. CatalogRoutes.cpp), returning a BlockingHandler or a
-//      ParkedHandler that captures copies of the context members it needs;
-//   2. delete the row's one-line placeholder definition in PendingRoutes.cpp;
-//   3. if it needs a service or centre the context lacks, add that member to ServiceSet
-//      and construct it in Runtime::create().
+// Each row names its handler's factory, declared in RouteHandlers.h and defined as
+// `RouteHandler xHandler(const RouteContext&)` in a file of its concern in src/server/routes/
+// (e.g. CatalogRoutes.cpp), returning a BlockingHandler or a ParkedHandler that captures
+// copies of the context members it needs; a service or centre the context lacks is a
+// member of ServiceSet, constructed in Runtime::create().
 // This table itself does not change: its order and rows are the API.
 #include "server/routes/RouteTable.h"
 

@@ -7,9 +7,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/ScratchFile.h"
 #include "platform/Vips.h"
 #include "platform/print/PrintSystem.h"
-#include "platform/print/PrintableFile.h"
 #include "services/database/DatabaseService.h"
 #include "services/jobs/JobError.h"
 #include "services/ordersheets/OrderSheetService.h"
@@ -121,11 +121,13 @@ bool OrderSheetService::printOrderSheetImage(const std::string& jpeg, const std:
         const auto printers = printing_->printerNames();
         // A name that names no printer prints on the default one, as an empty name does.
         const bool known = std::find(printers.begin(), printers.end(), printerName) != printers.end();
-        const PrintableFile file(jpeg, ".jpg");
+        const ScratchFile file(jpeg, ".jpg");
         printing_->submitFile(known ? printerName : "", file.path(), "Order sheet",
                               {{"fit-to-page", "true"}, {"print-scaling", "fit"}});
         printed = true;
     } catch (const PrintError&) {
+        printed = false;
+    } catch (const std::system_error&) {  // the file to print could not be written
         printed = false;
     }
     logInfo("ORDER SHEET: printed to CUPS printer '" + (printerName.empty() ? std::string("system default") : printerName) +

@@ -44,7 +44,7 @@ std::string rawExchange(std::uint16_t port, const std::string& request) {
     return client.readUntilClosed().value_or("<no reply>");
 }
 
-TEST(RouteServerTest, EveryRowAnswersAndAnUnbuiltOneAnswersThePlaceholder) {
+TEST(RouteServerTest, EveryRowAnswersWithItsOwnHandler) {
     RouteTestServer server;
     for (const auto& row : routeTable()) {
         const auto path = concretePath(row.path);
@@ -52,16 +52,14 @@ TEST(RouteServerTest, EveryRowAnswersAndAnUnbuiltOneAnswersThePlaceholder) {
         const auto reply = server.send(methodText(row.method) + " " + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->status, 404);
-        if (reply->status == 501) {
-            EXPECT_EQ(reply->reason, "Unknown");
-            EXPECT_EQ(errorOf(*reply), "Not implemented");
-        }
+        EXPECT_NE(reply->status, 501);
     }
 }
 
-TEST(RouteServerTest, ThePlaceholderAnswers501Unknown) {
+TEST(RouteServerTest, AStatusWithoutAReasonOfItsOwnAnswersUnknown) {
     RouteTestServer server({.extraRoutes = [](Router& router) {
-        addRoute(router, Method::GET, "/test/placeholder", notImplementedHandler(RouteContext{}));
+        addRoute(router, Method::GET, "/test/placeholder",
+                 BlockingHandler([](const HTTPRequest&) { return HTTPResponse::error("Not implemented", 501); }));
     }});
     const auto raw = rawExchange(server.port, "GET /test/placeholder HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(raw.starts_with("HTTP/1.1 501 Unknown\r\n")) << raw;

@@ -2,12 +2,13 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/Drawing.h"
 #include "services/ordersheets/OrderSheetRenderer.h"
+#include "support/PdfReader.h"
 #include "support/TempHome.h"
-#include "support/ToolOutput.h"
 
 namespace mevo::testing {
 namespace {
@@ -17,12 +18,6 @@ using Sheet = OrderSheetRenderer::OrderSheet;
 constexpr double kPdfWidth = 1200;
 constexpr double kPdfHeight = 1800;
 constexpr double kPdfMargin = 0.06 * kPdfWidth;
-
-struct Word {
-    double xMin = 0;
-    double xMax = 0;
-    std::string text;
-};
 
 Sheet::Item item(std::string code, std::string plu = "4x6", std::optional<std::string> route = std::nullopt) {
     return {std::move(code), std::move(plu), std::move(route), std::nullopt};
@@ -41,26 +36,8 @@ protected:
         }
         return file;
     }
-    std::vector<std::string> lines(const Sheet& sheet) {
-        const auto text = toolOutput({"pdftotext", "-raw", "-enc", "UTF-8", pdfOf(sheet).string(), "-"});
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const auto end = std::min(text.find('\n', start), text.size());
-            if (end > start && text.substr(start, end - start) != "\f") out.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
-    }
-    std::vector<Word> words(const Sheet& sheet) {
-        const auto html = toolOutput({"pdftotext", "-bbox", "-enc", "UTF-8", pdfOf(sheet).string(), "-"});
-        static const std::regex pattern(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
-        std::vector<Word> out;
-        for (std::sregex_iterator match(html.begin(), html.end(), pattern), end; match != end; ++match) {
-            out.push_back({std::stod((*match)[1]), std::stod((*match)[2]), (*match)[3]});
-        }
-        return out;
-    }
+    std::vector<std::string> lines(const Sheet& sheet) { return pdfTextLines(pdfOf(sheet)); }
+    std::vector<PdfWord> words(const Sheet& sheet) { return pdfWords(pdfOf(sheet)).words; }
 
     TempHome home;
 };
