@@ -30,6 +30,7 @@
 #include "services/intake/JobIntake.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
+#include "services/ordersheets/OrderSheetService.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "services/receipts/ReceiptService.h"
 #include "services/registration/RegistrationBridge.h"
@@ -130,6 +131,10 @@ void Runtime::create() {
                                                                  services_.settings, RemotePrintTimeouts(),
                                                                  std::move(remoteWork));
     services_.printSystem = std::make_shared<CupsPrintSystem>();
+    services_.orderSheets = std::make_shared<OrderSheetService>(
+        services_.settings, services_.remotePrint, services_.printSystem,
+        OrderSheetWork{services_.database, services_.bookmarks, clock_});
+    services_.remotePrint->attachOrderSheets(services_.orderSheets);
     services_.receipts = std::make_shared<ReceiptService>(services_.settings, services_.printSystem);
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
     createPaymentServices();

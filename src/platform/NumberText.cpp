@@ -1,10 +1,13 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
+
+#include "platform/Unicode.h"
 
 namespace mevo {
 namespace {
@@ -28,6 +31,18 @@ std::optional<double> doubleFromString(std::string_view text) {
     const double value = ::strtod_l(copy.c_str(), &end, cLocale());
     if (end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
+}
+
+std::vector<double> numbersInText(std::string_view text) {
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("{}, ", start), text.size());
+        const std::string piece = unicode::trimWhiteSpace(text.substr(start, end - start));
+        if (const auto number = doubleFromString(piece)) numbers.push_back(*number);
+        start = end + 1;
+    }
+    return numbers;
 }
 
 std::optional<std::int64_t> integerFromString(std::string_view text) {

@@ -22,6 +22,7 @@ class KioskCommandCenter;
 class MainLoop;
 class MediaLibraryService;
 class NetworkShareService;
+class OrderSheetService;
 class PairingCenter;
 class PaymentCenter;
 class PaymentProviders;
@@ -71,6 +72,9 @@ struct ServiceSet {
     std::shared_ptr<JobService> jobs;
     std::shared_ptr<JobIntake> intake;
     std::shared_ptr<RemotePrintService> remotePrint;
+    // Order sheets of web orders, on a thread of their own; the remote print service hands
+    // them each processed order.
+    std::shared_ptr<OrderSheetService> orderSheets;
     // Kiosk checkout receipts, printed through `printSystem`.
     std::shared_ptr<ReceiptService> receipts;
     std::shared_ptr<DatabaseService> database;

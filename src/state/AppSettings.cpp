@@ -108,6 +108,11 @@ std::string AppSettings::tillKeyPrefix() const { return read(catalogue::tillKeyP
 bool AppSettings::orderSheetPrintCustomerDetails() const { return read(catalogue::orderSheetPrintCustomerDetails); }
 bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogue::orderDetailsShowCustomerDetails); }
 std::int64_t AppSettings::orderSheetHoldSeconds() const { return read(catalogue::orderSheetHoldSeconds); }
+bool AppSettings::orderSheetEnabled() const { return read(catalogue::orderSheetEnabled); }
+bool AppSettings::orderSheetAutoPrint() const { return read(catalogue::orderSheetAutoPrint); }
+std::string AppSettings::orderSheetPackagePlu() const { return read(catalogue::orderSheetPackagePlu); }
+std::string AppSettings::orderSheetOutput() const { return read(catalogue::orderSheetOutput); }
+std::string AppSettings::orderSheetPrinterName() const { return read(catalogue::orderSheetPrinterName); }
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 

@@ -101,6 +101,11 @@ public:
     bool orderSheetPrintCustomerDetails() const;
     bool orderDetailsShowCustomerDetails() const;
     std::int64_t orderSheetHoldSeconds() const;
+    bool orderSheetEnabled() const;
+    bool orderSheetAutoPrint() const;
+    std::string orderSheetPackagePlu() const;
+    std::string orderSheetOutput() const;
+    std::string orderSheetPrinterName() const;
     OperatingMode operatingMode() const;
     std::string remotePrintBaseURL() const;
     // Where contacts are uploaded, where secured gallery calls go, and the photo-finding

@@ -148,6 +148,13 @@ inline constexpr kind::Text onlineFulfillmentPath{"onlineFulfillmentPath", ""};
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
 inline constexpr kind::TypedFlag orderDetailsShowCustomerDetails{"orderDetailsShowCustomerDetails"};
 inline constexpr kind::TypedInteger orderSheetHoldSeconds{"orderSheetHoldSeconds", 10};
+inline constexpr kind::FlagOffWhenAbsent orderSheetEnabled{"orderSheetEnabled"};
+inline constexpr kind::FlagOffWhenAbsent orderSheetAutoPrint{"orderSheetAutoPrint"};
+// The media package: its page size, and the package of a dropped sheet job.
+inline constexpr kind::Text orderSheetPackagePlu{"orderSheetPackagePlu", ""};
+// "cups" prints the sheet; anything else drops it as a job.
+inline constexpr kind::Text orderSheetOutput{"orderSheetOutput", "media"};
+inline constexpr kind::Text orderSheetPrinterName{"orderSheetPrinterName", ""};  // empty: the default printer
 inline constexpr kind::FlagOffWhenAbsent receiptPrinterEnabled{"receiptPrinterEnabled"};
 // Empty: the print system's default printer.
 inline constexpr kind::Text receiptPrinterName{"receiptPrinterName", ""};

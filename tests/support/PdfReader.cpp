@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -73,6 +74,20 @@ PdfLayout pdfWords(const std::filesystem::path& pdf) {
         }
     }
     return layout;
+}
+
+std::vector<std::string> pdfTextLines(const std::filesystem::path& pdf) {
+    const auto text = programOutput({"pdftotext", "-raw", "-enc", "UTF-8", pdf.string(), "-"}).value_or("");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.front() == '\f') line.erase(0, 1);
+        if (!line.empty()) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::vector<std::string> pdfFontNames(const std::filesystem::path& pdf) {

@@ -28,6 +28,10 @@ struct PdfLayout {
 
 PdfLayout pdfWords(const std::filesystem::path& pdf);
 
+// The text as `pdftotext -raw` reads it: lines in drawing order, empty lines and page
+// breaks left out.
+std::vector<std::string> pdfTextLines(const std::filesystem::path& pdf);
+
 // The names of the fonts `pdffonts` lists, e.g. "ABCDEF+DejaVuSansMono-Bold".
 std::vector<std::string> pdfFontNames(const std::filesystem::path& pdf);
 

@@ -2,43 +2,13 @@
 #include <system_error>
 
 #include "platform/XmlDocument.h"
+#include "services/jobs/CatalogFiles.h"
 #include "services/jobs/JobService.h"
 
 namespace mevo {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// The catalog file for a name: "<needle>.xml" itself when the folder holds it, else the first
-// name, in sorted order, that contains the needle and ends in ".xml". Sorting keeps the pick
-// the same on every file system; the exact name keeps "4x6" from picking "14x6.xml".
-std::optional<fs::path> catalogFile(const fs::path& folder, const std::string& needle) {
-    if (needle.empty()) return std::nullopt;
-    std::error_code error;
-    fs::directory_iterator listing(folder, error);
-    if (error) return std::nullopt;
-    std::vector<std::string> names;
-    for (const auto& entry : listing) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    const std::string exact = needle + ".xml";
-    if (std::binary_search(names.begin(), names.end(), exact)) return folder / exact;
-    for (const auto& name : names) {
-        if (endsWith(name, ".xml") && name.find(needle) != std::string::npos) return folder / name;
-    }
-    return std::nullopt;
-}
-
-std::unique_ptr<pugi::xml_document> tryLoad(const fs::path& file) {
-    try {
-        return loadXMLDocument(file);
-    } catch (const XMLReadError&) {
-        return nullptr;
-    }
-}
 
 void appendTemplatePaths(const pugi::xml_node& output, std::vector<std::string>& paths) {
     for (const pugi::xml_node& templateNode : output.children("template")) {
@@ -50,21 +20,13 @@ void appendTemplatePaths(const pugi::xml_node& output, std::vector<std::string>&
 
 std::unique_ptr<pugi::xml_document> JobService::loadOutputDocument(const std::string& name,
                                                                    const std::string& url) const {
-    if (!url.empty()) {
-        std::error_code error;
-        if (fs::is_regular_file(url, error)) {
-            if (auto document = tryLoad(url)) return document;
-        }
-    }
-    const auto file = catalogFile(folders_.outputs, name);
-    if (!file) return nullptr;
-    return tryLoad(*file);
+    return loadCatalogOutput(folders_.outputs, name, url);
 }
 
 std::optional<JobService::ResolvedPackage> JobService::resolvePackage(const std::string& packageId) const {
-    const auto file = catalogFile(folders_.packages, packageId);
+    const auto file = findCatalogFile(folders_.packages, packageId);
     if (!file) return std::nullopt;
-    const auto document = tryLoad(*file);
+    const auto document = tryLoadXMLDocument(*file);
     if (!document) return std::nullopt;
     const pugi::xml_node root = document->document_element();
 

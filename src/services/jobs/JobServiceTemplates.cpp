@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "platform/Unicode.h"
 #include "platform/XmlDocument.h"
+#include "services/jobs/CatalogFiles.h"
 #include "services/jobs/JobError.h"
 #include "services/jobs/JobService.h"
 
@@ -15,20 +16,6 @@ namespace mevo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The numbers of a size or frame text such as "{{100, 50}, {600, 400}}", in order; pieces
-// that are not wholly a number are dropped.
-std::vector<double> numbersOf(std::string_view text) {
-    std::vector<double> numbers;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find_first_of("{}, ", start), text.size());
-        const std::string piece = unicode::trimWhiteSpace(text.substr(start, end - start));
-        if (const auto number = doubleFromString(piece)) numbers.push_back(*number);
-        start = end + 1;
-    }
-    return numbers;
-}
 
 // The value truncated toward zero, when it is finite and fits a 64-bit integer.
 std::optional<std::int64_t> wholeNumber(double value) {
@@ -48,7 +35,7 @@ bool isMovable(const pugi::xml_node& layer) {
 
 // The frame moved by the offset, or nullopt when its numbers give no usable position.
 std::optional<std::string> movedFrame(std::string_view frameText, const LayerOffset& offset) {
-    auto numbers = numbersOf(frameText);
+    auto numbers = numbersInText(frameText);
     if (numbers.size() < 4) numbers.assign(4, 0);
     const auto x = wholeNumber(numbers[0] + offset.dx);
     const auto y = wholeNumber(numbers[1] + offset.dy);
@@ -57,14 +44,6 @@ std::optional<std::string> movedFrame(std::string_view frameText, const LayerOff
     if (!x || !y || !width || !height) return std::nullopt;
     return "{{" + std::to_string(*x) + ", " + std::to_string(*y) + "}, {" + std::to_string(*width) + ", " +
            std::to_string(*height) + "}}";
-}
-
-std::unique_ptr<pugi::xml_document> tryLoad(const fs::path& file) {
-    try {
-        return loadXMLDocument(file);
-    } catch (const XMLReadError&) {
-        return nullptr;
-    }
 }
 
 // The folder that holds `folder`, also when `folder` was given with a trailing "/".
@@ -87,11 +66,11 @@ bool existsAt(const fs::path& path) {
 }  // namespace
 
 JobService::CanvasSize JobService::templateCanvasSize(const fs::path& templateFile) {
-    const auto document = tryLoad(templateFile);
+    const auto document = tryLoadXMLDocument(templateFile);
     if (!document) return {};
     const pugi::xml_attribute size = document->document_element().child("layout").attribute("size");
     if (!size) return {};
-    const auto numbers = numbersOf(size.value());
+    const auto numbers = numbersInText(size.value());
     if (numbers.size() < 2) return {};
     // A canvas of infinite or undefined size would reach the image writer's edit description.
     if (!(numbers[0] > 0) || !std::isfinite(numbers[0]) || !std::isfinite(numbers[1])) return {};
@@ -130,7 +109,7 @@ void JobService::applyLayerOverrides(const fs::path& source, const fs::path& des
 }
 
 void JobService::copyTemplateGraphics(const fs::path& templateFile, const fs::path& jobFolder) const {
-    const auto document = tryLoad(templateFile);
+    const auto document = tryLoadXMLDocument(templateFile);
     if (!document) return;
     pugi::xpath_node_set layers;
     try {

@@ -154,6 +154,9 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
         }
         setStatus(state, RemotePrintStatus::idle);
     });
+    if (settings_->orderSheetEnabled() && settings_->orderSheetAutoPrint()) {
+        if (const auto sheets = orderSheets()) sheets->scheduleOrderSheet(job.orderId);
+    }
     log_.info("REMOTE PRINT: job " + job.orderId + " processed (" + std::to_string(job.items.size()) + " items)");
     return true;
 }

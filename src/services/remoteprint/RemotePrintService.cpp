@@ -48,6 +48,7 @@ void RemotePrintService::start() {
 
 void RemotePrintService::stop() {
     if (auto loop = takeLoop()) endLoop(*loop);
+    if (const auto sheets = orderSheets()) sheets->cancelPendingSheets();
     log_.info("REMOTE PRINT service stopped");
 }
 
@@ -65,6 +66,16 @@ void RemotePrintService::endLoop(PollLoop& loop) {
     loop.wake.notify_all();
     loop.cancel->cancel();
     if (loop.thread.joinable()) loop.thread.join();
+}
+
+void RemotePrintService::attachOrderSheets(std::weak_ptr<OrderSheetScheduler> sheets) {
+    const std::lock_guard lock(mutex_);
+    orderSheets_ = std::move(sheets);
+}
+
+std::shared_ptr<OrderSheetScheduler> RemotePrintService::orderSheets() const {
+    const std::lock_guard lock(mutex_);
+    return orderSheets_.lock();
 }
 
 std::shared_ptr<http::CancelToken> RemotePrintService::loopToken() const {

@@ -23,6 +23,7 @@
 #include "platform/FileMove.h"
 #include "platform/SteadyClock.h"
 #include "platform/http/ClientRequest.h"
+#include "services/remoteprint/OrderSheetScheduler.h"
 #include "services/remoteprint/RemotePrintLog.h"
 #include "services/remoteprint/RemotePrintRequests.h"
 
@@ -90,6 +91,10 @@ public:
     // waits for the thread. Either may be called any number of times, never from the loop.
     void start();
     void stop();
+    // Where processed orders get their order sheets (while order sheets and their automatic
+    // printing are on); `stop` cancels the sheets still waiting. Held weakly.
+    void attachOrderSheets(std::weak_ptr<OrderSheetScheduler> sheets);
+
     // The running loop's token; null while stopped.
     std::shared_ptr<http::CancelToken> loopToken() const;
     // When the sleeping loop polls next; none while it polls or is stopped.
@@ -208,6 +213,7 @@ private:
     // Hands a change of the application state to the main loop, in call order; never waits.
     void postState(std::function<void(AppState&)> change) const;
     void failPoll(const std::string& description, bool orderParsed) const;
+    std::shared_ptr<OrderSheetScheduler> orderSheets() const;
 
     const std::shared_ptr<http::HttpClient> client_;
     const std::shared_ptr<AppState> appState_;
@@ -221,6 +227,7 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<http::CancelToken> loopToken_;
     std::shared_ptr<PollLoop> loop_;
+    std::weak_ptr<OrderSheetScheduler> orderSheets_;
 
     // Serialises polls.
     std::mutex pollMutex_;
