@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Drawing.h"
+
 namespace mevo {
 namespace {
 
@@ -14,12 +16,6 @@ constexpr double kMarginTop = 10;
 constexpr double kMarginBottom = 10;
 constexpr double kMarginLeft = 5;
 
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
 struct FontRelease {
     void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
 };
@@ -50,11 +46,11 @@ void check(cairo_status_t status) {
 
 std::string receiptPdf(const std::vector<ReceiptLine>& lines, MediaSize paper) {
     std::string pdf;
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
+    CairoSurface surface(
         cairo_pdf_surface_create_for_stream(&appendTo, &pdf, paper.width, paper.height));
     check(cairo_surface_status(surface.get()));
     {
-        std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface.get()));
+        CairoContext context(cairo_create(surface.get()));
         check(cairo_status(context.get()));
         cairo_set_source_rgb(context.get(), 0, 0, 0);
         std::unique_ptr<PangoLayout, ObjectRelease> layout(pango_cairo_create_layout(context.get()));
