@@ -2,12 +2,12 @@
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
-#include <asio/steady_timer.hpp>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "app/AppController.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
@@ -22,8 +22,8 @@ namespace routes {
 struct RouteContext;
 }  // namespace routes
 
-// The composition root: the one place that creates the services and the server, and the
-// owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
+// The process's main loop and its signals, around the application controller, which builds
+// and runs everything else. The main loop is one asio::io_context; it owns the runtime state
 // and every periodic timer. Headless it runs on the process's main thread; with the desktop
 // app it runs on a thread of its own.
 class Runtime {
@@ -35,8 +35,9 @@ public:
 
     // Creates the services (nothing runs yet).
     void create();
-    // Runs the main loop until stop() or SIGINT/SIGTERM. `onSignal`, when given, is called on
-    // the main loop instead of stopping (the desktop app quits its window first).
+    // Runs the launch sequence and then the main loop until stop() or SIGINT/SIGTERM.
+    // `onSignal`, when given, is called on the main loop instead of stopping (the desktop app
+    // quits its window first).
     void run(std::function<void()> onSignal = {});
     // Safe from any thread.
     void stop();
@@ -52,47 +53,23 @@ public:
     bool isMainLoopThread() const { return mainLoop_.isCurrentThread(); }
     const AppPaths& paths() const { return paths_; }
 
-    // Every service and centre, filled by create(). `appState` belongs to the main loop;
-    // `database` is absent when kiosk.db could not be opened (the system runs on without
-    // recording); the command centre's waiting polls and queued commands survive server
-    // restarts; `displays` is kept current by the desktop app.
-    const ServiceSet& services() const { return services_; }
-
+    // The controller: main loop only, once run() has started.
+    AppController& controller() { return *controller_; }
+    // Every service and centre, filled by create() (see AppController::services).
+    const ServiceSet& services() const { return controller_->services(); }
     // What the kiosk API handlers of a new server are given: the services of this moment.
     routes::RouteContext routeContext();
-
-    // The kiosk server once started (main loop only); none before launch or when automatic
-    // start is off.
-    http::HTTPServer* server() const { return server_.get(); }
+    // The kiosk server while one exists (main loop only).
+    http::HTTPServer* server() const { return controller_->server(); }
 
 private:
-    void didFinishLaunching();
-    void openDatabase();
-    void createFolderSync();
-    void createJobService(const std::filesystem::path& baseFolder);
-    void createCredentialManager();
-    void createPaymentServices();
-    void startServer();
-    void removeLaunchLeftovers();
-    void buildImageIndex();
-    void scheduleSeenKioskFlush();
-    void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
-    void loadThemes();
-    void scheduleThemeRescan();
-
     AppPaths paths_;
-    std::shared_ptr<const Clock> clock_;
     MainLoop mainLoop_;
     // The thread that runs the main loop, for the HTTP client's guard; shared because a
     // service may keep the client after this is gone.
     std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_ = std::make_shared<std::atomic<std::thread::id>>();
     asio::signal_set signals_;
-    ServiceSet services_;
-    std::thread imageIndexBuild_;
-    asio::steady_timer seenKioskFlush_{mainLoop_.context()};
-    asio::steady_timer themeRescan_{mainLoop_.context()};
-    // Last: destroyed first, while the state its events post to still exists.
-    std::unique_ptr<http::HTTPServer> server_;
+    std::unique_ptr<AppController> controller_;
 };
 
 }  // namespace mevo

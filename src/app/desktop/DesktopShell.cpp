@@ -20,12 +20,28 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     // Before the server can start, so GET /displays never answers an empty list here.
     DisplaySnapshot displays(runtime.services().displays);
 
+    MainWindow window;
+    TrayItem tray(window);
+    // The controller calls these on the main loop; the work itself is queued to this thread.
+    AppWindowHooks hooks;
+    const auto showWindow = [&window] {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window] {
+                window.show();
+                window.raise();
+                window.activateWindow();
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.openWindow = [showWindow](const std::string&) { showWindow(); };
+    hooks.bringToFront = showWindow;
+    hooks.hideWindows = [&window] { QMetaObject::invokeMethod(&window, &QWidget::hide, Qt::QueuedConnection); };
+    runtime.controller().setWindowHooks(std::move(hooks));
+
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
     });
-
-    MainWindow window;
-    TrayItem tray(window);
     window.show();
     if (!tray.isAvailable()) QApplication::setQuitOnLastWindowClosed(true);
 
