@@ -95,9 +95,9 @@ public:
     // restarted when it ran.
     void reinitializeServices();
 
-    // A link the desktop handed over. Only "kiosk-mevo" links (the scheme exactly) reach the
-    // payment application's answer handler; the rest are dropped. A link is never logged (it
-    // carries the token).
+    // A link opened in the program. Held until launch has finished; then only "kiosk-mevo"
+    // links (the scheme exactly) reach the payment application's answer handler and the rest
+    // are dropped. A link is never logged (it carries the token).
     void handleLink(const std::string& url);
     // A second plain start of the program asks the running one to show itself.
     void bringToFront();
@@ -184,6 +184,8 @@ private:
     bool inhibitorFailureLogged_ = false;
     bool userRequestedStop_ = false;
     bool shutDown_ = false;
+    bool launched_ = false;
+    std::vector<std::string> heldLinks_;  // opened before launch finished
     std::uint64_t generation_ = 0;
     std::shared_ptr<Heartbeat> heartbeat_;
     std::shared_ptr<ServiceWatcher> watcher_;

@@ -1,4 +1,5 @@
 #include <map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,8 @@ void AppController::didFinishLaunching() {
         bringToFront();
     });
     startServices();
+    launched_ = true;
+    for (const auto& link : std::exchange(heldLinks_, {})) handleLink(link);
 }
 
 void AppController::bringToFront() {

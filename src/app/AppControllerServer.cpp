@@ -211,10 +211,17 @@ void AppController::reinitializeServices() {
 }
 
 void AppController::handleLink(const std::string& url) {
-    static constexpr std::string_view kScheme = "kiosk-mevo:";
-    if (url.compare(0, kScheme.size(), kScheme) != 0) return;
-    // Settling reads the secret store and writes the sessions file: not on the main loop.
-    services_.background->post("payment link", [providers = services_.paymentProviders, url] {
+    // Enough for any real hand-off; a flood before launch ends is dropped, not kept.
+    constexpr std::size_t kMostHeldLinks = 16;
+    if (!launched_) {
+        if (heldLinks_.size() < kMostHeldLinks) heldLinks_.push_back(url);
+        return;
+    }
+    constexpr std::string_view kResultScheme = "kiosk-mevo:";
+    if (!url.starts_with(kResultScheme) || !services_.paymentProviders) return;
+    // The check reads the secret store and the settling writes the sessions file: off the
+    // main loop, which never waits on either.
+    services_.background->post("payment result", [providers = services_.paymentProviders, url] {
         providers->vendrel().handleVendrelCallback(url);
     });
 }

@@ -1,7 +1,11 @@
 #include "app/Runtime.h"
 
 #include <csignal>
+#include <string_view>
+#include <utility>
 
+#include "app/SingleInstance.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Log.h"
 #include "platform/ThreadName.h"
 #include "server/routes/RouteContext.h"
@@ -15,6 +19,8 @@ Runtime::Runtime(AppPaths paths, std::shared_ptr<const Clock> clock)
       controller_(std::make_unique<AppController>(paths_, mainLoop_, std::move(clock), mainLoopThread_)) {}
 
 Runtime::~Runtime() {
+    // Its thread posts to the main loop and reads nothing else: stopped before anything goes.
+    instanceChannel_.reset();
     controller_->shutdown();
     controller_.reset();
 }
@@ -48,6 +54,29 @@ void Runtime::stop() {
     // the signal_set's destructor cancels it then).
     mainLoop_.post([this] { signals_.cancel(); });
     mainLoop_.stop();
+}
+
+void Runtime::adoptInstanceChannel(std::unique_ptr<InstanceChannel> channel) {
+    instanceChannel_ = std::move(channel);
+    if (!instanceChannel_) return;
+    instanceChannel_->listen([this](std::string message) {
+        post([this, message = std::move(message)] { handleInstanceMessage(message); });
+    });
+}
+
+// Nothing of a message is logged: an unknown one may still carry a link with its token.
+void Runtime::handleInstanceMessage(const std::string& message) {
+    const auto parsed = parseInstanceMessage(message);
+    switch (parsed.kind) {
+        case InstanceMessage::Kind::openLink:
+            controller_->handleLink(parsed.link);
+            break;
+        case InstanceMessage::Kind::front:
+            controller_->bringToFront();
+            break;
+        case InstanceMessage::Kind::unknown:
+            break;
+    }
 }
 
 }  // namespace mevo

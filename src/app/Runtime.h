@@ -5,7 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppController.h"
 #include "platform/AppPaths.h"
@@ -15,6 +17,7 @@
 
 namespace mevo {
 
+class InstanceChannel;
 namespace http {
 class HTTPServer;
 }
@@ -62,7 +65,13 @@ public:
     // The kiosk server while one exists (main loop only).
     http::HTTPServer* server() const { return controller_->server(); }
 
+    // Before run(): this home's instance channel. Messages of later starts of the program
+    // reach the controller on the main loop: a link to open, or a request to show the window.
+    void adoptInstanceChannel(std::unique_ptr<InstanceChannel> channel);
+
 private:
+    void handleInstanceMessage(const std::string& message);
+
     AppPaths paths_;
     MainLoop mainLoop_;
     // The thread that runs the main loop, for the HTTP client's guard; shared because a
@@ -70,6 +79,7 @@ private:
     std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_ = std::make_shared<std::atomic<std::thread::id>>();
     asio::signal_set signals_;
     std::unique_ptr<AppController> controller_;
+    std::unique_ptr<InstanceChannel> instanceChannel_;
 };
 
 }  // namespace mevo

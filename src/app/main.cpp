@@ -1,17 +1,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/Runtime.h"
+#include "app/SingleInstance.h"
 #include "app/desktop/DesktopShell.h"
 #include "platform/Version.h"
 
 namespace {
 
 void printHelp(const char* program) {
-    std::cout << "Usage: " << program << " [--headless] [--help] [--version]\n\n"
-              << mevo::kProductName << ": the venue server and administration app of the photo kiosks.\n\n"
+    std::cout << "Usage: " << program << " [--headless] [--help] [--version] [LINK]\n\n"
+              << mevo::kProductName << ": the venue server and administration app of the photo kiosks.\n"
+              << "Started again while it runs, it brings the running one to the front, or hands it LINK,\n"
+              << "and exits.\n\n"
               << "  --headless   run the server and background services without a window\n"
               << "  --help       show this help and exit\n"
               << "  --version    show the version and exit\n\n"
@@ -31,6 +36,7 @@ bool displayAvailable() {
 
 int main(int argc, char** argv) {
     bool headless = false;
+    std::optional<std::string> link;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -45,8 +51,31 @@ int main(int argc, char** argv) {
             headless = true;
             continue;
         }
+        if (!arg.empty() && arg.front() != '-' && !link) {
+            link = std::string(arg);
+            continue;
+        }
         std::cerr << argv[0] << ": unknown option '" << arg << "'\nTry '" << argv[0] << " --help'.\n";
         return 2;
+    }
+
+    const auto paths = mevo::AppPaths::fromEnvironment();
+    // One instance per home: a later start hands over its link, or asks for the window, and
+    // ends; it never starts a second server.
+    auto instance = mevo::startOrForward(mevo::instanceSocketPath(paths),
+                                         link ? mevo::openLinkMessage(*link) : std::string(mevo::kFrontMessage));
+    switch (instance.outcome) {
+        case mevo::InstanceStart::Outcome::forwarded:
+            return 0;
+        case mevo::InstanceStart::Outcome::unreachable:
+            std::cerr << argv[0] << ": " << mevo::kProductName << " is running but did not answer: " << instance.error
+                      << "\n";
+            return 1;
+        case mevo::InstanceStart::Outcome::unavailable:
+            std::cerr << "Links cannot reach this instance later: " << instance.error << "\n";
+            break;
+        case mevo::InstanceStart::Outcome::first:
+            break;
     }
 
     if (!headless && !displayAvailable()) {
@@ -54,8 +83,11 @@ int main(int argc, char** argv) {
         headless = true;
     }
 
-    mevo::Runtime runtime(mevo::AppPaths::fromEnvironment());
+    mevo::Runtime runtime(paths);
+    runtime.adoptInstanceChannel(std::move(instance.channel));
     runtime.create();
+    // Handled once launch has finished, like a link the running instance is handed.
+    if (link) runtime.post([&runtime, link = *link] { runtime.controller().handleLink(link); });
     if (headless) {
         runtime.run();
         return 0;

@@ -142,6 +142,8 @@ TEST(ProgramTest, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--help"}, output)), 0);
     EXPECT_NE(readFile(output).value().find("--headless"), std::string::npos);
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--bogus"}, output)), 2);
+    // One link at most: a second is refused before anything starts.
+    EXPECT_EQ(waitForExit(startProgram(home.path(), {"kiosk-mevo://a", "kiosk-mevo://b"}, output)), 2);
 }
 
 }  // namespace

@@ -24,10 +24,12 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     TrayItem tray(window);
     // The controller calls these on the main loop; the work itself is queued to this thread.
     AppWindowHooks hooks;
+    // Also for a later start of the program asking for the window: shown, raised, focused.
     const auto showWindow = [&window] {
         QMetaObject::invokeMethod(
             &window,
             [&window] {
+                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
                 window.show();
                 window.raise();
                 window.activateWindow();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace mevo::testing {
+
+// A D-Bus system bus of the test's own: a dbus-daemon listening on a socket in `folder`,
+// anyone may own any name. While it lives DBUS_SYSTEM_BUS_ADDRESS leads to it; the
+// address before is put back and the daemon stopped by its process id at the end.
+class PrivateSystemBus {
+public:
+    explicit PrivateSystemBus(const std::filesystem::path& folder);
+    ~PrivateSystemBus();
+    PrivateSystemBus(const PrivateSystemBus&) = delete;
+    PrivateSystemBus& operator=(const PrivateSystemBus&) = delete;
+
+    // Empty when the bus is up; otherwise why not.
+    std::string start();
+    const std::string& address() const { return address_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string address_;
+    std::optional<std::string> previousAddress_;
+    int pid_ = 0;
+};
+
+}  // namespace mevo::testing
