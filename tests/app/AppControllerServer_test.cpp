@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "server/http/HTTPServer.h"
+#include "services/remoteprint/RemotePrintService.h"
 #include "services/housekeeping/ServiceWatcher.h"
 #include "state/AppState.h"
 #include "support/Eventually.h"
@@ -129,6 +130,33 @@ TEST(AppControllerServerTest, AStoppedServerStaysStoppedThroughWatcherPasses) {
     });
     EXPECT_TRUE(eventually([&] { return running.isRunning(); }));
     EXPECT_TRUE(statusAnswers(running.port()));
+}
+
+// Remote printing in its error state (no station code) after "Stop Server": the watcher's
+// passes start no poll loop and count nothing; staff's own restart from the status pane does.
+TEST(AppControllerServerTest, AStoppedServerKeepsRemotePrintingStoppedThroughWatcherPasses) {
+    RunningController running(nlohmann::json{{"remotePrintEnabled", true}});
+    const auto remote = running.onLoop([](AppController& controller) { return controller.services().remotePrint; });
+    ASSERT_TRUE(eventually([&] {
+        return running.onLoop([](AppController& controller) {
+            return controller.services().appState->remotePrintStatus() == RemotePrintStatus::error;
+        });
+    }));
+    const auto restartsBefore = running.onLoop([](AppController& controller) {
+        controller.stopServer();
+        return controller.services().appState->totalRestartCount();
+    });
+    ASSERT_EQ(remote->loopToken(), nullptr);
+    running.onLoop([](AppController& controller) {
+        controller.serviceWatcher()->tick();
+        controller.serviceWatcher()->tick();
+    });
+    EXPECT_EQ(remote->loopToken(), nullptr);
+    EXPECT_EQ(running.onLoop([](AppController& controller) { return controller.services().appState->totalRestartCount(); }),
+              restartsBefore);
+
+    running.onLoop([](AppController& controller) { controller.serviceWatcher()->manualRestart("remotePrint"); });
+    EXPECT_NE(remote->loopToken(), nullptr);
 }
 
 // Stop and start in one go: the old server's cancel and a late failure report of it arrive
