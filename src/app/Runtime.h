@@ -2,7 +2,6 @@
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
-#include <asio/steady_timer.hpp>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -10,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppController.h"
 #include "app/HangupSignal.h"
-#include "app/SupervisorNotices.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
@@ -27,8 +26,8 @@ namespace routes {
 struct RouteContext;
 }  // namespace routes
 
-// The composition root: the one place that creates the services and the server, and the
-// owner of the main loop. The main loop is one asio::io_context; it owns the runtime state
+// The process's main loop and its signals, around the application controller, which builds
+// and runs everything else. The main loop is one asio::io_context; it owns the runtime state
 // and every periodic timer. Headless it runs on the process's main thread; with the desktop
 // app it runs on a thread of its own.
 class Runtime {
@@ -40,8 +39,9 @@ public:
 
     // Creates the services (nothing runs yet).
     void create();
-    // Runs the main loop until stop() or SIGINT/SIGTERM. `onSignal`, when given, is called on
-    // the main loop instead of stopping (the desktop app quits its window first).
+    // Runs the launch sequence and then the main loop until stop() or SIGINT/SIGTERM.
+    // `onSignal`, when given, is called on the main loop instead of stopping (the desktop app
+    // quits its window first).
     void run(std::function<void()> onSignal = {});
     // Safe from any thread.
     void stop();
@@ -57,67 +57,33 @@ public:
     bool isMainLoopThread() const { return mainLoop_.isCurrentThread(); }
     const AppPaths& paths() const { return paths_; }
 
-    // Every service and centre, filled by create(). `appState` belongs to the main loop;
-    // `database` is absent when kiosk.db could not be opened (the system runs on without
-    // recording); the command centre's waiting polls and queued commands survive server
-    // restarts; `displays` is kept current by the desktop app.
-    const ServiceSet& services() const { return services_; }
-
+    // The controller: main loop only, once run() has started.
+    AppController& controller() { return *controller_; }
+    // Every service and centre, filled by create() (see AppController::services).
+    const ServiceSet& services() const { return controller_->services(); }
     // What the kiosk API handlers of a new server are given: the services of this moment.
     routes::RouteContext routeContext();
+    // The kiosk server while one exists (main loop only).
+    http::HTTPServer* server() const { return controller_->server(); }
 
     // Before run(): this home's instance channel. Messages of later starts of the program
-    // reach the main loop: a link to open, or a request to show the window.
+    // reach the controller on the main loop: a link to open, or a request to show the window.
     void adoptInstanceChannel(std::unique_ptr<InstanceChannel> channel);
-    // Before run(): how the window comes to the front (the desktop app's; headless none).
-    void setBringToFront(std::function<void()> bringToFront) { bringToFront_ = std::move(bringToFront); }
-    // Main loop: a link opened in the program. Held until launch has finished; then a
-    // "kiosk-mevo" link (exact scheme) is a payment result for the payment application's
-    // handler, and any other link is ignored. Links carry a token: none is ever logged.
-    void handleLink(const std::string& url);
-
-    // The kiosk server once started (main loop only); none before launch or when automatic
-    // start is off.
-    http::HTTPServer* server() const { return server_.get(); }
-
     // Headless: "Dashboard: http://127.0.0.1:<port>/dashboard" on standard output once listening.
-    void printDashboardLineWhenListening() { notices_.printDashboardLine(); }
+    void printDashboardLineWhenListening() { controller_->printDashboardLineWhenListening(); }
 
 private:
-    void didFinishLaunching();
-    void openDatabase();
-    void createFolderSync();
-    void createJobService(const std::filesystem::path& baseFolder);
-    void createCredentialManager();
-    void createPaymentServices();
-    void startServer();
-    void removeLaunchLeftovers();
-    void buildImageIndex();
-    void scheduleSeenKioskFlush();
-    void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
-    void loadThemes();
-    void scheduleThemeRescan();
     void handleInstanceMessage(const std::string& message);
 
     AppPaths paths_;
-    std::shared_ptr<const Clock> clock_;
     MainLoop mainLoop_;
     // The thread that runs the main loop, for the HTTP client's guard; shared because a
     // service may keep the client after this is gone.
     std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_ = std::make_shared<std::atomic<std::thread::id>>();
     asio::signal_set signals_;
-    HangupSignal hangup_{mainLoop_.context()};
-    SupervisorNotices notices_;
-    ServiceSet services_;
-    std::thread imageIndexBuild_;
-    asio::steady_timer seenKioskFlush_{mainLoop_.context()};
-    asio::steady_timer themeRescan_{mainLoop_.context()};
-    std::function<void()> bringToFront_;
-    bool launched_ = false;              // main loop only
-    std::vector<std::string> heldLinks_;  // main loop only: links opened before launch finished
+    HangupSignal hangup_{mainLoop_.context()};  // SIGHUP reopens the day's log file
+    std::unique_ptr<AppController> controller_;
     std::unique_ptr<InstanceChannel> instanceChannel_;
-    // Last: destroyed first, while the state its events post to still exists.
-    std::unique_ptr<http::HTTPServer> server_;
 };
 
 }  // namespace mevo

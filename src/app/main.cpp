@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     runtime.adoptInstanceChannel(std::move(instance.channel));
     runtime.create();
     // Handled once launch has finished, like a link the running instance is handed.
-    if (link) runtime.post([&runtime, link = *link] { runtime.handleLink(link); });
+    if (link) runtime.post([&runtime, link = *link] { runtime.controller().handleLink(link); });
     if (headless) {
         runtime.printDashboardLineWhenListening();
         runtime.run();

@@ -99,6 +99,9 @@ std::optional<std::string> AppSettings::setImageSearchScope(ImageSearchScope sco
 
 bool AppSettings::autoStartOnLaunch() const { return read(catalogue::autoStartOnLaunch); }
 bool AppSettings::keepAlive() const { return read(catalogue::keepAlive); }
+bool AppSettings::kioskLockdownEnabled() const { return read(catalogue::kioskLockdownEnabled); }
+std::string AppSettings::preferredScreenName() const { return read(catalogue::preferredScreenName); }
+bool AppSettings::hideWindowAfterStart() const { return read(catalogue::hideWindowAfterStart); }
 bool AppSettings::featureThemedMode() const { return read(catalogue::featureThemedMode); }
 bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBackgrounds); }
 bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }

@@ -92,6 +92,9 @@ public:
     std::optional<std::string> setImageSearchScope(ImageSearchScope scope);
     bool autoStartOnLaunch() const;
     bool keepAlive() const;
+    bool kioskLockdownEnabled() const;  // false when absent
+    std::string preferredScreenName() const;
+    bool hideWindowAfterStart() const;  // false when absent
     bool featureThemedMode() const;
     bool featureBackgrounds() const;
     bool registrationRequireConfirm() const;

@@ -116,6 +116,10 @@ inline constexpr kind::Choice<ImageSearchScope, 3> imageSearchScope{
 inline constexpr kind::FlagOffWhenAbsent favoriteModeEnabled{"favoriteModeEnabled"};
 inline constexpr kind::Flag autoStartOnLaunch{"autoStartOnLaunch"};
 inline constexpr kind::Flag keepAlive{"keepAlive"};
+// After start: the kiosk lockdown (on the named display, empty for any), else menu-bar-only mode.
+inline constexpr kind::FlagOffWhenAbsent kioskLockdownEnabled{"kioskLockdownEnabled"};
+inline constexpr kind::Text preferredScreenName{"preferredScreenName", ""};
+inline constexpr kind::FlagOffWhenAbsent hideWindowAfterStart{"hideWindowAfterStart"};
 
 // What the status reply tells the kiosks
 inline constexpr kind::Text locationName{"locationName", ""};

@@ -20,18 +20,19 @@
 namespace mevo {
 namespace {
 
-// No kiosk server: these tests are about the image index and must not compete for a port.
-void withoutServer(const std::filesystem::path& home) {
+// The index is built when the server starts; a port of its own, so no two tests compete.
+void withPortOfItsOwn(const std::filesystem::path& home) {
     const auto settings = AppPaths::underHome(home).settingsFile();
     std::filesystem::create_directories(settings.parent_path());
-    if (writeFileAtomically(settings, "{\"autoStartOnLaunch\": false}")) throw std::runtime_error("settings not written");
+    const std::string text = "{\"serverPort\": " + std::to_string(testing::freeLoopbackPort()) + "}";
+    if (writeFileAtomically(settings, text)) throw std::runtime_error("settings not written");
 }
 
 // `mevo --headless` under a temp MEVO_HOME, its output in a file; stopped with SIGTERM.
 class HeadlessProgram {
 public:
     explicit HeadlessProgram(const std::filesystem::path& home) : output_(home / "output.txt") {
-        withoutServer(home);
+        withPortOfItsOwn(home);
         const std::string program = testing::programPath();  // no allocation after the fork
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -123,7 +124,7 @@ TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
     testing::writeBytes(cache / "previews" / "x_preview_1920.jpg", std::string(3000, 'x'));
     testing::writeBytes(cache / "other" / "ignored.bin", std::string(5000, 'x'));
 
-    withoutServer(home.path());
+    withPortOfItsOwn(home.path());
     Runtime runtime(home.paths());
     runtime.create();
     std::thread loop([&runtime] { runtime.run(); });

@@ -45,13 +45,31 @@ ClosedLoopbackPort::ClosedLoopbackPort() {
 
 ClosedLoopbackPort::~ClosedLoopbackPort() { ::close(fd_); }
 
+std::string nowhereURL(const std::string& path) {
+    static const ClosedLoopbackPort nowhere;
+    return "http://127.0.0.1:" + std::to_string(nowhere.port()) + path;
+}
+
+void addLoopbackOnlyServices(nlohmann::json& settings) {
+    if (!settings.contains("heartbeatEndpointURL")) settings["heartbeatEndpointURL"] = nowhereURL("/api/heartbeat");
+    if (!settings.contains("internetProbeURL")) settings["internetProbeURL"] = nowhereURL("/");
+}
+
 pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output,
                    const std::vector<std::pair<std::string, std::string>>& environment) {
     const auto settings = AppPaths::underHome(home).settingsFile();
-    if (!std::filesystem::exists(settings)) {
+    auto values = nlohmann::json::object();
+    if (std::filesystem::exists(settings)) {
+        // A file a test made unreadable on purpose is left as it is.
+        values = nlohmann::json::parse(readFile(settings).value_or(""), nullptr, false);
+    } else {
         std::filesystem::create_directories(settings.parent_path());
-        (void)writeFileAtomically(settings, "{\"serverPort\": " + std::to_string(freeLoopbackPort()) + "}");
+        values["serverPort"] = freeLoopbackPort();
+    }
+    if (values.is_object()) {
+        addLoopbackOnlyServices(values);
+        (void)writeFileAtomically(settings, values.dump());
     }
     const pid_t pid = ::fork();
     if (pid == 0) {

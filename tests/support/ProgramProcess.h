@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace mevo::testing {
 
 // A loopback port that was free a moment ago (the program reads its port from the settings).
@@ -28,9 +30,18 @@ private:
 };
 inline ClosedLoopbackPort closedLoopbackPort() { return {}; }
 
+// An address on this machine where nothing ever answers (a port bound for the whole test
+// program and never listening), for outside services a test does not fake.
+std::string nowhereURL(const std::string& path = "/");
+
+// The settings every program a test starts gets unless they name their own: the heartbeat and
+// the internet probe go to nowhereURL, so nothing leaves the machine.
+void addLoopbackOnlyServices(nlohmann::json& settings);
+
 // Runs the program at `program` with MEVO_HOME set to `home` and no display, and returns its
 // process id; standard output and error both go to `output`. Unless the home already has
-// settings, the server gets a free port of its own. `environment` is set in the program too.
+// settings, the server gets a free port of its own; the settings gain addLoopbackOnlyServices.
+// `environment` is set in the program too.
 pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output,
                    const std::vector<std::pair<std::string, std::string>>& environment = {});

@@ -21,26 +21,31 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     useApplicationIdentity();
     // Before the server can start, so GET /displays never answers an empty list here.
     DisplaySnapshot displays(runtime.services().displays);
-    // A later start of the program asks for the window: shown, raised and given the focus.
-    runtime.setBringToFront([&app] {
-        QMetaObject::invokeMethod(&app, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<MainWindow*>(widget);
-                if (!window) continue;
-                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-                window->show();
-                window->raise();
-                window->activateWindow();
-            }
-        }, Qt::QueuedConnection);
-    });
+
+    MainWindow window;
+    TrayItem tray(window);
+    // The controller calls these on the main loop; the work itself is queued to this thread.
+    AppWindowHooks hooks;
+    // Also for a later start of the program asking for the window: shown, raised, focused.
+    const auto showWindow = [&window] {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window] {
+                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                window.show();
+                window.raise();
+                window.activateWindow();
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.openWindow = [showWindow](const std::string&) { showWindow(); };
+    hooks.bringToFront = showWindow;
+    hooks.hideWindows = [&window] { QMetaObject::invokeMethod(&window, &QWidget::hide, Qt::QueuedConnection); };
+    runtime.controller().setWindowHooks(std::move(hooks));
 
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
     });
-
-    MainWindow window;
-    TrayItem tray(window);
     window.show();
     if (!tray.isAvailable()) QApplication::setQuitOnLastWindowClosed(true);
 

@@ -71,7 +71,7 @@ void ImageService::startWatchingLocked() {
     // The old watcher's thread never waits for watcherMutex_ (it only wakes the update thread),
     // so stopping it while holding the lock cannot deadlock.
     watcher_.reset();
-    if (!config_.watchFolder) return;
+    if (!config_.watchFolder || watchingStopped_) return;
     {
         std::lock_guard lock(updateMutex_);
         startUpdaterLocked();
@@ -81,6 +81,16 @@ void ImageService::startWatchingLocked() {
         [this](const std::string& problem) { logErrorLine("IMAGE INDEX " + problem); }, config_.watchLatency);
     if (!watcher->start()) return;  // no change reports; searches see the last build
     watcher_ = std::move(watcher);
+}
+
+void ImageService::stopWatching() {
+    std::unique_ptr<DirectoryWatcher> watcher;
+    {
+        std::lock_guard lock(watcherMutex_);
+        watchingStopped_ = true;
+        watcher = std::move(watcher_);
+    }
+    watcher.reset();  // joins the watcher thread outside the lock
 }
 
 bool ImageService::isWatching() const {

@@ -77,6 +77,9 @@ public:
     void updateIndex();
     // Replaces the watcher by a new one on the images folder.
     void startWatching();
+    // Stops the watcher for good: later builds start none. For a service that has been
+    // replaced while others may still hold it.
+    void stopWatching();
 
     std::size_t imageCount() const;
     std::optional<std::filesystem::path> fileLocation(std::string_view id) const;
@@ -206,6 +209,7 @@ private:
 
     mutable std::mutex watcherMutex_;
     std::unique_ptr<DirectoryWatcher> watcher_;
+    bool watchingStopped_ = false;  // guarded by watcherMutex_
 
     // The rest: hero choices, sidecar cache, date formatter, size limits.
     mutable std::mutex mutex_;
