@@ -16,6 +16,7 @@
 #include "services/housekeeping/LocalNetworkPrompt.h"
 #include "services/images/ImageService.h"
 #include "services/jobs/JobService.h"
+#include "services/media/MediaLibraryService.h"
 #include "services/payments/PaymentProviders.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "services/themes/ThemeLaunch.h"
