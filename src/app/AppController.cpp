@@ -255,7 +255,11 @@ void AppController::shutdown() {
     if (services_.contactUploads) services_.contactUploads->stop();
     if (services_.photoFinding) services_.photoFinding->stop();
     if (services_.entitlements) services_.entitlements->stop();
-    server_.reset();  // closes connections and waits for running handlers
+    if (server_) {
+        // The main loop has stopped, so the listener's own cancel report is never heard.
+        server_.reset();  // closes connections and waits for running handlers
+        notices_.serverStopped();
+    }
     for (auto& retired : retiredServers_) retired.thread.join();
     retiredServers_.clear();
     if (inhibitor_) inhibitor_->release();
