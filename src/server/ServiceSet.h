@@ -40,8 +40,9 @@ class HttpClient;
 
 // The one list of the process's services and centres. The composition root fills it once
 // at start; the kiosk routes, the application controller and the desktop views take it.
-// A new service is one member here (forward-declared above) and its construction in
-// Runtime::create(). Nothing here changes after start-up.
+// A new service is one member here (forward-declared above) and one construction helper
+// called from AppController::createServices(). A set never changes once filled: a folder
+// change fills a new one for the new server.
 struct ServiceSet {
     // The one outbound HTTP client, made first and shut down first: every service that calls
     // an outside service sends through it.

@@ -4,7 +4,7 @@
 // `RouteHandler xHandler(const RouteContext&)` in a file of its concern in src/server/routes/
 // (e.g. CatalogRoutes.cpp), returning a BlockingHandler or a ParkedHandler that captures
 // copies of the context members it needs; a service or centre the context lacks is a
-// member of ServiceSet, constructed in Runtime::create().
+// member of ServiceSet, constructed in AppController::createServices().
 // This table itself does not change: its order and rows are the API.
 #include "server/routes/RouteTable.h"
 
