@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LoopbackExchange.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
 #include "platform/MainLoop.h"
@@ -57,35 +58,6 @@ fs::path benchHome() {
         return fs::path(pattern);
     }();
     return home;
-}
-
-int connectLoopback(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) throw std::runtime_error("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        throw std::runtime_error("connect");
-    }
-    return fd;
-}
-
-// One request on its own connection; the status code.
-int exchange(std::uint16_t port, const std::string& request) {
-    const int fd = connectLoopback(port);
-    for (std::size_t sent = 0; sent < request.size();) {
-        const auto n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string reply;
-    char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return reply.size() > 12 ? std::atoi(reply.c_str() + 9) : 0;
 }
 
 // Accepts every connection and never says a word.
@@ -186,7 +158,7 @@ void BM_TwentyKiosksPostEventsToADeadService(benchmark::State& state) {
                                             std::to_string(body.size()) + "\r\n\r\n" + body;
                 for (int r = 0; r < kRequestsPerKiosk; ++r) {
                     const auto start = Clock::now();
-                    if (exchange(port, request) != 200) throw std::runtime_error("POST /events failed");
+                    if (bench::loopbackExchange(port, request) != 200) throw std::runtime_error("POST /events failed");
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
                 const std::lock_guard lock(latencyMutex);

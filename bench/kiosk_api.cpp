@@ -32,6 +32,7 @@
 
 #include "models/KioskEvent.h"
 #include "models/OrderRecords.h"
+#include "LoopbackExchange.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
 #include "platform/MainLoop.h"
@@ -61,29 +62,6 @@ fs::path benchHome() {
     return home;
 }
 
-// One request on its own connection (the server closes after each reply); the status code.
-int exchange(std::uint16_t port, const std::string& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) throw std::runtime_error("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        throw std::runtime_error("connect");
-    }
-    for (std::size_t sent = 0; sent < request.size();) {
-        const auto n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string reply;
-    char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return reply.size() > 12 ? std::atoi(reply.c_str() + 9) : 0;
-}
 
 std::string postRequest(const std::string& path, const std::string& body) {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -166,7 +144,7 @@ void postEventsFromKiosks(benchmark::State& state, int eventsPerRequest, int req
                     for (int n = 0; n < eventsPerRequest; ++n) body.push_back(event(kiosk, round * 1000 + r, n));
                     const auto text = eventsPerRequest == 1 ? body[0].dump() : body.dump();
                     const auto start = Clock::now();
-                    if (exchange(server.port(), postRequest("/events", text)) != 200) throw std::runtime_error("POST /events failed");
+                    if (bench::loopbackExchange(server.port(), postRequest("/events", text)) != 200) throw std::runtime_error("POST /events failed");
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
                 std::lock_guard lock(latencyMutex);
@@ -220,7 +198,7 @@ ApiServer& dayServer() {
 void summaryRoute(benchmark::State& state, const char* path) {
     auto& server = dayServer();
     for (auto _ : state) {
-        if (exchange(server.port(), getRequest(path)) != 200) state.SkipWithError("route failed");
+        if (bench::loopbackExchange(server.port(), getRequest(path)) != 200) state.SkipWithError("route failed");
     }
 }
 
