@@ -55,14 +55,13 @@ std::string remoteIPText(const asio::ip::address& address) {
     return address.to_string();
 }
 
-std::string endpointText(const asio::ip::tcp::endpoint& endpoint) {
-    const auto ip = remoteIPText(endpoint.address());
+std::string endpointText(const std::string& ip, std::uint16_t port) {
     const bool v6 = ip.find(':') != std::string::npos;
-    return (v6 ? "[" + ip + "]" : ip) + ":" + std::to_string(endpoint.port());
+    return (v6 ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
 }
 
 HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
-                               std::string address)
+                               std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint)
     : core_(std::move(core)),
       socket_(std::move(socket)),
       timer_(socket_.get_executor()),
@@ -73,18 +72,17 @@ HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip:
           reservedBodyBytes_ = length;
           return true;
       }) {
-    std::error_code error;
-    const auto endpoint = socket_.remote_endpoint(error);
-    if (!error) {
-        peer_ = endpointText(endpoint);
-        remoteIP_ = remoteIPText(endpoint.address());
+    if (endpoint) {
+        peer_ = endpointText(address_, endpoint->port());
+        remoteIP_ = address_;
     }
 }
 
 HTTPConnection::~HTTPConnection() { core_->releaseBody(std::exchange(reservedBodyBytes_, 0)); }
 
 void HTTPConnection::start() {
-    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+    // Run at once on the accepting thread, which is the socket's own.
+    asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
         if (self->phase_ == Phase::closed) return;
         std::error_code ignored;
         self->socket_.non_blocking(true, ignored);
@@ -317,7 +315,7 @@ void HTTPConnection::closeNow() {
     socket_.close(ignored);
     reply_.cancel();
     core_->releaseBody(std::exchange(reservedBodyBytes_, 0));
-    core_->connectionClosed(id_);
+    core_->connectionClosed(id_, address_);
 }
 
 }  // namespace mevo::http

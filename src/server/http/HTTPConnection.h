@@ -19,8 +19,8 @@ namespace mevo::http {
 // The peer's address for handlers and the gate: IPv4-mapped IPv6 becomes dotted decimal (so
 // 127.0.0.1 stays loopback); IPv6 keeps its zone ("fe80::1%eth0").
 std::string remoteIPText(const asio::ip::address& address);
-// The peer as log lines show it: "127.0.0.1:53422", "[::1]:53422".
-std::string endpointText(const asio::ip::tcp::endpoint& endpoint);
+// The peer as log lines show it: "127.0.0.1:53422", "[::1]:53422"; `ip` is its remoteIPText.
+std::string endpointText(const std::string& ip, std::uint16_t port);
 
 // One accepted connection, carried through exactly one request: read until the request is
 // complete (bounded in size and time), hand it to the worker pool, send the one reply (in
@@ -28,9 +28,10 @@ std::string endpointText(const asio::ip::tcp::endpoint& endpoint);
 // the socket runs on the one thread of its socket context.
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
-    // `address` is the peer's remote address as counted against the per-peer limit.
+    // `address` is the peer's remote address as counted against the per-peer limit (as
+    // remoteIPText gives it; empty when the endpoint could not be read).
     HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
-                   std::string address);
+                   std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint);
     ~HTTPConnection();
 
     void start();

@@ -36,15 +36,17 @@ HTTPServer::Core::Core(HTTPServerOptions options)
       workers(std::max(1u, this->options.workerThreads)) {
     for (auto& context : socketContexts) {
         work.push_back(asio::make_work_guard(*context));
-        listeners.push_back(std::make_unique<Listener>(Listener{asio::ip::tcp::acceptor(*context), asio::steady_timer(*context)}));
+        listeners.push_back(std::make_unique<Listener>(*context));
+        shards.push_back(std::make_unique<ConnectionShard>());
     }
     nameThreadsOf(workers, std::max(1u, this->options.workerThreads), "mevo-worker");
 }
 
 void HTTPServer::Core::acceptNext(std::size_t index) {
     // Each context has one thread, so a connection's handlers never run at once and need no
-    // strand.
+    // strand. The lock only keeps stop() from closing the acceptor under the call.
     auto& listener = *listeners[index];
+    std::lock_guard lock(listener.mutex);
     if (!listener.acceptor.is_open()) return;
     listener.acceptor.async_accept(*socketContexts[index], [self = shared_from_this(), index](const std::error_code& error, asio::ip::tcp::socket socket) {
         self->accepted(index, error, std::move(socket));
@@ -56,29 +58,27 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
     if (error) {
         // Out of descriptors (EMFILE) and the like: pause, then accept again, rather than spin.
         logError("SERVER accept failed", error.message());
-        std::lock_guard lock(mutex);
-        if (stopped) return;
-        auto& retry = listeners[index]->retry;
-        retry.expires_after(options.acceptRetryDelay);
-        retry.async_wait([self = shared_from_this(), index](const std::error_code& timerError) {
-            std::lock_guard retryLock(self->mutex);
+        auto& listener = *listeners[index];
+        std::lock_guard lock(listener.mutex);
+        if (stopped || !listener.acceptor.is_open()) return;
+        listener.retry.expires_after(options.acceptRetryDelay);
+        listener.retry.async_wait([self = shared_from_this(), index](const std::error_code& timerError) {
             if (!timerError && !self->stopped) self->acceptNext(index);
         });
         return;
     }
+    acceptNext(index);
 
     std::error_code endpointError;
-    const auto endpoint = socket.remote_endpoint(endpointError);
-    const std::string address = endpointError ? std::string() : remoteIPText(endpoint.address());
-    std::shared_ptr<HTTPConnection> connection;
+    auto endpoint = socket.remote_endpoint(endpointError);
+    std::string address = endpointError ? std::string() : remoteIPText(endpoint.address());
+    bool admitted = false;
     std::optional<std::size_t> limitToReport;
     {
-        std::lock_guard lock(mutex);
-        if (stopped) return;  // the socket closes as it goes
-        acceptNext(index);
+        std::lock_guard lock(countMutex);
         auto& fromPeer = connectionsPerPeer[address];
         const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
-        if (peerFull || connections.size() >= connectionLimit) {
+        if (peerFull || openConnections >= connectionLimit) {
             if (fromPeer == 0) connectionsPerPeer.erase(address);
             const auto now = std::chrono::steady_clock::now();
             if (!lastLimitLine || now - *lastLimitLine >= options.limitLogInterval) {
@@ -87,18 +87,36 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
             }
         } else {
             ++fromPeer;
-            const auto id = nextId++;
-            connection = std::make_shared<HTTPConnection>(shared_from_this(), std::move(socket), id, address);
-            connections.emplace(id, connection);
+            openCount = ++openConnections;
+            admitted = true;
         }
     }
-    if (!connection) {
+    if (!admitted) {
         // Closed before a byte is read or a buffer allocated: one peer cannot starve the rest.
         std::error_code ignored;
         socket.close(ignored);
         if (limitToReport) {
             logError("SERVER connection limit reached (" + std::to_string(*limitToReport) + "); closing new connections");
         }
+        return;
+    }
+
+    auto& shard = *shards[index];
+    std::shared_ptr<HTTPConnection> connection;
+    {
+        // Checked under the shard's lock: stop() sets `stopped` before it empties the shards,
+        // so a connection is either refused here or closed by stop().
+        std::lock_guard lock(shard.mutex);
+        if (!stopped) {
+            const auto id = shard.nextId++ * shards.size() + index;
+            connection = std::make_shared<HTTPConnection>(
+                shared_from_this(), std::move(socket), id, std::move(address),
+                endpointError ? std::nullopt : std::optional(endpoint));
+            shard.connections.emplace(id, connection);
+        }
+    }
+    if (!connection) {
+        uncount(address);  // the socket closes as it goes
         return;
     }
     logInfo("CLIENT connected from " + connection->peer());
@@ -141,21 +159,24 @@ void HTTPServer::Core::listenerFailed(std::uint16_t wantedPort, const std::strin
     if (reporting() && events.failed) events.failed();
 }
 
-void HTTPServer::Core::connectionClosed(std::uint64_t id) {
-    std::size_t open = 0;
+void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& address) {
     {
-        std::lock_guard lock(mutex);
-        const auto found = connections.find(id);
-        if (found != connections.end()) {
-            const auto peer = connectionsPerPeer.find(found->second->address());
-            if (peer != connectionsPerPeer.end() && --peer->second == 0) connectionsPerPeer.erase(peer);
-            connections.erase(found);
-        }
-        open = connections.size();
+        auto& shard = *shards[id % shards.size()];
+        std::lock_guard lock(shard.mutex);
+        shard.connections.erase(id);
     }
+    const auto open = uncount(address);
     if (!reporting()) return;
     logInfo("CLIENT disconnected (" + std::to_string(open) + " remaining)");
     reportClients();
+}
+
+std::size_t HTTPServer::Core::uncount(const std::string& address) {
+    std::lock_guard lock(countMutex);
+    const auto peer = connectionsPerPeer.find(address);
+    if (peer != connectionsPerPeer.end() && --peer->second == 0) connectionsPerPeer.erase(peer);
+    openCount = --openConnections;
+    return openConnections;
 }
 
 bool HTTPServer::Core::reserveBody(std::size_t length) {
@@ -171,15 +192,15 @@ void HTTPServer::Core::releaseBody(std::size_t length) { bodyBytesHeld -= static
 
 void HTTPServer::Core::reportClients() {
     if (!reporting() || !events.clientsChanged) return;
-    // Reporters queue here and each reports the count as it is now, so the last report is
-    // always the true count even when an accept and a close race.
-    std::lock_guard reportLock(reportMutex);
-    std::size_t open = 0;
-    {
-        std::lock_guard lock(mutex);
-        open = connections.size();
+    // Whoever is reporting reports the count as it is then, for its own change and for every
+    // change made meanwhile; the others leave at once. So no socket thread ever waits for
+    // another, and the last report always carries the true count, however accepts and closes
+    // race.
+    clientsChangePending = true;
+    while (clientsChangePending && !reportingClients.exchange(true)) {
+        while (clientsChangePending.exchange(false)) events.clientsChanged(openCount);
+        reportingClients = false;
     }
-    events.clientsChanged(open);
 }
 
 HTTPServer::HTTPServer(HTTPServerOptions options) : core_(std::make_shared<Core>(std::move(options))) {}
@@ -250,26 +271,29 @@ void HTTPServer::start(std::int64_t port) {
 
 void HTTPServer::stop() {
     auto& core = *core_;
-    std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> open;
     bool wasRunning = false;
     std::unique_ptr<BonjourAdvertiser> bonjour;
     {
         std::lock_guard lock(core.mutex);
-        if (core.stopped) return;
-        core.stopped = true;
+        if (core.stopped.exchange(true)) return;
         wasRunning = core.running;
         core.running = false;
-        std::error_code ignored;
-        for (auto& listener : core.listeners) {
-            listener->acceptor.close(ignored);
-            listener->retry.cancel();
-        }
-        open.swap(core.connections);
-        core.connectionsPerPeer.clear();
         bonjour = std::move(core.bonjour);
     }
+    std::error_code ignored;
+    for (auto& listener : core.listeners) {
+        std::lock_guard lock(listener->mutex);
+        listener->acceptor.close(ignored);
+        listener->retry.cancel();
+    }
+    std::vector<std::shared_ptr<HTTPConnection>> open;
+    for (auto& shard : core.shards) {
+        std::lock_guard lock(shard->mutex);
+        for (auto& [id, connection] : shard->connections) open.push_back(std::move(connection));
+        shard->connections.clear();
+    }
     bonjour.reset();  // withdraws the advertisement
-    for (const auto& [id, connection] : open) connection->close();
+    for (const auto& connection : open) connection->close();
     if (wasRunning) {
         logInfo("SERVER listener cancelled");
         if (core.events.cancelled) core.events.cancelled();

@@ -9,7 +9,7 @@
 #include <asio/thread_pool.hpp>
 #include <atomic>
 #include <chrono>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <memory>
@@ -27,11 +27,13 @@ class HTTPConnection;
 struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     explicit Core(HTTPServerOptions options);
 
-    void acceptNext(std::size_t index);  // with `mutex` held
+    void acceptNext(std::size_t index);
     void accepted(std::size_t index, const std::error_code& error, asio::ip::tcp::socket socket);
     void listenerReady();
     void listenerFailed(std::uint16_t wantedPort, const std::string& cause);
-    void connectionClosed(std::uint64_t id);
+    void connectionClosed(std::uint64_t id, const std::string& address);
+    // Takes an admitted connection off the counts; the connections left open.
+    std::size_t uncount(const std::string& address);
     void reportClients();
     // Takes `length` bytes of the shared body budget; false when they do not fit.
     bool reserveBody(std::size_t length);
@@ -55,30 +57,49 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     HTTPServerEvents events;
 
     std::atomic<bool> released = false;
-    std::mutex reportMutex;  // orders clientsChanged reports
+    std::atomic<bool> stopped = false;
 
     // One acceptor per socket context, the first bound, the others duplicates of its
     // descriptor: each thread accepts the connections it then serves, so the accepting
     // thread is no busier than the rest and a new connection never waits for a wake-up
-    // of another thread.
+    // of another thread. Its mutex is shared with stop() alone.
     struct Listener {
+        explicit Listener(asio::io_context& context) : acceptor(context), retry(context) {}
+        std::mutex mutex;
         asio::ip::tcp::acceptor acceptor;
         asio::steady_timer retry;
     };
+    std::vector<std::unique_ptr<Listener>> listeners;  // one per socket context
+
+    // The connections each socket thread serves, so that accepting and closing on one thread
+    // never wait for another; stop() is the only other visitor. Ids are `index` modulo the
+    // number of shards.
+    struct ConnectionShard {
+        std::mutex mutex;
+        std::uint64_t nextId = 0;
+        std::unordered_map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
+    };
+    std::vector<std::unique_ptr<ConnectionShard>> shards;  // one per socket context
+
+    // The counts the limits are checked against: held for a few instructions per accept and
+    // close, never across a system call.
+    std::mutex countMutex;
+    std::size_t openConnections = 0;
+    std::unordered_map<std::string, std::size_t> connectionsPerPeer;  // by remote address
+    std::size_t connectionLimit = 0;                                   // in all; set by start()
+    std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
+    std::atomic<std::size_t> openCount = 0;  // openConnections, for the reports
+
+    // A change to report, and whether a thread is reporting (reportClients()).
+    std::atomic<bool> clientsChangePending = false;
+    std::atomic<bool> reportingClients = false;
 
     std::mutex mutex;  // guards everything below
-    std::vector<std::unique_ptr<Listener>> listeners;  // one per socket context
     bool started = false;
-    bool stopped = false;
     bool running = false;
     bool failed = false;
     std::optional<std::uint16_t> port;
     std::optional<std::string> failureCause;
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::shared_ptr<HTTPConnection>> connections;
-    std::map<std::string, std::size_t> connectionsPerPeer;  // by remote address
-    std::size_t connectionLimit = 0;                         // in all; set by start()
-    std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
 
     std::atomic<std::int64_t> bodyBytesHeld = 0;
     std::unique_ptr<BonjourAdvertiser> bonjour;
