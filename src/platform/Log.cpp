@@ -103,19 +103,28 @@ std::string Logger::escapeLine(std::string_view text) {
 }
 
 void Logger::log(std::string_view text) {
-    const std::string stamp = logTimestampFormatter().format(clock_->now());
-    std::string stamped;
-    stamped.reserve(stamp.size() + text.size() + 4);
-    stamped += '[';
-    stamped += stamp;
-    stamped += "] ";
-    stamped += escapeLine(text);
+    // Only the time is taken here; stamping and escaping are the logger thread's work, off
+    // the threads that log.
     const bool urgent = text.starts_with("ERROR ");
-    enqueue(Item{std::move(stamped), {}, urgent});
+    enqueue(Item{std::string(text), clock_->now(), {}, urgent});
+}
+
+std::string Logger::stampedLine(const Item& item) {
+    // "[yyyy-MM-dd HH:mm:ss] ": formatted once per second of stamps, not once per line.
+    const auto second = std::chrono::floor<std::chrono::seconds>(item.time);
+    if (second != stampSecond_ || stampPrefix_.empty()) {
+        stampSecond_ = second;
+        stampPrefix_ = '[' + logTimestampFormatter().format(item.time) + "] ";
+    }
+    std::string line;
+    line.reserve(stampPrefix_.size() + item.text.size());
+    line += stampPrefix_;
+    line += escapeLine(item.text);
+    return line;
 }
 
 void Logger::startBanner() {
-    enqueue(Item{{}, [this] {
+    enqueue(Item{{}, {}, [this] {
         makePrivateLogFolder();
         openLogFileForToday();
         writeLogLine("=== ZEMA Kiosk Mevo started ===");
@@ -127,7 +136,7 @@ void Logger::startBanner() {
 }
 
 void Logger::reopen() {
-    enqueue(Item{{}, [this] {
+    enqueue(Item{{}, {}, [this] {
         if (currentLogFile_.is_open()) currentLogFile_.close();
         currentLogDay_.clear();  // the next line opens the day's file by its name
     }});
@@ -142,7 +151,7 @@ void Logger::flush() {
 std::filesystem::path Logger::currentFilePath() {
     flush();
     std::filesystem::path path;
-    enqueue(Item{{}, [this, &path] { path = currentLogFilePath_; }});
+    enqueue(Item{{}, {}, [this, &path] { path = currentLogFilePath_; }});
     flush();
     return path;
 }
@@ -185,11 +194,12 @@ void Logger::run() {
                 item.work();
                 continue;
             }
+            const auto line = stampedLine(item);
             if (echo_) {
-                echoed += item.stampedLine;
+                echoed += line;
                 echoed += '\n';
             }
-            appendToLogFile(item.stampedLine);
+            appendToLogFile(line);
             wroteLines = true;
         }
         // Standard output first, in one write for the batch.

@@ -19,8 +19,8 @@
 
 namespace mevo {
 
-// The day-file logger. Callers on any thread stamp their line once and queue it; one logger
-// thread writes it to standard output and to the day's file, so nobody waits on a write. The
+// The day-file logger. Callers on any thread queue their line with the time; one logger
+// thread stamps and escapes it and writes it to standard output and to the day's file, so nobody waits on a write. The
 // day of the stamp picks the file, so a new day's file is opened by the first line logged
 // after local midnight. The logger thread is woken only from its sleep and lets lines gather
 // for about a millisecond after each batch (an ERROR line cuts that short), then writes the
@@ -52,14 +52,17 @@ public:
     static std::string escapeLine(std::string_view text);
 
 private:
-    // A stamped line for the day file, or other work for the logger thread.
+    // A line for the day file with the time it was logged, or other work for the logger
+    // thread.
     struct Item {
-        std::string stampedLine;  // "[yyyy-MM-dd HH:mm:ss] text"
+        std::string text;  // as logged, not yet escaped
+        Clock::TimePoint time;
         std::function<void()> work;
         bool urgent = false;  // an ERROR line: written without waiting for more
     };
 
     void enqueue(Item item);
+    std::string stampedLine(const Item& item);  // "[yyyy-MM-dd HH:mm:ss] text", escaped
     void run();
     void appendToLogFile(const std::string& stampedLine);
     void openLogFile(const std::string& day);
@@ -82,6 +85,8 @@ private:
     bool stopping_ = false;
 
     // Touched only on the logger thread.
+    Clock::TimePoint stampSecond_;
+    std::string stampPrefix_;
     std::string currentLogDay_;
     std::filesystem::path currentLogFilePath_;
     std::ofstream currentLogFile_;
