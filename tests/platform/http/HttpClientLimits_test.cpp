@@ -114,7 +114,11 @@ TEST(HttpClientLimitsTest, ACertificateNobodyVouchesForIsRefused) {
     FakeHttpServer fake(/*https=*/true);
     fake.enqueue("GET", "/secure", FakeReply::text(200, "never"));
     HttpClient client;
-    const auto failure = failureOf(client, shortLimits(fake.url("/secure")));
+    // The refusal comes from the handshake, not a clock: a loaded machine must not turn it
+    // into a time-out.
+    ClientRequest request = get(fake.url("/secure"));
+    request.timeout = 10s;
+    const auto failure = failureOf(client, request);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, ClientError::Kind::transport);
     EXPECT_TRUE(fake.requests().empty());
