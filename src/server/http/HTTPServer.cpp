@@ -6,8 +6,7 @@
 #include <chrono>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/socket.h>
 
 #include "platform/DescriptorLimit.h"
 #include "platform/Log.h"
@@ -25,6 +24,22 @@ std::vector<std::unique_ptr<asio::io_context>> makeSocketContexts(unsigned count
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     for (unsigned i = 0; i < std::max(1u, count); ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
     return contexts;
+}
+
+void openListeningSocket(asio::ip::tcp::acceptor& acceptor, const asio::ip::tcp::endpoint& endpoint, bool shared,
+                         std::error_code& error) {
+    acceptor.open(endpoint.protocol(), error);
+    if (error) return;
+    std::error_code ignored;
+    if (endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(false), ignored);
+    // Address reuse: a restart binds past connections still in TIME_WAIT; it shares nothing
+    // with another listener.
+    acceptor.set_option(asio::socket_base::reuse_address(true), ignored);
+    if (!shared) return;
+    const int on = 1;
+    if (::setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
+        error = std::error_code(errno, std::system_category());
+    }
 }
 
 }  // namespace
@@ -227,32 +242,44 @@ void HTTPServer::start(std::int64_t port) {
     core.connectionLimit = std::min<std::uint64_t>(core.options.maxConnections, descriptors > 512 ? descriptors - 256 : 256);
 
     // Socket creation errors go to the caller; nothing is kept.
+    asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), static_cast<std::uint16_t>(port));
     std::error_code error;
     auto& acceptor = core.listeners.front()->acceptor;
-    asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), static_cast<std::uint16_t>(port));
-    acceptor.open(endpoint.protocol(), error);
+    openListeningSocket(acceptor, endpoint, /*shared=*/false, error);
     if (error == asio::error::address_family_not_supported) {
         endpoint = asio::ip::tcp::endpoint(asio::ip::address_v4::any(), static_cast<std::uint16_t>(port));
         error.clear();
-        acceptor.open(endpoint.protocol(), error);
+        openListeningSocket(acceptor, endpoint, /*shared=*/false, error);
     }
     if (error) throw std::system_error(error, "SERVER listener socket");
-    if (endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(false), error);
-    // Address reuse only: a port another listener holds still fails to bind.
-    acceptor.set_option(asio::socket_base::reuse_address(true), error);
     core.started = true;
 
     acceptor.bind(endpoint, error);
-    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (!error) {
-        // Without a duplicate a thread takes no new connections; the others still do.
-        for (std::size_t index = 1; index < core.listeners.size(); ++index) {
-            const int duplicate = ::fcntl(acceptor.native_handle(), F_DUPFD_CLOEXEC, 0);
-            if (duplicate < 0) break;
-            std::error_code assignError;
-            core.listeners[index]->acceptor.assign(endpoint.protocol(), duplicate, assignError);
-            if (assignError) ::close(duplicate);
+    if (!error && core.listeners.size() > 1) {
+        // One listening socket per socket thread, so that a new connection wakes one thread
+        // instead of every thread waiting on a shared socket (each woken thread's accept then
+        // contends for the socket's lock, and the wake-ups are paid by the connecting peer).
+        // They share the port through SO_REUSEPORT. The plain bind above comes first and is
+        // let go only once it has succeeded: a port anyone holds, another server of this
+        // program included, still fails as before. A program of the same user that asks for
+        // SO_REUSEPORT itself could share the port; no other can.
+        const auto bound = acceptor.local_endpoint(error);
+        std::error_code ignored;
+        acceptor.close(ignored);
+        if (!error) endpoint.port(bound.port());
+        for (std::size_t index = 0; !error && index < core.listeners.size(); ++index) {
+            auto& listener = core.listeners[index]->acceptor;
+            std::error_code listenerError;
+            openListeningSocket(listener, endpoint, /*shared=*/true, listenerError);
+            if (!listenerError) listener.bind(endpoint, listenerError);
+            if (!listenerError) listener.listen(asio::socket_base::max_listen_connections, listenerError);
+            if (!listenerError) continue;
+            // Without its own socket a thread takes no new connections; the others still do.
+            listener.close(ignored);
+            if (index == 0) error = listenerError;
         }
+    } else if (!error) {
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
     }
     if (error) {
         asio::post(core.io, [self = core_, wantedPort = static_cast<std::uint16_t>(port), cause = error.message()] {

@@ -59,10 +59,10 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     std::atomic<bool> released = false;
     std::atomic<bool> stopped = false;
 
-    // One acceptor per socket context, the first bound, the others duplicates of its
-    // descriptor: each thread accepts the connections it then serves, so the accepting
-    // thread is no busier than the rest and a new connection never waits for a wake-up
-    // of another thread. Its mutex is shared with stop() alone.
+    // One listening socket per socket context, sharing the port (HTTPServer::start): each
+    // thread accepts the connections it then serves, so no thread is busier than the rest, a
+    // new connection never waits for a wake-up of another thread, and it wakes one thread,
+    // not all. Its mutex is shared with stop() alone.
     struct Listener {
         explicit Listener(asio::io_context& context) : acceptor(context), retry(context) {}
         std::mutex mutex;
