@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/v6_only.hpp>
+
 #include "server/http/HTTPServer.h"
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
@@ -256,6 +259,29 @@ TEST_F(ServerTest, OversizedRequestsGet413AtOnceWithTheirInputUnread) {
         EXPECT_EQ(errorOf(*reply), "Request too large");
     }
     EXPECT_EQ(log.count("ERROR CLIENT request too large from 127.0.0.1:"), 2);
+}
+
+// Whether a listener of another program, asking for nothing but address reuse, could bind
+// the port now.
+bool plainListenerCouldBind(std::uint16_t port) {
+    asio::io_context context;
+    asio::ip::tcp::acceptor other(context);
+    std::error_code error;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), port);
+    other.open(endpoint.protocol(), error);
+    other.set_option(asio::ip::v6_only(false), error);
+    other.set_option(asio::socket_base::reuse_address(true), error);
+    other.bind(endpoint, error);
+    return !error;
+}
+
+// The socket threads share the port among themselves only, and let it go with stop().
+TEST_F(ServerTest, ThePortIsHeldWhileListeningAndFreeOnceStopped) {
+    start();
+    for (int i = 0; i < 32; ++i) ASSERT_EQ(testing::exchange(port, "GET /status HTTP/1.1\r\n\r\n")->status, 200);
+    EXPECT_FALSE(plainListenerCouldBind(port));
+    server->stop();
+    EXPECT_TRUE(plainListenerCouldBind(port));
 }
 
 TEST_F(ServerTest, ATakenPortIsTheFailedState) {
