@@ -41,18 +41,13 @@ RouteHandler eventsHandler(const RouteContext& context) {
         auto decoded = decodeEvents(*request.body);
         // Stored first, then booked into their sessions one after the other in request
         // order; the forward only queues, so the reply never waits for it.
-        if (auto* events = std::get_if<std::vector<KioskEvent>>(&decoded)) {
-            db.recordEvents(*events);
-            for (const auto& event : *events) db.applySessionUpdates(event);
-            const auto count = static_cast<std::int64_t>(events->size());
-            if (forwarder) forwarder->forwardImageEvents(std::move(*events));
-            return eventReply(count);
-        }
-        auto& event = std::get<KioskEvent>(decoded);
-        db.recordEvent(event);
-        db.applySessionUpdates(event);
-        if (forwarder) forwarder->forwardImageEvents({std::move(event)});
-        return eventReply(1);
+        auto events = std::holds_alternative<KioskEvent>(decoded)
+                          ? std::vector<KioskEvent>{std::move(std::get<KioskEvent>(decoded))}
+                          : std::move(std::get<std::vector<KioskEvent>>(decoded));
+        db.recordEventsAndSessions(events);
+        const auto count = static_cast<std::int64_t>(events.size());
+        if (forwarder) forwarder->forwardImageEvents(std::move(events));
+        return eventReply(count);
     });
 }
 

@@ -87,6 +87,11 @@ public:
     void recordEvents(const std::vector<KioskEvent>& events);
     // The session bookkeeping of one stored event; events without a session id change nothing.
     void applySessionUpdates(const KioskEvent& event);
+    // What the events route does with a batch: stores the events, then books each into its
+    // session in arrival order, in one transaction, so a batch costs one commit (one flush of
+    // the log to disk) rather than one per statement. A statement that fails is logged and
+    // skipped; a failed commit keeps none of the batch.
+    void recordEventsAndSessions(const std::vector<KioskEvent>& events);
     // Replaces an earlier summary of the same session.
     void recordSessionSummary(const SessionSummaryPayload& summary);
     void startSession(const std::string& sessionId, const std::string& kioskId, const std::string& code);
@@ -184,6 +189,13 @@ private:
 
     std::set<std::string> processedRemotePrintIdsLocked(const std::string& orderId);
     void insertEvent(const KioskEvent& event);
+    void applySessionUpdatesLocked(const KioskEvent& event);
+    void startSessionLocked(const std::string& sessionId, const std::string& kioskId, const std::string& code);
+    void updateSessionLocked(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved);
+    void endSessionLocked(const std::string& sessionId, const std::string& outcome,
+                          const std::optional<double>& orderTotal);
+    void incrementScanCountLocked(const std::string& sessionId);
+    void computeScanToCheckoutLocked(const std::string& sessionId);
     std::int64_t freePrintCountLocked(const std::string& code);
 
     // The two grouping helpers of the print counts; they run only the constant statements of

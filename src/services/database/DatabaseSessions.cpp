@@ -4,8 +4,35 @@ namespace mevo {
 
 using Step = sqlite::Statement::Step;
 
+// The bookkeeping statements, each its own write; the events route runs them inside its
+// batch's transaction through the Locked forms.
 void DatabaseService::startSession(const std::string& sessionId, const std::string& kioskId, const std::string& code) {
     std::lock_guard lock(mutex_);
+    startSessionLocked(sessionId, kioskId, code);
+}
+
+void DatabaseService::updateSession(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved) {
+    std::lock_guard lock(mutex_);
+    updateSessionLocked(sessionId, imageViewed, itemAdded, itemRemoved);
+}
+
+void DatabaseService::endSession(const std::string& sessionId, const std::string& outcome,
+                                 const std::optional<double>& orderTotal) {
+    std::lock_guard lock(mutex_);
+    endSessionLocked(sessionId, outcome, orderTotal);
+}
+
+void DatabaseService::incrementScanCount(const std::string& sessionId) {
+    std::lock_guard lock(mutex_);
+    incrementScanCountLocked(sessionId);
+}
+
+void DatabaseService::computeScanToCheckout(const std::string& sessionId) {
+    std::lock_guard lock(mutex_);
+    computeScanToCheckoutLocked(sessionId);
+}
+
+void DatabaseService::startSessionLocked(const std::string& sessionId, const std::string& kioskId, const std::string& code) {
     auto statement = prepare("INSERT OR IGNORE INTO sessions (session_id, kiosk_id, code) VALUES (?, ?, ?)", "startSession");
     if (!statement) return;
     statement->bindText(1, sessionId);
@@ -14,7 +41,7 @@ void DatabaseService::startSession(const std::string& sessionId, const std::stri
     stepWrite(*statement, "startSession");
 }
 
-void DatabaseService::updateSession(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved) {
+void DatabaseService::updateSessionLocked(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved) {
     std::string assignments;
     const auto add = [&](const char* assignment) {
         if (!assignments.empty()) assignments += ", ";
@@ -25,16 +52,14 @@ void DatabaseService::updateSession(const std::string& sessionId, bool imageView
     if (itemRemoved) add("items_removed = items_removed + 1");
     if (assignments.empty()) return;
 
-    std::lock_guard lock(mutex_);
     auto statement = prepare("UPDATE sessions SET " + assignments + " WHERE session_id = ?", "updateSession");
     if (!statement) return;
     statement->bindText(1, sessionId);
     stepWrite(*statement, "updateSession");
 }
 
-void DatabaseService::endSession(const std::string& sessionId, const std::string& outcome,
+void DatabaseService::endSessionLocked(const std::string& sessionId, const std::string& outcome,
                                  const std::optional<double>& orderTotal) {
-    std::lock_guard lock(mutex_);
     auto statement = prepare(
         "UPDATE sessions SET ended_at = datetime('now','localtime'), "
         "duration_seconds = ROUND((julianday('now','localtime') - julianday(started_at)) * 86400, 1), "
@@ -51,16 +76,14 @@ void DatabaseService::endSession(const std::string& sessionId, const std::string
     stepWrite(*statement, "endSession");
 }
 
-void DatabaseService::incrementScanCount(const std::string& sessionId) {
-    std::lock_guard lock(mutex_);
+void DatabaseService::incrementScanCountLocked(const std::string& sessionId) {
     auto statement = prepare("UPDATE sessions SET scan_count = scan_count + 1 WHERE session_id = ?", "incrementScanCount");
     if (!statement) return;
     statement->bindText(1, sessionId);
     stepWrite(*statement, "incrementScanCount");
 }
 
-void DatabaseService::computeScanToCheckout(const std::string& sessionId) {
-    std::lock_guard lock(mutex_);
+void DatabaseService::computeScanToCheckoutLocked(const std::string& sessionId) {
     auto statement = prepare(
         "UPDATE sessions SET scan_to_checkout_seconds = ROUND( (julianday('now','localtime') - julianday(started_at)) "
         "* 86400, 1) WHERE session_id = ? AND scan_to_checkout_seconds IS NULL",

@@ -28,11 +28,8 @@ class DatabaseEventsTest : public testing::DatabaseFixture {
 protected:
     void SetUp() override { db = open(); }
 
-    // What the events route does with each event: store it, then bring its session up to date.
-    void report(const KioskEvent& e) {
-        db->recordEvent(e);
-        db->applySessionUpdates(e);
-    }
+    // What the events route does with a single event: store it, then bring its session up to date.
+    void report(const KioskEvent& e) { db->recordEventsAndSessions({e}); }
 
     double number(const std::string& sql) { return std::stod(query(sql)); }
 
@@ -173,6 +170,27 @@ TEST_F(DatabaseEventsTest, SessionEndsTakeTheirOutcome) {
                   c.expected)
             << c.type;
     }
+}
+
+TEST_F(DatabaseEventsTest, ABatchIsBookedInArrivalOrderAndAFailedCommitKeepsNoneOfIt) {
+    auto checkout = event("checkout_complete", "S1", "C1");
+    checkout.value = 9.5;
+    // The session starts within the batch that ends it: bookkeeping follows the events' order.
+    db->recordEventsAndSessions({event("search", "S1", "C1"), event("image_view", "S1"), event("add_to_cart", "S1"),
+                                 checkout, event("image_view", "S2")});
+    EXPECT_EQ(query("SELECT session_id, scan_count, images_viewed, items_added, outcome, order_total, "
+                    "typeof(scan_to_checkout_seconds) FROM sessions;"),
+              "S1|1|1|1|purchased|9.5|real");
+    EXPECT_EQ(query("SELECT count(*) FROM kiosk_events;"), "5");
+
+    query("CREATE TABLE audit (event_id INTEGER REFERENCES kiosk_events(id) DEFERRABLE INITIALLY DEFERRED);"
+          "CREATE TRIGGER audit_poison AFTER INSERT ON kiosk_events WHEN NEW.event_type = 'poison' "
+          "BEGIN INSERT INTO audit VALUES (-1); END;");
+    LogCapture log;
+    db->recordEventsAndSessions({event("search", "S2", "C2"), event("add_to_cart", "S1"), event("poison")});
+    EXPECT_NE(log.text().find("ERROR DATABASE exec: FOREIGN KEY constraint failed"), std::string::npos) << log.text();
+    EXPECT_EQ(query("SELECT count(*) FROM kiosk_events; SELECT group_concat(session_id || ':' || items_added) FROM sessions;"),
+              "5\nS1:1");
 }
 
 TEST_F(DatabaseEventsTest, SessionEventCountsAnswerFourCounts) {
