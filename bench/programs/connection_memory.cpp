@@ -10,7 +10,6 @@
 // Figures go to standard error as "<name>: <value>"; the server's log lines (standard
 // output) are silenced.
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,15 +19,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "../LoopbackExchange.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
 #include "platform/MainLoop.h"
@@ -43,6 +41,9 @@
 namespace {
 
 using namespace mevo;
+using bench::connectToLoopback;
+using bench::readAll;
+using bench::sendAll;
 namespace fs = std::filesystem;
 using SteadyTime = std::chrono::steady_clock;
 
@@ -75,53 +76,19 @@ struct Channel {
     char awaitChild() const { char c = 0; (void)!::read(toParent[0], &c, 1); return c; }
 };
 
-int connectFrom(int lastOctet, std::uint16_t port, int receiveBuffer = 0) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl((127u << 24) | static_cast<unsigned>(lastOctet));
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void sendAll(int fd, const std::string& bytes) {
-    for (std::size_t sent = 0; sent < bytes.size();) {
-        const auto n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
-}
-
-std::string readAll(int fd) {
-    std::string reply;
-    char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-    return reply;
-}
-
 // The child: the clients of one scenario. Holds its sockets until the parent has measured.
 int runClients(const std::string& scenario, std::uint16_t port, const Channel& channel) {
     std::vector<int> held;
     if (scenario == "idle") {
         for (int i = 0; i < kIdleSockets; ++i) {
-            const int fd = connectFrom(1 + i % kIdleAddresses, port);
+            const int fd = connectToLoopback(port, 1 + i % kIdleAddresses);
             if (fd >= 0) held.push_back(fd);
         }
         channel.signalParent();
         channel.awaitParent();
     } else if (scenario == "stalled") {
         for (int i = 0; i < kStalledReaders; ++i) {
-            const int fd = connectFrom(1, port, 4096);
+            const int fd = connectToLoopback(port, 1, 4096);
             if (fd < 0) continue;
             sendAll(fd, "GET /sync/file?path=big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
             held.push_back(fd);
@@ -129,7 +96,7 @@ int runClients(const std::string& scenario, std::uint16_t port, const Channel& c
         channel.signalParent();
         channel.awaitParent();
     } else {
-        const int fd = connectFrom(1, port);
+        const int fd = connectToLoopback(port, 1);
         const auto started = SteadyTime::now();
         sendAll(fd, "POST /kiosksessions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
                         std::to_string(kNestedBodyBytes) + "\r\n\r\n" + std::string(kNestedBodyBytes, '['));

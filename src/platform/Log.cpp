@@ -109,16 +109,21 @@ void Logger::log(std::string_view text) {
     enqueue(Item{std::string(text), clock_->now(), {}, urgent});
 }
 
-std::string Logger::stampedLine(const Item& item) {
-    // "[yyyy-MM-dd HH:mm:ss] ": formatted once per second of stamps, not once per line.
-    const auto second = std::chrono::floor<std::chrono::seconds>(item.time);
+const std::string& Logger::stampPrefix(Clock::TimePoint time) {
+    // Formatted once per second of stamps, not once per line.
+    const auto second = std::chrono::floor<std::chrono::seconds>(time);
     if (second != stampSecond_ || stampPrefix_.empty()) {
         stampSecond_ = second;
-        stampPrefix_ = '[' + logTimestampFormatter().format(item.time) + "] ";
+        stampPrefix_ = '[' + logTimestampFormatter().format(time) + "] ";
     }
+    return stampPrefix_;
+}
+
+std::string Logger::stampedLine(const Item& item) {
+    const auto& prefix = stampPrefix(item.time);
     std::string line;
-    line.reserve(stampPrefix_.size() + item.text.size());
-    line += stampPrefix_;
+    line.reserve(prefix.size() + item.text.size());
+    line += prefix;
     line += escapeLine(item.text);
     return line;
 }
@@ -259,7 +264,7 @@ void Logger::makePrivateLogFolder() {
 
 void Logger::writeLogLine(const std::string& text) {
     if (!currentLogFile_.is_open()) return;
-    currentLogFile_ << '[' << logTimestampFormatter().format(clock_->now()) << "] " << text << '\n';
+    currentLogFile_ << stampPrefix(clock_->now()) << text << '\n';
     currentLogFile_.flush();  // a killed process loses no line already written
     if (!currentLogFile_) currentLogFile_.clear();  // write errors are ignored, never retried
 }

@@ -20,11 +20,12 @@
 namespace mevo {
 
 // The day-file logger. Callers on any thread queue their line with the time; one logger
-// thread stamps and escapes it and writes it to standard output and to the day's file, so nobody waits on a write. The
-// day of the stamp picks the file, so a new day's file is opened by the first line logged
-// after local midnight. The logger thread is woken only from its sleep and lets lines gather
-// for about a millisecond after each batch (an ERROR line cuts that short), then writes the
-// batch with one write to standard output and one flush of the file, in the order logged.
+// thread stamps and escapes it and writes it to standard output and to the day's file, so
+// nobody waits on a write. The day of the stamp picks the file, so a new day's file is
+// opened by the first line logged after local midnight. The logger thread is woken only from
+// its sleep and lets lines gather for about a millisecond after each batch (an ERROR line
+// cuts that short), then writes the batch with one write to standard output and one flush of
+// the file, in the order logged.
 // Files are only ever appended. flush() waits until both have every line logged before it.
 class Logger {
 public:
@@ -62,7 +63,8 @@ private:
     };
 
     void enqueue(Item item);
-    std::string stampedLine(const Item& item);  // "[yyyy-MM-dd HH:mm:ss] text", escaped
+    const std::string& stampPrefix(Clock::TimePoint time);  // "[yyyy-MM-dd HH:mm:ss] "
+    std::string stampedLine(const Item& item);               // the prefix, then the text escaped
     void run();
     void appendToLogFile(const std::string& stampedLine);
     void openLogFile(const std::string& day);

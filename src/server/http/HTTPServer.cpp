@@ -102,7 +102,7 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
             }
         } else {
             ++fromPeer;
-            openCount = ++openConnections;
+            ++openConnections;
             admitted = true;
         }
     }
@@ -190,8 +190,7 @@ std::size_t HTTPServer::Core::uncount(const std::string& address) {
     std::lock_guard lock(countMutex);
     const auto peer = connectionsPerPeer.find(address);
     if (peer != connectionsPerPeer.end() && --peer->second == 0) connectionsPerPeer.erase(peer);
-    openCount = --openConnections;
-    return openConnections;
+    return --openConnections;
 }
 
 bool HTTPServer::Core::reserveBody(std::size_t length) {
@@ -213,7 +212,7 @@ void HTTPServer::Core::reportClients() {
     // race.
     clientsChangePending = true;
     while (clientsChangePending && !reportingClients.exchange(true)) {
-        while (clientsChangePending.exchange(false)) events.clientsChanged(openCount);
+        while (clientsChangePending.exchange(false)) events.clientsChanged(openConnections);
         reportingClients = false;
     }
 }

@@ -84,11 +84,10 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     // The counts the limits are checked against: held for a few instructions per accept and
     // close, never across a system call.
     std::mutex countMutex;
-    std::size_t openConnections = 0;
+    std::atomic<std::size_t> openConnections = 0;  // changed under countMutex, read by the reports without it
     std::unordered_map<std::string, std::size_t> connectionsPerPeer;  // by remote address
     std::size_t connectionLimit = 0;                                   // in all; set by start()
     std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
-    std::atomic<std::size_t> openCount = 0;  // openConnections, for the reports
 
     // A change to report, and whether a thread is reporting (reportClients()).
     std::atomic<bool> clientsChangePending = false;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "services/housekeeping/LaunchCleanup.h"
 #include "support/LogCapture.h"
@@ -35,6 +36,28 @@ protected:
                 {},
                 {},
                 {}};
+    }
+
+    // A path made `age` ago, and whether the clean-up must take it.
+    struct Leftover {
+        const char* path;
+        std::chrono::seconds age;
+        bool folder;
+        bool removed;
+    };
+
+    // Each listed path is gone exactly when it should be, with its own log line; answers how
+    // many were to go.
+    int expectRemovedAsListed(std::span<const Leftover> cases, const testing::LogCapture& log) const {
+        int removed = 0;
+        for (const auto& c : cases) {
+            EXPECT_NE(fs::exists(root / c.path), c.removed) << c.path;
+            if (c.removed) {
+                ++removed;
+                EXPECT_EQ(log.count("CLEANUP removed " + (root / c.path).string() + " ("), 1) << c.path;
+            }
+        }
+        return removed;
     }
 
     testing::TempHome home;
@@ -109,13 +132,7 @@ TEST_F(LaunchCleanupTest, RemovesOnlyWhatInterruptedWritesLeft) {
 }
 
 TEST_F(LaunchCleanupTest, RemoteOrderStagingAndDownloadsCutShortAreRemoved) {
-    struct Case {
-        const char* path;
-        std::chrono::seconds age;
-        bool folder;
-        bool removed;
-    };
-    const Case cases[] = {
+    const Leftover cases[] = {
         {"base/Jobs/Pending/.zema-staging-ORD_1-0A1B", 11min, true, true},
         {"base/Jobs/Pending/.zema-staging-ORD_2-0A1B", 5min, true, false},  // an order being built
         {"remote/.zema-staging-ORD_3-0A1B", 11min, true, true},
@@ -134,23 +151,12 @@ TEST_F(LaunchCleanupTest, RemoteOrderStagingAndDownloadsCutShortAreRemoved) {
 
     testing::LogCapture log;
     removeLeftovers(where, std::chrono::system_clock::now());
-    for (const auto& c : cases) {
-        EXPECT_NE(fs::exists(root / c.path), c.removed) << c.path;
-        if (c.removed) {
-            EXPECT_EQ(log.count("CLEANUP removed " + (root / c.path).string() + " ("), 1) << c.path;
-        }
-    }
+    expectRemovedAsListed(cases, log);
     EXPECT_EQ(log.count("CLEANUP removed"), 3) << log.text();
 }
 
 TEST_F(LaunchCleanupTest, ThemesAndTheMediaLibraryLoseOnlyTheProgramsOwnTemps) {
-    struct Case {
-        const char* path;
-        std::chrono::seconds age;
-        bool folder;
-        bool removed;
-    };
-    const Case cases[] = {
+    const Leftover cases[] = {
         {"Kiosk/Themes/Autumn/.theme.json.a1B2c3", 2min, false, true},
         {"Kiosk/Themes/Autumn/.logo_1.png.copy-412-0", 2min, false, true},
         {"Kiosk/Themes/Autumn/sub/.leaf.png.copy-412-7", 2min, false, true},
@@ -177,14 +183,7 @@ TEST_F(LaunchCleanupTest, ThemesAndTheMediaLibraryLoseOnlyTheProgramsOwnTemps) {
 
     testing::LogCapture log;
     removeLeftovers(where, std::chrono::system_clock::now());
-    int removed = 0;
-    for (const auto& c : cases) {
-        EXPECT_NE(fs::exists(root / c.path), c.removed) << c.path;
-        if (c.removed) {
-            ++removed;
-            EXPECT_EQ(log.count("CLEANUP removed " + (root / c.path).string() + " ("), 1) << c.path;
-        }
-    }
+    const auto removed = expectRemovedAsListed(cases, log);
     EXPECT_EQ(log.count("CLEANUP removed"), removed) << log.text();
 }
 
