@@ -25,6 +25,19 @@ constexpr std::array kSymbols = {
     SymbolEntry{"wifi", "network-wireless"},
     SymbolEntry{"gearshape.2", "preferences-system"},
     SymbolEntry{"printer.dotmatrix", "printer-network"},
+    SymbolEntry{"printer.fill", "printer"},
+    SymbolEntry{"dollarsign.circle.fill", "emblem-money"},
+    SymbolEntry{"cart.fill", "emblem-shopping"},
+    SymbolEntry{"chart.line.uptrend.xyaxis", "utilities-system-monitor"},
+    SymbolEntry{"person.2.fill", "system-users"},
+    SymbolEntry{"tag.fill", "tag"},
+    SymbolEntry{"storefront", "go-home"},
+    SymbolEntry{"shippingbox", "package-x-generic"},
+    SymbolEntry{"building.2", "applications-office"},
+    SymbolEntry{"arrow.clockwise", "view-refresh"},
+    SymbolEntry{"magnifyingglass", "edit-find"},
+    SymbolEntry{"xmark.circle.fill", "edit-clear"},
+    SymbolEntry{"tray", "mail-inbox"},
 };
 
 }  // namespace
