@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "services/database/DatabaseService.h"
 #include "ui/common/ContentUnavailable.h"
+#include "ui/common/PaneTitle.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/operations/ColumnWidths.h"
@@ -80,12 +81,7 @@ QWidget* JobHistoryView::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(24, 24, 24, 24);
 
-    auto* title = new QLabel(tr("Job History"), header);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    row->addWidget(title);
+    row->addWidget(paneTitleLabel(tr("Job History"), header));
     row->addStretch(1);
 
     auto* picker = new QWidget(header);

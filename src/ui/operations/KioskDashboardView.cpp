@@ -10,6 +10,7 @@
 #include "models/DashboardFigures.h"
 #include "state/AppSettings.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/common/PaneTitle.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/ToneColors.h"
 #include "ui/operations/DashboardBoxes.h"
@@ -83,12 +84,7 @@ void KioskDashboardView::buildContent() {
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 0, 4);
-    auto* title = new QLabel(tr("Dashboard"), content);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    header->addWidget(title);
+    header->addWidget(paneTitleLabel(tr("Dashboard"), content));
     header->addStretch(1);
     serverDisc_ = new StatusDisc(QColor(), 10, content);
     header->addWidget(serverDisc_);
