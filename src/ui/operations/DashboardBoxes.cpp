@@ -228,7 +228,7 @@ std::unique_ptr<QWidget> remotePrints(const RemotePrintFigures& figures) {
         if (const auto destination = job.accountLocationLine()) {
             auto* where = new ElidedLabel(text(*destination), line);
             where->setObjectName("lastJobDestination");
-            row->addWidget(where, 1);
+            row->addWidget(where);
             spoken << where->text();
         }
         const auto outcomeWord = job.outcome.word();

@@ -25,9 +25,12 @@
 namespace mevo {
 namespace {
 
+// Points as pixels at the desktop's 96 dpi: the badges' columns fit "remote" and "processed".
+constexpr int pt(int points) { return points * 4 / 3; }
 // Min and max width of each column; equal bounds are a fixed column. Delivery takes what is
 // left, from its minimum.
-const ColumnWidths kColumns{{70, 90}, {140, 200}, {100, 200}, {80, 150}, {70, 120}, {50, 50}, {90, 220}, {60, 60}};
+const ColumnWidths kColumns{{pt(70), pt(90)},   {pt(140), pt(200)}, {pt(100), pt(200)}, {pt(80), pt(150)},
+                            {pt(70), pt(120)},  {pt(50), pt(50)},   {pt(90), pt(220)},  {pt(60), pt(60)}};
 
 struct SourceChoice {
     const char* objectName;
