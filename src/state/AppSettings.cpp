@@ -11,8 +11,6 @@ namespace mevo {
 
 namespace rules = settings_rules;
 
-std::string toString(OperatingMode mode) { return mode == OperatingMode::inOperation ? "inOperation" : "setup"; }
-
 AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths, std::shared_ptr<const Clock> clock,
                          std::shared_ptr<SecretStore> secrets)
     : store_(std::move(store)),
@@ -117,6 +115,12 @@ std::string AppSettings::orderSheetPackagePlu() const { return read(catalogue::o
 std::string AppSettings::orderSheetOutput() const { return read(catalogue::orderSheetOutput); }
 std::string AppSettings::orderSheetPrinterName() const { return read(catalogue::orderSheetPrinterName); }
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
+
+std::optional<std::string> AppSettings::setOperatingMode(OperatingMode mode) {
+    return store_->set(catalogue::operatingMode.key, toString(mode));
+}
+
+std::string AppSettings::defaultSection() const { return read(catalogue::defaultSection); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 
 std::optional<std::string> AppSettings::galleryUploadBaseURL() const { return read(catalogue::galleryUploadBaseURL); }

@@ -30,8 +30,6 @@
 
 namespace mevo {
 
-std::string toString(OperatingMode mode);
-
 // Kiosk-facing settings: setting name to text ("true"/"false" for flags, decimal numbers,
 // JSON text for records).
 using KioskSettings = std::map<std::string, std::string>;
@@ -110,6 +108,8 @@ public:
     std::string orderSheetOutput() const;
     std::string orderSheetPrinterName() const;
     OperatingMode operatingMode() const;
+    std::optional<std::string> setOperatingMode(OperatingMode mode);
+    std::string defaultSection() const;  // "" when absent
     std::string remotePrintBaseURL() const;
     // Where contacts are uploaded, where secured gallery calls go, and the photo-finding
     // service: none until set to a usable address (settings_rules::serviceAddress).

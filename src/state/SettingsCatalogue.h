@@ -9,13 +9,12 @@
 #include "models/DiscountConfig.h"
 #include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
+#include "models/OperatingMode.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/Version.h"
 
 namespace mevo {
-
-enum class OperatingMode { setup, inOperation };
 
 // How a stored value becomes a typed setting; the rules themselves are in SettingsRules.h.
 namespace setting_kind {
@@ -179,6 +178,8 @@ inline constexpr kind::FlagOffWhenAbsent sendSMS{"sendSMS"};
 inline constexpr kind::Text tillKeyPrefix{"tillKeyPrefix", ""};
 inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
+// The raw value of the sidebar section the main window opens on; empty when none is stored.
+inline constexpr kind::Text defaultSection{"defaultSection", ""};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
 
 // Card payments: "tillwave" exactly selects the point-of-sale service, anything else the

@@ -75,6 +75,10 @@ TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
         {"operatingMode", std::nullopt, "setup"},
         {"operatingMode", "inOperation", "inOperation"},
         {"operatingMode", "inoperation", "setup"},
+        {"operatingMode", "Setup", "setup"},
+        {"defaultSection", std::nullopt, ""},
+        {"defaultSection", "status", "status"},
+        {"defaultSection", 7, "7"},
         {"remotePrintBaseURL", std::nullopt, AppSettings::kDefaultRemotePrintBaseURL},
         {"addonPlus", " 101, ,102 ,,", json::array({"101", "102"})},
         {"addonPlus", "", json::array()},
@@ -98,6 +102,7 @@ TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
         else if (c.key == "orderDetailsShowCustomerDetails") actual = settings.orderDetailsShowCustomerDetails();
         else if (c.key == "orderSheetHoldSeconds") actual = settings.orderSheetHoldSeconds();
         else if (c.key == "operatingMode") actual = toString(settings.operatingMode());
+        else if (c.key == "defaultSection") actual = settings.defaultSection();
         else if (c.key == "remotePrintBaseURL") actual = settings.remotePrintBaseURL();
         else if (c.key == "addonPlus") actual = settings.addonPlus();
         else if (c.key == "digitalPlu") actual = settings.digitalPlu();
@@ -240,6 +245,23 @@ TEST_F(AppSettingsTest, RememberedKiosksAreCappedOldestFirst) {
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(seen.count("kiosk-" + std::to_string(i))) << i;
     EXPECT_TRUE(seen.count("kiosk-5"));
     EXPECT_TRUE(seen.count("kiosk-" + std::to_string(cap + 4)));
+}
+
+TEST_F(AppSettingsTest, OperatingModeIsStoredAsItsRawValueOrNotAtAll) {
+    bool failing = false;
+    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
+        return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
+    }).store;
+    AppSettings settings(store, home.paths(), clock);
+    ASSERT_FALSE(settings.set("operatingMode", "Setup"));
+    EXPECT_FALSE(settings.setOperatingMode(OperatingMode::inOperation));
+    EXPECT_EQ(AppSettings::open(home.paths(), clock)->value("operatingMode"), json("inOperation"));
+    failing = true;
+    EXPECT_EQ(settings.setOperatingMode(OperatingMode::setup).value_or(""), "disk full");
+    EXPECT_EQ(settings.operatingMode(), OperatingMode::inOperation);
+    failing = false;
+    EXPECT_FALSE(settings.setOperatingMode(OperatingMode::setup));
+    EXPECT_EQ(AppSettings::open(home.paths(), clock)->value("operatingMode"), json("setup"));
 }
 
 TEST_F(AppSettingsTest, AFailedFlushKeepsTheMarksForTheNext) {
