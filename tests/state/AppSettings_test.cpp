@@ -22,6 +22,12 @@ protected:
         for (const auto& [key, value] : stored.items()) EXPECT_FALSE(store->set(key, value));
         return AppSettings(store, home.paths(), clock);
     }
+    // The settings file, whose writes fail with "disk full" while `failing` is set.
+    std::shared_ptr<SettingsStore> fileStoreFailingWhile(const bool& failing) {
+        return SettingsStore::open(home.paths().settingsFile(), [&failing](const std::filesystem::path& file, std::string_view text) {
+                   return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
+               }).store;
+    }
     testing::TempHome home;
     std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 };
@@ -249,9 +255,7 @@ TEST_F(AppSettingsTest, RememberedKiosksAreCappedOldestFirst) {
 
 TEST_F(AppSettingsTest, OperatingModeIsStoredAsItsRawValueOrNotAtAll) {
     bool failing = false;
-    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
-        return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
-    }).store;
+    auto store = fileStoreFailingWhile(failing);
     AppSettings settings(store, home.paths(), clock);
     ASSERT_FALSE(settings.set("operatingMode", "Setup"));
     EXPECT_FALSE(settings.setOperatingMode(OperatingMode::inOperation));
@@ -266,9 +270,7 @@ TEST_F(AppSettingsTest, OperatingModeIsStoredAsItsRawValueOrNotAtAll) {
 
 TEST_F(AppSettingsTest, AFailedFlushKeepsTheMarksForTheNext) {
     bool failing = true;
-    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
-        return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
-    }).store;
+    auto store = fileStoreFailingWhile(failing);
     AppSettings settings(store, home.paths(), clock);
     settings.markKioskSeen("K");
     EXPECT_EQ(settings.flushSeenKiosks().value_or(""), "disk full");
