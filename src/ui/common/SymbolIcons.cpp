@@ -25,6 +25,27 @@ constexpr std::array kSymbols = {
     SymbolEntry{"wifi", "network-wireless"},
     SymbolEntry{"gearshape.2", "preferences-system"},
     SymbolEntry{"printer.dotmatrix", "printer-network"},
+    // The sidebar's sections and the shared pane pieces
+    SymbolEntry{"square.grid.2x2", "view-grid"},
+    SymbolEntry{"eye", "view-visible"},
+    SymbolEntry{"person.crop.rectangle.badge.magnifyingglass", "system-search"},
+    SymbolEntry{"calendar", "x-office-calendar"},
+    SymbolEntry{"paintpalette", "applications-graphics"},
+    SymbolEntry{"photo.on.rectangle.angled", "folder-pictures"},
+    SymbolEntry{"person.and.background.dotted", "avatar-default"},
+    SymbolEntry{"ipad", "input-tablet"},
+    SymbolEntry{"gearshape", "emblem-system"},
+    SymbolEntry{"bag", "package-x-generic"},
+    SymbolEntry{"plus.circle", "list-add"},
+    SymbolEntry{"cart", "shopping-cart"},
+    SymbolEntry{"lock.shield", "security-high"},
+    SymbolEntry{"clock.arrow.circlepath", "document-open-recent"},
+    SymbolEntry{"chart.bar", "utilities-system-monitor"},
+    SymbolEntry{"person.text.rectangle", "contact-new"},
+    SymbolEntry{"arrow.down.circle", "go-down"},
+    SymbolEntry{"info.circle", "dialog-information"},
+    SymbolEntry{"questionmark.circle", "help-about"},
+    SymbolEntry{"checkmark.circle.fill", "emblem-default"},
 };
 
 }  // namespace
