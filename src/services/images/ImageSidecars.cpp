@@ -1,8 +1,13 @@
 #include "services/images/ImageSidecars.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <system_error>
 
+#include "platform/Clock.h"
 #include "platform/PropertyList.h"
 
 namespace mevo {
@@ -41,6 +46,20 @@ std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& fol
         files.push_back(entries->path());
     }
     return files;
+}
+
+std::string sidecarSignature(const std::vector<std::filesystem::path>& files) {
+    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
+    for (const auto& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) continue;
+        const std::int64_t nanos =
+            (static_cast<std::int64_t>(info.st_mtim.tv_sec) - static_cast<std::int64_t>(kReferenceDateUnixSeconds)) *
+                1'000'000'000 +
+            info.st_mtim.tv_nsec;
+        newest = std::max(newest, nanos);
+    }
+    return std::to_string(files.size()) + "@" + std::to_string(newest);
 }
 
 SidecarFlagMap readSidecarFile(const std::filesystem::path& file) {
