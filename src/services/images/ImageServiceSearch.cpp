@@ -63,18 +63,21 @@ std::string ImageService::searchStamp(std::string_view code, ImageSearchScope sc
     std::uint64_t generation = 0;
     const auto current = currentIndex(&generation);
     const ImageIndex& index = *current;
-    std::lock_guard lock(mutex_);
     const std::string key = lowerCode(code);
     part(std::to_string(generation));
-    const auto hero = heroOverrides_.find(key);
-    part(hero == heroOverrides_.end() ? std::string("-") : "+" + hero->second);
-    if (scope != ImageSearchScope::all) {
-        // Today's folder name, and the local day that the files outside dated folders are
-        // judged by.
-        const auto now = clock_->now();
-        part(dateFolderFormatter().format(now));
-        part(std::to_string(localJulianDay(now).value_or(0)));
+    {
+        std::lock_guard lock(mutex_);
+        const auto hero = heroOverrides_.find(key);
+        part(hero == heroOverrides_.end() ? std::string("-") : "+" + hero->second);
+        if (scope != ImageSearchScope::all) {
+            // Today's folder name, and the local day that the files outside dated folders are
+            // judged by.
+            const auto now = clock_->now();
+            part(dateFolderFormatter().format(now));
+            part(std::to_string(localJulianDay(now).value_or(0)));
+        }
     }
+    // Listed outside the lock: concurrent searches never queue behind one another's listing.
     if (const auto ids = index.codes.find(key); ids != index.codes.end()) {
         std::set<std::string> folders;
         for (const auto& id : ids->second) {
