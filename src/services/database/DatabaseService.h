@@ -228,6 +228,8 @@ private:
 
     std::filesystem::path filePath_;
     sqlite::Connection db_;
+    // After the connection, so every kept statement is finalized before it closes.
+    sqlite::StatementCache statements_{db_};
     std::mutex mutex_;
     // Set while a group of event batches is written: once a failed statement has ended the
     // transaction, no later statement may run outside it (prepare() refuses).

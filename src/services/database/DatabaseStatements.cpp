@@ -6,7 +6,7 @@ namespace mevo {
 
 std::optional<sqlite::Statement> DatabaseService::prepare(std::string_view sql, const char* label) {
     if (transactionRequired_ && !db_.inTransaction()) return std::nullopt;
-    auto statement = sqlite::Statement::prepare(db_, sql);
+    auto statement = statements_.lend(sql);
     if (!statement && label) logError(std::string("DATABASE ") + label + " prepare: " + db_.errorMessage());
     return statement;
 }

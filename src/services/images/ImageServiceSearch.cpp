@@ -79,13 +79,18 @@ std::string ImageService::searchStamp(std::string_view code, ImageSearchScope sc
     }
     // Listed outside the lock: concurrent searches never queue behind one another's listing.
     if (const auto ids = index.codes.find(key); ids != index.codes.end()) {
-        std::set<std::string> folders;
+        // The indexed locations are whole paths of files, so the folder is all before the
+        // last "/" (what parent_path() gives, without splitting every path into pieces).
+        std::set<std::string_view> folders;
         for (const auto& id : ids->second) {
             if (const auto file = index.files.find(id); file != index.files.end()) {
-                folders.insert(file->second.parent_path().native());
+                const std::string_view location = file->second.native();
+                const auto slash = location.rfind('/');
+                folders.insert(slash == std::string_view::npos ? std::string_view()
+                                                               : location.substr(0, slash == 0 ? 1 : slash));
             }
         }
-        for (const auto& folder : folders) part(sidecarSignature(sidecarFiles(folder)));
+        for (const auto folder : folders) part(sidecarSignature(sidecarFiles(std::filesystem::path(folder))));
     }
     return stamp;
 }
