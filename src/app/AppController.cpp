@@ -262,6 +262,9 @@ void AppController::shutdown() {
     }
     for (auto& retired : retiredServers_) retired.thread.join();
     retiredServers_.clear();
+    // No request is left to submit a batch: the ones still queued are committed, then the
+    // event writer ends, before the log's last flush.
+    if (services_.database) services_.database->stopEventWrites();
     if (inhibitor_) inhibitor_->release();
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();
