@@ -139,9 +139,13 @@ TEST_F(ServerLimitsTest, ConnectionsAreCappedPerPeerAndInAll) {
     options.maxConnectionsPerPeer = 3;
     options.maxConnections = 5;
     start(options);
+    // One at a time: each socket thread accepts on its own, so only this fixes their order.
     std::vector<std::unique_ptr<LoopbackClient>> idle;
-    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.1"));
-    ASSERT_TRUE(eventually([&] { return clients.load() == 3; }));
+    const auto connectIdle = [&](const char* from) {
+        idle.push_back(std::make_unique<LoopbackClient>(port, from));
+        return eventually([&] { return clients.load() == idle.size(); });
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(connectIdle("127.0.0.1"));
 
     for (int i = 0; i < 2; ++i) {
         LoopbackClient refused(port, "127.0.0.1");
@@ -152,9 +156,8 @@ TEST_F(ServerLimitsTest, ConnectionsAreCappedPerPeerAndInAll) {
     EXPECT_EQ(status->status, 200);
     ASSERT_TRUE(eventually([&] { return clients.load() == 3; }));
 
-    idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.2"));
-    idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.3"));
-    ASSERT_TRUE(eventually([&] { return clients.load() == 5; }));
+    ASSERT_TRUE(connectIdle("127.0.0.2"));
+    ASSERT_TRUE(connectIdle("127.0.0.3"));
     const auto served = get("/status", "127.0.0.4");
     ASSERT_TRUE(served) << "the total cap makes room";
     EXPECT_EQ(served->status, 200);
