@@ -30,8 +30,6 @@
 
 namespace mevo {
 
-std::string toString(OperatingMode mode);
-
 // Kiosk-facing settings: setting name to text ("true"/"false" for flags, decimal numbers,
 // JSON text for records).
 using KioskSettings = std::map<std::string, std::string>;
@@ -119,6 +117,8 @@ public:
     std::string orderSheetOutput() const;
     std::string orderSheetPrinterName() const;
     OperatingMode operatingMode() const;
+    std::optional<std::string> setOperatingMode(OperatingMode mode);
+    std::string defaultSection() const;  // "" when absent
     std::string remotePrintBaseURL() const;
     // Where contacts are uploaded, where secured gallery calls go, and the photo-finding
     // service: none until set to a usable address (settings_rules::serviceAddress).
@@ -168,6 +168,8 @@ public:
     bool remotePrintEnabled() const;  // false when absent
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
+    std::int64_t themeFolderMaxBytes() const;            // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
