@@ -15,8 +15,12 @@ namespace mevo {
 namespace fs = std::filesystem;
 
 ThemeService::ThemeService(fs::path root, std::optional<fs::path> legacyRoot, ActiveThemeHook hook,
-                           std::shared_ptr<const Clock> clock)
-    : root_(std::move(root)), legacyRoot_(std::move(legacyRoot)), hook_(std::move(hook)), clock_(std::move(clock)) {}
+                           std::shared_ptr<const Clock> clock, ThemeStorage storage)
+    : root_(std::move(root)),
+      legacyRoot_(std::move(legacyRoot)),
+      hook_(std::move(hook)),
+      clock_(std::move(clock)),
+      storage_(std::move(storage)) {}
 
 Clock::TimePoint ThemeService::indexTime() const {
     return std::chrono::floor<std::chrono::seconds>(clock_->now());
@@ -172,7 +176,7 @@ void ThemeService::saveIndexLocked(const ThemeIndex& index) {
         keepUnreadableAside(indexFile(), "THEMES");
         indexFileUnreadable_ = false;
     }
-    if (auto failure = writeFileAtomically(indexFile(), text)) throw ThemeError::writeFailed(*failure);
+    writeThemeStoreFile(indexFile(), text);
     setCache(std::make_shared<const ThemeIndex>(index));
 }
 
@@ -184,9 +188,17 @@ void ThemeService::writeThemeLocked(const Theme& theme, const std::string& name)
     } catch (const std::exception& encodeError) {
         throw ThemeError::writeFailed(encodeError.what());
     }
-    if (auto failure = writeFileAtomically(themeFolder(name) / "theme.json", text)) {
-        throw ThemeError::writeFailed(*failure);
-    }
+    writeThemeFileLocked(name, "theme.json", text);
+}
+
+void ThemeService::writeThemeFileLocked(const std::string& themeName, const std::string& fileName,
+                                        std::string_view bytes) {
+    const fs::path file = themeFolder(themeName) / fileName;
+    std::error_code error;
+    const auto replaced = fs::is_regular_file(file, error) ? fs::file_size(file, error) : 0;
+    storage_.requireRoom(themeFolder(themeName), bytes.size(), error ? 0 : replaced);
+    ensureThemeFolder(themeName);
+    writeThemeStoreFile(file, bytes);
 }
 
 void ThemeService::ensureRootFolder() const { fs::create_directories(root_); }
