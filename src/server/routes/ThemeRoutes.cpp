@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Log.h"
 #include "server/http/HTTPResponse.h"
+#include "server/routes/ErrorReplies.h"
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
@@ -35,8 +35,7 @@ void storeCall(Call&& call) {
     try {
         call();
     } catch (const std::filesystem::filesystem_error& error) {
-        logError("THEMES store", error);
-        throw ThemeError::writeFailed(error.code().message());
+        throw ThemeError::writeFailed(fileErrorCause(error));
     }
 }
 
