@@ -278,6 +278,9 @@ void AppController::shutdown() {
     }
     for (auto& retiree : retirees_) retiree.thread.join();
     retirees_.clear();
+    // No request is left to submit a batch: the ones still queued are committed, then the
+    // event writer ends, before the log's last flush.
+    if (services_.database) services_.database->stopEventWrites();
     if (inhibitor_) inhibitor_->release();
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();

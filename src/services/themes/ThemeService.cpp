@@ -1,5 +1,7 @@
 #include "services/themes/ThemeService.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -62,6 +64,14 @@ std::optional<std::string> ThemeService::activeThemeName() {
     }
     if (!snapshot->activeTheme || snapshot->activeTheme->empty()) return std::nullopt;
     return snapshot->activeTheme;
+}
+
+std::string ThemeService::themeFileStamp(const std::string& name) const {
+    const fs::path file = themeFolder(name) / "theme.json";
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return "-";
+    return std::to_string(info.st_dev) + "/" + std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
 }
 
 Theme ThemeService::loadTheme(const std::string& name) const {

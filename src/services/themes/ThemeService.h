@@ -72,6 +72,10 @@ public:
     std::optional<std::string> activeThemeName();
     // Reads "Themes/<name>/theme.json" without any lock: it is only ever replaced whole.
     Theme loadTheme(const std::string& name) const;
+    // Changes whenever loadTheme(name) may answer differently: the file's identity, size and
+    // modification time ("-" while there is none). The file is replaced whole, so a new
+    // version is a new file.
+    std::string themeFileStamp(const std::string& name) const;
 
     ThemeEntry createTheme(const std::string& name, const std::optional<std::string>& displayName, const Theme& theme);
     void saveTheme(const Theme& theme, const std::string& name);
