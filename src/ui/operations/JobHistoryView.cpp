@@ -21,6 +21,7 @@
 #include "ui/operations/ColumnWidths.h"
 #include "ui/operations/JobHistoryDelegate.h"
 #include "ui/operations/JobHistoryModel.h"
+#include "ui/shell/PaneContext.h"
 
 namespace mevo {
 namespace {
@@ -39,6 +40,9 @@ struct SourceChoice {
 };
 
 }  // namespace
+
+JobHistoryView::JobHistoryView(const PaneContext& context, QWidget* parent)
+    : JobHistoryView(context.services.database, *context.tasks, parent) {}
 
 JobHistoryView::JobHistoryView(std::shared_ptr<DatabaseService> database, BackgroundTask& tasks, QWidget* parent)
     : QWidget(parent), database_(std::move(database)), tasks_(tasks) {

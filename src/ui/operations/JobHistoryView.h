@@ -16,6 +16,7 @@ class QToolButton;
 namespace mevo {
 
 class DatabaseService;
+struct PaneContext;
 class JobHistoryModel;
 
 // The print jobs the database recorded, local and remote, newest first, 200 at most: by
@@ -26,6 +27,7 @@ class JobHistoryView : public QWidget {
 public:
     static constexpr std::int64_t kJobLimit = 200;
 
+    explicit JobHistoryView(const PaneContext& context, QWidget* parent = nullptr);
     // `database` is null when kiosk.db could not be opened: then nothing ever loads.
     JobHistoryView(std::shared_ptr<DatabaseService> database, BackgroundTask& tasks, QWidget* parent = nullptr);
     ~JobHistoryView() override;

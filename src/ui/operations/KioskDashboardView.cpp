@@ -15,6 +15,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/operations/DashboardBoxes.h"
 #include "ui/operations/StatCard.h"
+#include "ui/shell/PaneContext.h"
 
 namespace mevo {
 namespace {
@@ -52,6 +53,10 @@ QGroupBox* box(const QString& title, const char* objectName, QWidget* parent) {
 }
 
 }  // namespace
+
+KioskDashboardView::KioskDashboardView(const PaneContext& context, QWidget* parent)
+    : KioskDashboardView(*context.model, context.services.settings, context.services.database, *context.tasks, {},
+                         parent) {}
 
 KioskDashboardView::KioskDashboardView(AppStateModel& model, std::shared_ptr<AppSettings> settings,
                                        std::shared_ptr<DatabaseService> database, BackgroundTask& tasks,

@@ -22,6 +22,7 @@ namespace mevo {
 class AppSettings;
 class AppStateModel;
 class DatabaseService;
+struct PaneContext;
 class StatCard;
 class StatusDisc;
 
@@ -35,6 +36,7 @@ class KioskDashboardView : public QScrollArea {
 public:
     static constexpr int kRefreshMs = 15000;
 
+    explicit KioskDashboardView(const PaneContext& context, QWidget* parent = nullptr);
     // `database` is null when kiosk.db could not be opened: then no load is ever started.
     KioskDashboardView(AppStateModel& model, std::shared_ptr<AppSettings> settings,
                        std::shared_ptr<DatabaseService> database, BackgroundTask& tasks, DashboardQueries queries = {},

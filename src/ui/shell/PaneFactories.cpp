@@ -5,6 +5,8 @@
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "state/WorkFolders.h"
+#include "ui/operations/JobHistoryView.h"
+#include "ui/operations/KioskDashboardView.h"
 #include "ui/shell/PanePlaceholder.h"
 
 namespace mevo {
@@ -33,6 +35,8 @@ std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
 const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
     static const std::unordered_map<SidebarSection, PaneFactory> table{
         {S::mediaLibrary, &mediaLibraryPane},
+        {S::dashboard, &paneOf<KioskDashboardView>},
+        {S::jobHistory, &paneOf<JobHistoryView>},
     };
     return table;
 }
