@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "models/ScreenArtworkCatalog.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileMove.h"
 #include "platform/Unicode.h"
 #include "services/themes/ThemeNames.h"
@@ -153,7 +154,6 @@ Theme ThemeService::addBackground(const fs::path& source, const std::string& the
 Theme ThemeService::removeBackground(const std::string& fileName, const std::string& themeName) {
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
-    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid background filename");
     return changeThemeLocked(themeName, [&](Theme& theme) {
         eraseName(theme.backgroundImages, fileName);
         eraseName(theme.backgroundsPremium, fileName);
@@ -201,7 +201,6 @@ Theme ThemeService::addCarouselImage(const fs::path& source, const std::string& 
 Theme ThemeService::removeCarouselImage(const std::string& fileName, const std::string& themeName) {
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
-    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid carousel filename");
     return changeThemeLocked(themeName, [&](Theme& theme) {
         eraseName(theme.splashCarousel, fileName);
         return std::vector<std::string>{fileName};
@@ -239,10 +238,11 @@ Theme ThemeService::removePackageGraphic(const std::string& plu, const std::stri
 }
 
 std::optional<fs::path> ThemeService::assetURL(const std::string& fileName, const std::string& themeName) const {
-    if (!themes::isResolvableName(fileName)) return std::nullopt;
-    const fs::path file = themeFolder(themeName) / fileName;
+    if (!themes::isPlainFileName(fileName)) return std::nullopt;
+    // Names in theme.json come from bundles and kiosks: a link may not lead out of the folder.
+    auto file = containedPath(themeFolder(themeName), fileName);
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error))) return std::nullopt;
+    if (!file || !fs::exists(fs::symlink_status(*file, error))) return std::nullopt;
     return file;
 }
 
