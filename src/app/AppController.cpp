@@ -102,7 +102,7 @@ void AppController::createSettings() {
     services_.appState = std::make_shared<AppState>(clock_);
     services_.appState->registerServices();
     services_.secrets = SecretStore::forThisMachine(paths_);
-    services_.settings = AppSettings::open(paths_, clock_, services_.secrets);
+    services_.settings = AppSettings::open(paths_, clock_, services_.secrets, settingsWriter_);
     // Folders granted by staff win over the path settings, so they are resolved before any
     // service that works in them is created.
     services_.bookmarks = std::make_shared<BookmarkService>(

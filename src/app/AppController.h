@@ -16,6 +16,7 @@
 #include "app/SupervisorNotices.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/SettingsStore.h"
 #include "server/ServiceSet.h"
 
 namespace mevo {
@@ -78,6 +79,8 @@ public:
 
     // Before launch: window hooks, the keep-awake lock's maker, the waits.
     void setWindowHooks(AppWindowHooks hooks) { hooks_ = std::move(hooks); }
+    // Before createServices(): writes the settings file in place of the atomic write.
+    void setSettingsFileWriter(SettingsStore::FileWriter writer) { settingsWriter_ = std::move(writer); }
     void setInhibitorFactory(InhibitorFactory factory) { makeInhibitor_ = std::move(factory); }
     void setTiming(AppControllerTiming timing) { timing_ = timing; }
     // Headless: "Dashboard: http://127.0.0.1:<port>/dashboard" on standard output once listening.
@@ -117,6 +120,7 @@ public:
     // Current services: the folder-dependent ones are replaced by reinitializeServices, and
     // whoever took an instance before keeps it. Read on the main loop.
     const ServiceSet& services() const { return services_; }
+    const std::shared_ptr<const Clock>& clock() const { return clock_; }
     http::HTTPServer* server() const { return server_.get(); }
     ServiceWatcher* serviceWatcher() const { return watcher_.get(); }
     Heartbeat* heartbeat() const { return heartbeat_.get(); }
@@ -181,6 +185,7 @@ private:
     const std::shared_ptr<const Clock> clock_;
     const std::shared_ptr<std::atomic<std::thread::id>> mainLoopThread_;
     AppWindowHooks hooks_;
+    SettingsStore::FileWriter settingsWriter_;
     InhibitorFactory makeInhibitor_;
     AppControllerTiming timing_;
 

@@ -56,6 +56,8 @@ public:
     }
     bool isMainLoopThread() const { return mainLoop_.isCurrentThread(); }
     const AppPaths& paths() const { return paths_; }
+    // The wall clock the state and the settings were given.
+    const std::shared_ptr<const Clock>& clock() const { return controller_->clock(); }
 
     // The controller: main loop only, once run() has started.
     AppController& controller() { return *controller_; }

@@ -1,20 +1,38 @@
 #include "ui/MainWindow.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 
-#include "platform/Version.h"
+#include "ui/WindowScreenPositioner.h"
 
 namespace mevo {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const ContentFactory& content, const QList<QAction*>& serverActions, CloseGuard closeGuard,
+                       QWidget* parent)
+    : QMainWindow(parent), closeGuard_(std::move(closeGuard)) {
     setObjectName("MainWindow");
-    setWindowTitle(kProductName);
-    auto* placeholder = new QLabel(QString("%1 %2").arg(kProductName, kVersion), this);
-    placeholder->setObjectName("placeholderLabel");
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setTextFormat(Qt::PlainText);
-    setCentralWidget(placeholder);
-    resize(960, 640);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kMainWindowTitle);
+    auto built = content ? content() : nullptr;
+    setCentralWidget(built ? built.release() : new QWidget(this));
+
+    QMenu* server = menuBar()->addMenu("Server");
+    server->setObjectName("serverMenu");
+    server->addActions(serverActions);
+
+    resize(1000, 650);
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) move(centredOrigin(primary->availableGeometry(), size()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_(*this)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace mevo

@@ -1,15 +1,39 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
 
 namespace mevo {
 
-// The staff window. For now a placeholder with the product name; the sidebar and detail
-// views arrive with the application shell.
+// The staff window's title. The kiosk lockdown looks for a window by it; the application,
+// desktop entry and advertised name stay kProductName.
+inline constexpr const char* kMainWindowTitle = "Zema Kiosk Mevo";
+
+// Builds the window's content each time a window is made (none: an empty window).
+using ContentFactory = std::function<std::unique_ptr<QWidget>()>;
+
+// The staff window: 1000 x 650, centred on the primary screen's available area, deleted
+// when closed (the next open builds a new one, content and all). Its menu bar has a
+// "Server" menu with the tray menu's actions.
 class MainWindow : public QMainWindow {
     Q_OBJECT
+
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Asked when the window's close button is used: true lets it close. None: it closes.
+    using CloseGuard = std::function<bool(MainWindow&)>;
+
+    MainWindow(const ContentFactory& content, const QList<QAction*>& serverActions, CloseGuard closeGuard = {},
+               QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CloseGuard closeGuard_;
 };
 
 }  // namespace mevo

@@ -2,54 +2,164 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
 #include <thread>
 
 #include "app/Runtime.h"
 #include "app/desktop/DisplaySnapshot.h"
+#include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/housekeeping/ServiceWatcher.h"
 #include "ui/AppIcon.h"
-#include "ui/MainWindow.h"
-#include "ui/TrayItem.h"
+#include "ui/MainContent.h"
+#include "ui/MainWindowHost.h"
+#include "ui/MenuBarView.h"
+#include "ui/common/AppStateModel.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/ControllerActions.h"
+#include "ui/common/SettingsWriter.h"
+#include "ui/common/ViewContext.h"
+#include "ui/lockdown/KioskLockdownController.h"
 
 namespace mevo {
+
+namespace {
+
+// Runs `work` on the UI thread while `guard` exists; callable from any thread.
+void onUiThread(QPointer<QObject> guard, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard = std::move(guard), work = std::move(work)] {
+            if (guard) work();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+// Declared in the order they are built; destroyed in reverse, views first.
+struct DesktopShell::Parts {
+    Runtime& runtime;
+    // Copied before the main loop runs; replaced after a folder change.
+    ServiceSet services;
+    bool trayAvailable = false;
+    KioskLockdownController lockdown;
+    BackgroundTask tasks;
+    SettingsWriter settingsWriter;
+    AppStateModel model;
+    DisplaySnapshot displays;
+    ControllerActions actions;
+    ViewContext context;
+    std::unique_ptr<MenuBarView> menu;
+    std::unique_ptr<QSystemTrayIcon> trayIcon;
+    std::unique_ptr<MainWindowHost> windows;
+
+    explicit Parts(Runtime& owner)
+        : runtime(owner),
+          services(owner.services()),
+          settingsWriter(services.settings, tasks),
+          model(*services.mainLoop, services.appState, owner.clock()),
+          // Before the server can start, so GET /displays never answers an empty list here.
+          displays(services.displays) {}
+};
+
+namespace {
+
+ControllerActions controllerActions(Runtime& runtime, ServiceSet& services, QObject* uiGuard) {
+    ControllerActions actions;
+    actions.startServer = [&runtime] { runtime.post([&runtime] { runtime.controller().startServer(); }); };
+    actions.stopServer = [&runtime] { runtime.post([&runtime] { runtime.controller().stopServer(); }); };
+    actions.restartService = [&runtime](const std::string& id) {
+        runtime.post([&runtime, id] {
+            if (auto* watcher = runtime.controller().serviceWatcher()) watcher->manualRestart(id);
+        });
+    };
+    actions.reinitializeServices = [&runtime, &services, guard = QPointer<QObject>(uiGuard)](
+                                       std::function<void(ServiceSet)> done) {
+        runtime.post([&runtime, &services, guard, done = std::move(done)] {
+            runtime.controller().reinitializeServices();
+            onUiThread(guard, [&services, fresh = runtime.controller().services(), done] {
+                services = fresh;
+                if (done) done(fresh);
+            });
+        });
+    };
+    return actions;
+}
+
+}  // namespace
+
+DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(std::make_unique<Parts>(runtime)) {
+    auto& p = *parts_;
+    QApplication::setQuitOnLastWindowClosed(false);  // the server runs on with no window
+    p.trayAvailable = options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
+
+    p.actions = controllerActions(runtime, p.services, &p.model);
+    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown};
+
+    const auto quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { parts_->windows->open(); }, quit);
+    if (p.trayAvailable) {
+        p.trayIcon = std::make_unique<QSystemTrayIcon>(p.menu->trayIcon());
+        p.trayIcon->setObjectName("trayIcon");
+        p.trayIcon->setToolTip(p.menu->trayToolTip());
+        p.trayIcon->setContextMenu(p.menu.get());
+        QObject::connect(p.menu.get(), &MenuBarView::trayChanged, p.trayIcon.get(), [&p] {
+            p.trayIcon->setIcon(p.menu->trayIcon());
+            p.trayIcon->setToolTip(p.menu->trayToolTip());
+        });
+        p.trayIcon->show();
+    }
+
+    MainWindowHost::Setup setup;
+    setup.content = [context = &p.context] { return makeMainContent(*context); };
+    setup.serverActions = {p.menu->openDashboardAction(), p.menu->toggleServerAction(), p.menu->quitAction()};
+    setup.lockdown = &p.lockdown;
+    setup.settings = p.services.settings;
+    setup.trayAvailable = p.trayAvailable;
+    setup.quit = quit;
+    p.windows = std::make_unique<MainWindowHost>(std::move(setup));
+
+    // The controller calls these on the main loop; the work is queued to this thread.
+    QPointer<QObject> windows(p.windows.get());
+    AppWindowHooks hooks;
+    hooks.openWindow = [windows, host = p.windows.get()](const std::string&) { onUiThread(windows, [host] { host->open(); }); };
+    // What a second start of the program asks for, too.
+    hooks.bringToFront = [windows, host = p.windows.get()] { onUiThread(windows, [host] { host->open(); }); };
+    hooks.hideWindows = [windows, host = p.windows.get()] { onUiThread(windows, [host] { host->hide(); }); };
+    runtime.post([&runtime, hooks = std::move(hooks)]() mutable { runtime.controller().setWindowHooks(std::move(hooks)); });
+}
+
+DesktopShell::~DesktopShell() {
+    auto& p = *parts_;
+    // No task may outlive the services it holds: views first, then their work.
+    p.windows.reset();
+    p.trayIcon.reset();
+    p.menu.reset();
+    p.tasks.drain();
+    p.settingsWriter.flush();
+}
+
+const ViewContext& DesktopShell::context() const { return parts_->context; }
+AppStateModel& DesktopShell::model() const { return parts_->model; }
+MenuBarView& DesktopShell::menu() const { return *parts_->menu; }
+MainWindowHost& DesktopShell::windows() const { return *parts_->windows; }
+bool DesktopShell::trayAvailable() const { return parts_->trayAvailable; }
 
 int runDesktop(Runtime& runtime, int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setApplicationVersion(kVersion);
-    QApplication::setQuitOnLastWindowClosed(false);  // the tray item keeps the app alive
     useApplicationIdentity();
-    // Before the server can start, so GET /displays never answers an empty list here.
-    DisplaySnapshot displays(runtime.services().displays);
-
-    MainWindow window;
-    TrayItem tray(window);
-    // The controller calls these on the main loop; the work itself is queued to this thread.
-    AppWindowHooks hooks;
-    // Also for a later start of the program asking for the window: shown, raised, focused.
-    const auto showWindow = [&window] {
-        QMetaObject::invokeMethod(
-            &window,
-            [&window] {
-                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-                window.show();
-                window.raise();
-                window.activateWindow();
-            },
-            Qt::QueuedConnection);
-    };
-    hooks.openWindow = [showWindow](const std::string&) { showWindow(); };
-    hooks.bringToFront = showWindow;
-    hooks.hideWindows = [&window] { QMetaObject::invokeMethod(&window, &QWidget::hide, Qt::QueuedConnection); };
-    runtime.controller().setWindowHooks(std::move(hooks));
+    auto shell = std::make_unique<DesktopShell>(runtime);
 
     std::thread mainLoop([&runtime, &app] {
         runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
     });
-    window.show();
-    if (!tray.isAvailable()) QApplication::setQuitOnLastWindowClosed(true);
-
     const int status = QApplication::exec();
+    shell.reset();
     runtime.stop();
     mainLoop.join();
     return status;

@@ -44,7 +44,7 @@ TEST(ApplicationIconTest, WindowAndApplicationShowTheBuiltInIconWithoutAnyIconTh
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     useApplicationIdentity();
-    MainWindow window;
+    MainWindow window({}, {});
 
     const QImage builtIn(":/mevo/icons/32.png");
     ASSERT_FALSE(builtIn.isNull());
