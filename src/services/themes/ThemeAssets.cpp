@@ -15,16 +15,6 @@ const std::vector<std::string>& imageTypes() { return ScreenArtworkCatalog::imag
 
 std::set<std::string> asSet(const std::vector<std::string>& types) { return {types.begin(), types.end()}; }
 
-std::optional<std::string>* slotField(Theme& theme, ThemeImageSlot slot) {
-    switch (slot) {
-        case ThemeImageSlot::splash: return &theme.splashImagePath;
-        case ThemeImageSlot::logo: return &theme.logoImagePath;
-        case ThemeImageSlot::watermark: return &theme.watermarkImagePath;
-        case ThemeImageSlot::nudge: return &theme.nudgeImagePath;
-    }
-    return &theme.splashImagePath;
-}
-
 template <typename Container>
 void resetWhenEmpty(std::optional<Container>& field) {
     if (field && field->empty()) field.reset();
@@ -123,7 +113,7 @@ Theme ThemeService::setImage(const fs::path& source, ThemeImageSlot slot, const 
     return bringInLocked(source, themeName,
                          {std::string(rawValue(slot)), &imageTypes(), "Could not copy image into theme: ", true},
                          [slot](Theme& theme, const std::string& name) {
-                             *slotField(theme, slot) = name;
+                             imageField(theme, slot) = name;
                              return std::nullopt;
                          });
 }
@@ -132,7 +122,7 @@ Theme ThemeService::removeImage(ThemeImageSlot slot, const std::string& themeNam
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
     Theme theme = changeThemeLocked(themeName, [slot](Theme& theme) {
-        slotField(theme, slot)->reset();
+        imageField(theme, slot).reset();
         return std::vector<std::string>{};
     });
     deleteAssetFilesLocked(themeName, std::string(rawValue(slot)), asSet(imageTypes()), {});
