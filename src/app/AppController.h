@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "server/ServiceSet.h"
+#include "services/themes/ThemeStorage.h"
 
 namespace mevo {
 
@@ -147,6 +148,8 @@ private:
     void createImageService();
     void createJobService(const std::filesystem::path& baseFolder);
     void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
+    // The room rules of theme artwork, read from the settings at every write.
+    ThemeStorage themeStorage() const;
     void createJobIntake();
     void createRemotePrint();
     void createOrderSheets();
