@@ -1,12 +1,11 @@
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
-#include "models/themebuilder/ThemeBuilderTexts.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "services/catalog/CatalogService.h"
-#include "services/themes/ThemeError.h"
 #include "services/themes/ThemeNames.h"
 #include "services/themes/ThemeService.h"
 
