@@ -31,6 +31,9 @@ std::string sanitizeThemeName(std::string_view text);
 
 // "<base>-2", "<base>-3", ...: the first that no indexed theme has. Never the base itself.
 std::string freeThemeName(const std::string& base, const ThemeIndex& index);
+std::string freeThemeName(const std::string& base, const std::vector<ThemeEntry>& themes);
+// The base itself when no theme in `themes` has it, else freeThemeName. Exact comparison.
+std::string uniqueFolderName(const std::string& base, const std::vector<ThemeEntry>& themes);
 
 // Whether `fileName` is a stored copy of the asset `baseName`: its lower-cased extension is
 // one of `extensions` and its stem is the base, or the base, "_" and numerals only.

@@ -130,7 +130,8 @@ public:
     Theme removeCarouselImage(const std::string& fileName, const std::string& themeName);
     Theme setPackageGraphic(const std::filesystem::path& source, const std::string& plu, const std::string& themeName);
     Theme removePackageGraphic(const std::string& plu, const std::string& themeName);
-    // The file of that name in the theme folder when it exists; none for a name with "/" or "..".
+    // The file of that name in the theme folder when it exists; none for a name that is not one
+    // plain file name or whose link leads out of the folder.
     std::optional<std::filesystem::path> assetURL(const std::string& fileName, const std::string& themeName) const;
     // Deletes the theme folder's files of `prefix` (isAssetVariant) for `types`; never fails.
     void deleteAssetFile(const std::string& prefix, const std::set<std::string>& types, const std::string& themeName);

@@ -73,6 +73,20 @@ TEST(ThemeNameRuleTest, FreeNamesSkipThoseTheIndexHas) {
     EXPECT_EQ(freeThemeName("Other", index), "Other-2");
 }
 
+TEST(ThemeNameRuleTest, AUniqueFolderNameIsTheBaseWhenFreeElseTheFirstFreeNumber) {
+    const auto now = Clock::TimePoint();
+    const auto entries = [&](std::vector<std::string> names) {
+        std::vector<ThemeEntry> themes;
+        for (auto& name : names) themes.push_back({name, name, now, now});
+        return themes;
+    };
+    EXPECT_EQ(uniqueFolderName("NewTheme", {}), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"NewTheme", "NewTheme-2"})), "NewTheme-3");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"NewTheme-2"})), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"newtheme"})), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("Spring-Copy", entries({"Spring-Copy", "Spring-Copy-3"})), "Spring-Copy-2");
+}
+
 TEST(ThemeNameRuleTest, RecognisesStoredCopiesOfAnAsset) {
     const std::set<std::string> png{"png"};
     const std::vector<std::pair<std::string, bool>> cases{
