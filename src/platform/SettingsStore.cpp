@@ -114,4 +114,24 @@ std::optional<std::string> SettingsStore::update(
     return commit(std::move(candidate));
 }
 
+std::optional<std::string> SettingsStore::updateMany(const std::vector<std::string>& keys,
+                                                     const std::function<void(Values&)>& change) {
+    std::lock_guard writing(writeMutex_);
+    auto candidate = snapshot();
+    Values values;
+    for (const auto& key : keys) {
+        if (auto it = candidate.find(key); it != candidate.end()) values.emplace(key, *it);
+    }
+    change(values);
+    for (const auto& key : keys) {
+        const auto it = values.find(key);
+        if (it == values.end() || it->second.is_null()) {
+            candidate.erase(key);
+        } else {
+            candidate[key] = std::move(it->second);
+        }
+    }
+    return commit(std::move(candidate));
+}
+
 }  // namespace mevo

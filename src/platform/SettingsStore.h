@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,13 @@ public:
     std::optional<std::string> update(
         const std::string& key,
         const std::function<std::optional<nlohmann::json>(std::optional<nlohmann::json>)>& change);
+
+    // Atomic read-modify-write of several keys in one file write (the revision moves by one):
+    // `change` gets the current values of `keys` (a key not stored is not in the map) and
+    // leaves the new ones there; a key it erases or sets to null is removed. Keys not named
+    // keep their values, whoever wrote them meanwhile.
+    using Values = std::map<std::string, nlohmann::json>;
+    std::optional<std::string> updateMany(const std::vector<std::string>& keys, const std::function<void(Values&)>& change);
 
     const std::filesystem::path& file() const { return file_; }
 

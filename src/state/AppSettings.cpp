@@ -21,8 +21,8 @@ AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths, s
       secrets_(secrets ? std::move(secrets) : SecretStore::inFile(SecretStore::fileFor(paths_))) {}
 
 std::shared_ptr<AppSettings> AppSettings::open(const AppPaths& paths, std::shared_ptr<const Clock> clock,
-                                               std::shared_ptr<SecretStore> secrets) {
-    auto opened = SettingsStore::open(paths.settingsFile());
+                                               std::shared_ptr<SecretStore> secrets, SettingsStore::FileWriter writer) {
+    auto opened = SettingsStore::open(paths.settingsFile(), std::move(writer));
     if (opened.problem) logError(*opened.problem);
     return std::make_shared<AppSettings>(std::move(opened.store), paths, std::move(clock), std::move(secrets));
 }
@@ -41,15 +41,25 @@ std::int64_t AppSettings::integerTyped(const std::string& key, std::int64_t fall
 std::vector<std::string> AppSettings::commaList(const std::string& key) const { return rules::commaList(store_->get(key)); }
 std::optional<nlohmann::json> AppSettings::jsonText(const std::string& key) const { return rules::jsonText(store_->get(key)); }
 
-std::optional<std::string> AppSettings::setJsonText(const std::string& key, const nlohmann::json& record) {
+std::optional<std::string> AppSettings::jsonTextForm(const std::string& key, const nlohmann::json& record,
+                                                     std::string& text) {
     // The JSON writer would turn NaN into null and the record would no longer decode.
     try {
         wire::requireFinite(record);
     } catch (const wire::EncodeError& error) {
-        logError("SETTINGS did not store " + key, error);
         return key + " was not saved: " + error.what();
     }
-    auto failure = store_->set(key, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return std::nullopt;
+}
+
+std::optional<std::string> AppSettings::setJsonText(const std::string& key, const nlohmann::json& record) {
+    std::string text;
+    if (auto refused = jsonTextForm(key, record, text)) {
+        logError("SETTINGS did not store " + key, *refused);
+        return refused;
+    }
+    auto failure = store_->set(key, std::move(text));
     if (failure) logError("SETTINGS could not store " + key, *failure);
     return failure;
 }
@@ -94,7 +104,7 @@ std::int64_t AppSettings::previewMaxWidth() const { return read(catalogue::previ
 ImageSearchScope AppSettings::imageSearchScope() const { return read(catalogue::imageSearchScope); }
 
 std::optional<std::string> AppSettings::setImageSearchScope(ImageSearchScope scope) {
-    return store_->set(catalogue::imageSearchScope.key, toString(scope));
+    return writeOne(Batch().setImageSearchScope(scope));
 }
 
 bool AppSettings::autoStartOnLaunch() const { return read(catalogue::autoStartOnLaunch); }

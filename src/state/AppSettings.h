@@ -54,14 +54,18 @@ public:
 // success.
 class AppSettings {
 public:
+    // Several keys in one atomic write (state/SettingsBatch.h).
+    class Batch;
     // Without `secrets`, the owner-only secrets file beside the settings file is used (the
     // program passes the store it chose for this process).
     AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths,
                 std::shared_ptr<const Clock> clock = systemClock(), std::shared_ptr<SecretStore> secrets = nullptr);
 
     // Opens the settings file of `paths`, setting an unreadable one aside (logged).
+    // `writer`, when given, writes the file in place of the atomic write (tests make it fail).
     static std::shared_ptr<AppSettings> open(const AppPaths& paths, std::shared_ptr<const Clock> clock = systemClock(),
-                                             std::shared_ptr<SecretStore> secrets = nullptr);
+                                             std::shared_ptr<SecretStore> secrets = nullptr,
+                                             SettingsStore::FileWriter writer = {});
 
     SettingsStore& store() const { return *store_; }
     // Changes with every write to the settings (see SettingsStore::revision).
@@ -79,6 +83,11 @@ public:
     std::int64_t integerTyped(const std::string& key, std::int64_t fallback) const;
     std::vector<std::string> commaList(const std::string& key) const;
     std::optional<nlohmann::json> jsonText(const std::string& key) const;
+
+    // Commits `batch` in one file write; the revision moves by one. Returns the error text
+    // (the batch refused, or the file not written) and then stores none of its keys. Logs
+    // nothing: the caller names what was being saved.
+    std::optional<std::string> write(const Batch& batch);
 
     std::optional<std::string> set(const std::string& key, nlohmann::json value) { return store_->set(key, std::move(value)); }
     std::optional<std::string> remove(const std::string& key) { return store_->remove(key); }
@@ -271,6 +280,14 @@ public:
     static constexpr std::chrono::seconds kSeenKioskFlushInterval{30};
 
 private:
+    // A one-key setter: write() with its failure logged.
+    std::optional<std::string> writeOne(const Batch& batch);
+    // The JSON-text form of a record: compact text, or why it cannot be stored.
+    static std::optional<std::string> jsonTextForm(const std::string& key, const nlohmann::json& record, std::string& text);
+    // The stored fleet dictionary, salvaged, with `changes` applied (FleetSettings.cpp).
+    static nlohmann::json changedFleet(const std::optional<nlohmann::json>& stored,
+                                       const std::vector<std::function<void(KioskSettings&)>>& changes);
+
     // One reader per kind of the settings catalogue.
     std::string read(const setting_kind::Text& setting) const;
     std::string read(const setting_kind::NonEmptyText& setting) const;
@@ -307,3 +324,5 @@ private:
 };
 
 }  // namespace mevo
+
+#include "state/SettingsBatch.h"

@@ -12,7 +12,7 @@ std::string AppSettings::folderSyncDestPath() const { return read(catalogue::fol
 FolderSyncMode AppSettings::folderSyncMode() const { return read(catalogue::folderSyncMode); }
 
 std::optional<std::string> AppSettings::setFolderSyncMode(FolderSyncMode mode) {
-    return store_->set(catalogue::folderSyncMode.key, toString(mode));
+    return writeOne(Batch().setFolderSyncMode(mode));
 }
 
 std::string AppSettings::folderSyncExtensionsText() const { return read(catalogue::folderSyncExtensions); }

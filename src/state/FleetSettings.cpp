@@ -84,18 +84,23 @@ bool AppSettings::kioskSettingsLocked() const {
     return it != fleet.end() && it->second == "true";
 }
 
-std::optional<std::string> AppSettings::setKioskSettingsLocked(bool locked) {
+AppSettings::Batch& AppSettings::Batch::setKioskSettingsLocked(bool locked) {
     return updateFleetSettings([locked](KioskSettings& fleet) { fleet[kLockKey] = locked ? "true" : "false"; });
 }
 
+std::optional<std::string> AppSettings::setKioskSettingsLocked(bool locked) {
+    return writeOne(Batch().setKioskSettingsLocked(locked));
+}
+
+nlohmann::json AppSettings::changedFleet(const std::optional<nlohmann::json>& stored,
+                                         const std::vector<std::function<void(KioskSettings&)>>& changes) {
+    auto fleet = salvagedDictionary(stored, kFleetKey);
+    for (const auto& change : changes) change(fleet);
+    return toJson(fleet);
+}
+
 std::optional<std::string> AppSettings::updateFleetSettings(const std::function<void(KioskSettings&)>& change) {
-    auto failure = store_->update(kFleetKey, [&](std::optional<nlohmann::json> current) {
-        auto fleet = salvagedDictionary(current, kFleetKey);
-        change(fleet);
-        return std::optional<nlohmann::json>(toJson(fleet));
-    });
-    if (failure) logError("SETTINGS could not store fleetSettings", *failure);
-    return failure;
+    return writeOne(Batch().updateFleetSettings(change));
 }
 
 std::optional<std::string> AppSettings::updatePerKioskSettings(const std::string& kioskId,

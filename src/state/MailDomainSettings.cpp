@@ -46,14 +46,21 @@ nlohmann::json countsJson(const std::map<std::string, std::int64_t>& counts) {
 
 }  // namespace
 
+AppSettings::Batch& AppSettings::Batch::setDomainStaticOrder(const std::vector<std::string>& domains) {
+    return putJsonText(kStaticOrderKey, domains);
+}
+AppSettings::Batch& AppSettings::Batch::setDomainCustomDomains(const std::vector<std::string>& domains) {
+    return putJsonText(kCustomDomainsKey, domains);
+}
+
 std::vector<std::string> AppSettings::domainStaticOrder() const { return textList(jsonText(kStaticOrderKey)); }
 std::optional<std::string> AppSettings::setDomainStaticOrder(const std::vector<std::string>& domains) {
-    return setJsonText(kStaticOrderKey, domains);
+    return writeOne(Batch().setDomainStaticOrder(domains));
 }
 
 std::vector<std::string> AppSettings::domainCustomDomains() const { return textList(jsonText(kCustomDomainsKey)); }
 std::optional<std::string> AppSettings::setDomainCustomDomains(const std::vector<std::string>& domains) {
-    return setJsonText(kCustomDomainsKey, domains);
+    return writeOne(Batch().setDomainCustomDomains(domains));
 }
 
 std::map<std::string, std::int64_t> AppSettings::domainHitCounts() const { return hitCounts(store_->get(kHitCountsKey)); }

@@ -17,35 +17,21 @@ Record storedRecord(const AppSettings& settings, const setting_kind::JsonRecord<
     }
 }
 
-template <typename Record>
-std::optional<std::string> storeRecord(AppSettings& settings, const setting_kind::JsonRecord<Record>& setting,
-                                       const Record& record) {
-    const std::string key(setting.key);
-    nlohmann::json encoded;
-    try {
-        encoded = record.toJson();
-    } catch (const wire::EncodeError& error) {
-        logError("SETTINGS did not store " + key, error);
-        return key + " was not saved: " + error.what();
-    }
-    return settings.setJsonText(key, encoded);
-}
-
 }  // namespace
 
 TaxConfig AppSettings::taxConfig() const { return storedRecord(*this, settings_catalogue::taxConfig); }
 std::optional<std::string> AppSettings::setTaxConfig(const TaxConfig& config) {
-    return storeRecord(*this, settings_catalogue::taxConfig, config);
+    return writeOne(Batch().setTaxConfig(config));
 }
 
 DiscountConfig AppSettings::discountConfig() const { return storedRecord(*this, settings_catalogue::discountConfig); }
 std::optional<std::string> AppSettings::setDiscountConfig(const DiscountConfig& config) {
-    return storeRecord(*this, settings_catalogue::discountConfig, config);
+    return writeOne(Batch().setDiscountConfig(config));
 }
 
 BundleConfig AppSettings::bundleConfig() const { return storedRecord(*this, settings_catalogue::bundleConfig); }
 std::optional<std::string> AppSettings::setBundleConfig(const BundleConfig& config) {
-    return storeRecord(*this, settings_catalogue::bundleConfig, config);
+    return writeOne(Batch().setBundleConfig(config));
 }
 
 }  // namespace mevo

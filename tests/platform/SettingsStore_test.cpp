@@ -67,6 +67,26 @@ TEST(SettingsStoreTest, FailedWriteIsReportedAndNotApplied) {
     EXPECT_EQ(store->get("a").value(), 1);
 }
 
+TEST(SettingsStoreTest, UpdateManyChangesTheNamedKeysInOneWrite) {
+    testing::TempHome home;
+    const auto file = home.path() / "settings.json";
+    auto store = SettingsStore::open(file).store;
+    ASSERT_FALSE(store->setMany({{"a", 1}, {"b", 2}, {"c", 3}, {"other", "kept"}}));
+    const auto before = store->revision();
+    ASSERT_FALSE(store->updateMany({"a", "b", "c", "d"}, [](SettingsStore::Values& values) {
+        EXPECT_EQ(values.size(), 3u);  // "d" is not stored
+        values["a"] = values["a"].get<int>() + 10;
+        values.erase("b");
+        values["c"] = nullptr;
+        values["d"] = "new";
+        values["unnamed"] = "ignored";
+    }));
+    EXPECT_EQ(store->revision(), before + 1);
+    const json expected = {{"a", 11}, {"d", "new"}, {"other", "kept"}};
+    EXPECT_EQ(store->snapshot(), expected);
+    EXPECT_EQ(SettingsStore::open(file).store->snapshot(), expected);
+}
+
 TEST(SettingsStoreTest, ReaderRacingWriterAlwaysParsesTheFile) {
     testing::TempHome home;
     const auto file = home.path() / "settings.json";

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "state/DisplayProvider.h"
+#include "ui/common/ScreenNames.h"
 
 namespace mevo {
 
@@ -12,7 +13,7 @@ std::vector<DisplayInfo> currentDisplays() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QSize size = screen->geometry().size();
-        out.push_back(DisplayInfo{screen->name().toStdString(), size.width(), size.height(), screen == primary});
+        out.push_back(DisplayInfo{displayName(screen).toStdString(), size.width(), size.height(), screen == primary});
     }
     return out;
 }

@@ -12,8 +12,9 @@ namespace mevo {
 
 class DisplayProvider;
 
-// The Qt screens as GET /displays lists them, in Qt's order: the name (QScreen::name(), the
-// name the preferredScreenName setting uses), the geometry's size and isMain for the primary.
+// The Qt screens as GET /displays lists them, in Qt's order: the name (displayName, the name
+// the preferredScreenName setting and the window positioner use), the geometry's size and
+// isMain for the primary.
 std::vector<DisplayInfo> currentDisplays();
 
 // Keeps `provider` in step with the Qt screens, on the UI thread: refreshed at once and

@@ -1,0 +1,93 @@
+#include <algorithm>
+
+#include "models/WireRecord.h"
+#include "platform/Log.h"
+#include "state/AppSettings.h"
+
+namespace mevo {
+
+namespace catalogue = settings_catalogue;
+
+namespace {
+
+constexpr const char* kFleetKey = "fleetSettings";
+
+}  // namespace
+
+AppSettings::Batch& AppSettings::Batch::put(const char* key, nlohmann::json value) {
+    values_[key] = std::move(value);
+    return *this;
+}
+
+AppSettings::Batch& AppSettings::Batch::putJsonText(const char* key, const nlohmann::json& record) {
+    std::string text;
+    if (auto refused = jsonTextForm(key, record, text)) {
+        if (!refusal_) refusal_ = std::move(refused);
+        return *this;
+    }
+    return put(key, std::move(text));
+}
+
+template <typename Record>
+AppSettings::Batch& AppSettings::Batch::putRecord(const char* key, const Record& record) {
+    nlohmann::json encoded;
+    try {
+        encoded = record.toJson();
+    } catch (const wire::EncodeError& error) {
+        if (!refusal_) refusal_ = std::string(key) + " was not saved: " + error.what();
+        return *this;
+    }
+    return putJsonText(key, encoded);
+}
+
+AppSettings::Batch& AppSettings::Batch::setImageSearchScope(ImageSearchScope scope) {
+    return put(catalogue::imageSearchScope.key, toString(scope));
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncMode(FolderSyncMode mode) {
+    return put(catalogue::folderSyncMode.key, toString(mode));
+}
+AppSettings::Batch& AppSettings::Batch::setTaxConfig(const TaxConfig& config) {
+    return putRecord(catalogue::taxConfig.key, config);
+}
+AppSettings::Batch& AppSettings::Batch::setDiscountConfig(const DiscountConfig& config) {
+    return putRecord(catalogue::discountConfig.key, config);
+}
+AppSettings::Batch& AppSettings::Batch::setBundleConfig(const BundleConfig& config) {
+    return putRecord(catalogue::bundleConfig.key, config);
+}
+AppSettings::Batch& AppSettings::Batch::updateFleetSettings(std::function<void(KioskSettings&)> change) {
+    fleetChanges_.push_back(std::move(change));
+    return *this;
+}
+
+std::string AppSettings::Batch::keysText() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    if (!fleetChanges_.empty() && !values_.contains(kFleetKey)) keys.emplace_back(kFleetKey);
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (const auto& key : keys) text += (text.empty() ? "" : ", ") + key;
+    return text;
+}
+
+std::optional<std::string> AppSettings::write(const Batch& batch) {
+    if (batch.refusal_) return batch.refusal_;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : batch.values_) keys.push_back(key);
+    if (!batch.fleetChanges_.empty()) keys.emplace_back(kFleetKey);
+    return store_->updateMany(keys, [&](SettingsStore::Values& values) {
+        for (const auto& [key, value] : batch.values_) values[key] = value;
+        if (batch.fleetChanges_.empty()) return;
+        std::optional<nlohmann::json> stored;
+        if (const auto it = values.find(kFleetKey); it != values.end()) stored = it->second;
+        values[kFleetKey] = changedFleet(stored, batch.fleetChanges_);
+    });
+}
+
+std::optional<std::string> AppSettings::writeOne(const Batch& batch) {
+    auto failure = write(batch);
+    if (failure) logError("SETTINGS could not store " + batch.keysText(), *failure);
+    return failure;
+}
+
+}  // namespace mevo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "state/AppSettings.h"
+
+namespace mevo {
+
+// Several settings written in one atomic file write (AppSettings::write): a pane's Save, or
+// one control's change (a batch of one). It holds named setters only, each writing its key
+// in the same form as AppSettings' one-key setter of the same name. A setter whose value
+// cannot be stored (a number that is not finite) marks the whole batch refused: write()
+// then stores none of its keys and returns the reason.
+//
+// A new setter goes here and in AppSettings together; the one-key setter is then
+// `writeOne(Batch().setX(value))`.
+class AppSettings::Batch {
+public:
+    Batch& setImageSearchScope(ImageSearchScope scope);
+    Batch& setFolderSyncMode(FolderSyncMode mode);
+    Batch& setTaxConfig(const TaxConfig& config);
+    Batch& setDiscountConfig(const DiscountConfig& config);
+    Batch& setBundleConfig(const BundleConfig& config);
+    Batch& setDomainStaticOrder(const std::vector<std::string>& domains);
+    Batch& setDomainCustomDomains(const std::vector<std::string>& domains);
+    Batch& setKioskSettingsLocked(bool locked);
+    // Merged, not replaced: `change` edits the fleet dictionary as stored at the moment of
+    // the write (salvaged as updateFleetSettings does), so entries another writer stored
+    // after this batch was made survive. Changes run in the order given, inside the store's
+    // write, and must not use the settings themselves.
+    Batch& updateFleetSettings(std::function<void(KioskSettings&)> change);
+
+    bool empty() const { return values_.empty() && fleetChanges_.empty(); }
+    // The keys the batch writes, sorted ("taxConfig, fleetSettings"): for log lines, which
+    // never carry values.
+    std::string keysText() const;
+
+private:
+    friend class AppSettings;
+
+    Batch& put(const char* key, nlohmann::json value);  // null removes the key
+    Batch& putJsonText(const char* key, const nlohmann::json& record);
+    template <typename Record>
+    Batch& putRecord(const char* key, const Record& record);
+
+    std::map<std::string, nlohmann::json> values_;
+    std::vector<std::function<void(KioskSettings&)>> fleetChanges_;
+    std::optional<std::string> refusal_;
+};
+
+}  // namespace mevo
