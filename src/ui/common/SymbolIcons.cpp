@@ -25,6 +25,15 @@ constexpr std::array kSymbols = {
     SymbolEntry{"wifi", "network-wireless"},
     SymbolEntry{"gearshape.2", "preferences-system"},
     SymbolEntry{"printer.dotmatrix", "printer-network"},
+    SymbolEntry{"eye.slash", "view-hidden"},
+    SymbolEntry{"camera.fill", "camera-photo"},
+    SymbolEntry{"house", "go-home"},
+    SymbolEntry{"cart", "cart"},
+    SymbolEntry{"photo", "image-x-generic"},
+    SymbolEntry{"checkmark.circle.fill", "emblem-default"},
+    SymbolEntry{"hourglass", "appointment-soon"},
+    SymbolEntry{"gearshape.fill", "preferences-system"},
+    SymbolEntry{"arrow.down.doc.fill", "document-save"},
 };
 
 }  // namespace
