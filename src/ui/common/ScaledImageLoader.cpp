@@ -10,6 +10,12 @@
 
 namespace mevo {
 
+namespace {
+
+constexpr std::size_t kMaxEntries = 96;
+
+}  // namespace
+
 ScaledImageLoader::ScaledImageLoader(BackgroundTask& tasks, QObject* parent) : QObject(parent), tasks_(tasks) {}
 
 ScaledImageLoader::Result ScaledImageLoader::image(const QString& path, QSize target, ImageFit fit) {
@@ -17,9 +23,11 @@ ScaledImageLoader::Result ScaledImageLoader::image(const QString& path, QSize ta
     const Key key{path, target.width(), target.height(), fit};
     auto found = entries_.find(key);
     if (found == entries_.end()) {
+        evict();
         found = entries_.emplace(key, Entry{}).first;
         load(key, found->second);
     }
+    found->second.lastUse = ++useClock_;
     return {found->second.state, found->second.image};
 }
 
@@ -33,6 +41,17 @@ void ScaledImageLoader::recheck(const QString& path, QSize target, ImageFit fit)
     }
     if (found->second.state == State::pending) return;  // a load is already under way
     load(key, found->second);
+}
+
+void ScaledImageLoader::evict() {
+    while (entries_.size() >= kMaxEntries) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->second.state != State::pending && (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == entries_.end()) return;
+        entries_.erase(oldest);
+    }
 }
 
 void ScaledImageLoader::load(const Key& key, Entry& entry) {

@@ -68,6 +68,7 @@ private:
         std::optional<FileStamp> stamp;
         QImage image;
         std::uint64_t ticket = 0;
+        std::uint64_t lastUse = 0;
     };
     struct Loaded {
         std::optional<FileStamp> stamp;
@@ -76,11 +77,15 @@ private:
     };
 
     void load(const Key& key, Entry& entry);
+    // Sizes a resized view no longer asks for would pile up: the least recently used
+    // finished entries go past a fixed count.
+    void evict();
     static std::optional<FileStamp> stampOf(const QString& path);
 
     BackgroundTask& tasks_;
     std::map<Key, Entry> entries_;
     std::uint64_t nextTicket_ = 0;
+    std::uint64_t useClock_ = 0;
     int pending_ = 0;
 };
 
