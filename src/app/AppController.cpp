@@ -140,7 +140,8 @@ void AppController::createFolderServices(const WorkFolders& folders) {
     createImageService();
     createJobService(folders.base);
     createThemeService(folders.kiosk, folders.base);
-    services_.mediaLibrary = std::make_shared<MediaLibraryService>(folders.kiosk, clock_);
+    services_.mediaLibrary =
+        std::make_shared<MediaLibraryService>(folders.kiosk, clock_, MediaLibraryService::FolderListing(), themeStorage());
     createJobIntake();
     createRemotePrint();
     createOrderSheets();
@@ -172,7 +173,14 @@ void AppController::createJobService(const std::filesystem::path& baseFolder) {
 
 void AppController::createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder) {
     auto hook = activeThemeSettingHook(services_.settings, [catalog = services_.catalog] { catalog->invalidateCache(); });
-    services_.themes = std::make_shared<ThemeService>(kioskFolder, baseFolder / "Graphics", std::move(hook), clock_);
+    services_.themes =
+        std::make_shared<ThemeService>(kioskFolder, baseFolder / "Graphics", std::move(hook), clock_, themeStorage());
+}
+
+ThemeStorage AppController::themeStorage() const {
+    return ThemeStorage([settings = services_.settings] {
+        return ThemeStorage::Limits{settings->themeStoreFreeSpaceFloorBytes(), settings->themeFolderMaxBytes()};
+    });
 }
 
 void AppController::createJobIntake() {
@@ -262,6 +270,9 @@ void AppController::shutdown() {
     }
     for (auto& retired : retiredServers_) retired.thread.join();
     retiredServers_.clear();
+    // No request is left to submit a batch: the ones still queued are committed, then the
+    // event writer ends, before the log's last flush.
+    if (services_.database) services_.database->stopEventWrites();
     if (inhibitor_) inhibitor_->release();
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();

@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "server/ServiceSet.h"
+#include "services/themes/ThemeStorage.h"
 
 namespace mevo {
 
@@ -143,6 +144,8 @@ private:
     void createImageService();
     void createJobService(const std::filesystem::path& baseFolder);
     void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
+    // The room rules of theme artwork, read from the settings at every write.
+    ThemeStorage themeStorage() const;
     void createJobIntake();
     void createRemotePrint();
     void createOrderSheets();

@@ -191,6 +191,10 @@ bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSe
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
 std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
+std::int64_t AppSettings::themeStoreFreeSpaceFloorBytes() const {
+    return read(catalogue::themeStoreFreeSpaceFloorBytes);
+}
+std::int64_t AppSettings::themeFolderMaxBytes() const { return read(catalogue::themeFolderMaxBytes); }
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
 std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }

@@ -168,6 +168,8 @@ public:
     bool remotePrintEnabled() const;  // false when absent
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
+    std::int64_t themeFolderMaxBytes() const;            // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer

@@ -142,6 +142,11 @@ inline constexpr kind::Text registrationSupportCodePrefix{"registrationSupportCo
 inline constexpr kind::CommaList addonPlus{"addonPlus"};
 inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 
+// Room theme artwork may take (bytes). Below 1: the free space left on the volume is at
+// least 1 GiB or 5% of it, whichever is smaller; one theme folder holds at most 2 GiB.
+inline constexpr kind::Integer themeStoreFreeSpaceFloorBytes{"themeStoreFreeSpaceFloorBytes", 0};
+inline constexpr kind::Integer themeFolderMaxBytes{"themeFolderMaxBytes", 0};
+
 // Printing and remote prints
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};

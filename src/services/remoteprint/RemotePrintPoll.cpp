@@ -13,6 +13,7 @@ namespace mevo {
 namespace {
 
 constexpr std::int64_t kOneDay = 24 * 60 * 60;
+constexpr const char* kOutsideImagesFolder = "Image path outside the images folder";
 
 void setStatus(AppState& state, RemotePrintStatus status, std::optional<std::string> error = std::nullopt) {
     state.setRemotePrintStatus(status);
@@ -128,14 +129,25 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     log_.info(line);
     postState([](AppState& state) { setStatus(state, RemotePrintStatus::downloading); });
 
+    RemoteOrderOutcome outcome;
     try {
-        processJob(job, cancel);
+        outcome = processJob(job, cancel);
     } catch (const std::exception& error) {
         // An order cut short by stop() did not fail at the pickup service's end.
         if (job.hasNonPickupRoute() && !(cancel && cancel->cancelled())) {
             reportJobError(job.orderId, code, log_.storedError(error.what()));
         }
         failPoll(error.what(), true);
+        return false;
+    }
+    // Items that name a path outside the images folder are the service's to see and fix;
+    // the order is confirmed for the others, and not at all when none is left.
+    for (const auto& printId : outcome.outsidePrintIds) {
+        log_.error("REMOTE PRINT: job " + job.orderId + " item " + printId + ": " + kOutsideImagesFolder);
+        reportJobError(job.orderId, code, log_.storedError(std::string(kOutsideImagesFolder) + ": " + printId));
+    }
+    if (outcome.newItems > 0 && outcome.outsidePrintIds.size() == outcome.newItems) {
+        failPoll(kOutsideImagesFolder, true);
         return false;
     }
     postState([](AppState& state) { setStatus(state, RemotePrintStatus::processing); });
@@ -146,13 +158,17 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
         failPoll(error.what(), true);
         return false;
     }
-    postState([](AppState& state) {
+    postState([refused = !outcome.outsidePrintIds.empty()](AppState& state) {
         state.setRemotePrintJobsProcessed(state.remotePrintJobsProcessed() + 1);
         if (auto last = state.remotePrintLastJob()) {
             last->outcome = RemotePrintJobSummary::Outcome::printed();
             state.setRemotePrintLastJob(std::move(last));
         }
-        setStatus(state, RemotePrintStatus::idle);
+        if (refused) {
+            setStatus(state, RemotePrintStatus::error, kOutsideImagesFolder);
+        } else {
+            setStatus(state, RemotePrintStatus::idle);
+        }
     });
     if (settings_->orderSheetEnabled() && settings_->orderSheetAutoPrint()) {
         if (const auto sheets = orderSheets()) sheets->scheduleOrderSheet(job.orderId);

@@ -71,6 +71,14 @@ struct RemoteReprintResult {
     bool operator==(const RemoteReprintResult&) const = default;
 };
 
+// What processing an order did beyond writing its jobs.
+struct RemoteOrderOutcome {
+    // Items whose image path, code or file name leads outside the images folder: written as
+    // jobs without an image, never confirmed, reported to the service.
+    std::vector<std::string> outsidePrintIds;
+    std::size_t newItems = 0;  // items not processed before, the refused ones included
+};
+
 // The venue side of the online pickup service: web orders are asked for, read, confirmed,
 // reported as failed, re-queued and fetched here. Protocol calls keep no state, block and run
 // on the caller's thread (never the main loop); several may be in flight at once over the
@@ -116,8 +124,10 @@ public:
 
     // Builds one job folder per new item of the order in a hidden staging folder inside the
     // fulfilment folder, then moves each in whole and records it. Throws the first failure;
-    // nothing half-built is left in the fulfilment folder.
-    void processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel = nullptr);
+    // nothing half-built is left in the fulfilment folder. An item naming a path outside the
+    // images folder gets a job without image (and without code, when that is the path) and
+    // nothing of it is fetched or read.
+    RemoteOrderOutcome processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel = nullptr);
     // The items, in order, whose print id is not in `printIds`; each survivor's id joins the
     // set, so of items sharing an id only the first survives.
     static std::vector<RemotePrintItem> unprocessedItems(const std::vector<RemotePrintItem>& items,

@@ -61,6 +61,9 @@ std::string ThemeService::copyAssetLocked(const fs::path& source, const std::str
     // A name taken in the same millisecond is one of the earlier files the store is about to
     // delete anyway: it is renamed over in one step, never deleted first.
     const auto placement = replacesEarlier ? Placement::replaceExisting : Placement::keepExisting;
+    std::error_code sizeError;
+    const auto incoming = fs::file_size(source, sizeError);
+    storage_.requireRoom(themeFolder(themeName), sizeError ? 0 : incoming);
     if (auto error = copyFileIntoPlace(source, themeFolder(themeName) / name, placement)) {
         throw ThemeError::writeFailed(copyMessage + error.message());
     }

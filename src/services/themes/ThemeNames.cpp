@@ -93,6 +93,12 @@ bool isPlainFileName(std::string_view fileName) {
            fileName.find('\0') == std::string_view::npos;
 }
 
+bool isStoreFileName(std::string_view fileName) {
+    if (fileName.starts_with('.')) return true;
+    const std::string lower = unicode::toLower(fileName);
+    return lower == "theme.json" || lower == "themeindex.json" || lower == "bundle.json";
+}
+
 std::string lowerExtension(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     const auto dot = name.rfind('.');

@@ -41,6 +41,9 @@ bool isAssetVariant(std::string_view fileName, std::string_view baseName, const 
 bool isPlainFileName(std::string_view fileName);
 // Whether a record's file name may be resolved in the theme folder at all: no "/" or "..".
 bool isResolvableName(std::string_view fileName);
+// The store's own files ("theme.json", "ThemeIndex.json", "bundle.json", in any case) and
+// hidden names (a leading "."): never a kiosk's asset.
+bool isStoreFileName(std::string_view fileName);
 
 // The text after the file name's last ".", lower-cased; empty when there is none.
 std::string lowerExtension(const std::filesystem::path& file);

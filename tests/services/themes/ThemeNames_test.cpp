@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "services/themes/ThemeError.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "services/themes/ThemeNames.h"
@@ -44,7 +45,7 @@ TEST(ThemeNameRuleTest, AcceptsAndRefusesAsKiosksExpect) {
         } catch (const ThemeError& error) {
             EXPECT_EQ(error.kind(), ThemeError::Kind::invalidName);
             EXPECT_EQ(std::string(error.what()),
-                      "Invalid theme name '" + name + "'. Use letters, digits, hyphen, or underscore only.");
+                      "Invalid theme name '" + Logger::escapeLine(name) + "'. Use letters, digits, hyphen, or underscore only.");
         }
     }
 }
