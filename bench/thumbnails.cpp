@@ -14,6 +14,7 @@
 
 #include <vips/vips8>
 
+#include "BenchSize.h"
 #include "platform/Log.h"
 #include "platform/Vips.h"
 #include "services/images/ImageIdentity.h"
@@ -23,7 +24,10 @@ namespace {
 
 using namespace mevo;
 namespace fs = std::filesystem;
-constexpr int kImages = 12;
+const int kImages = mevo::bench::sized(12, 1);
+// Camera-sized photos; a smoke run takes small ones.
+const int kWidth = mevo::bench::sized(6000, 600);
+const int kHeight = mevo::bench::sized(4000, 400);
 
 struct Fixture {
     fs::path root;
@@ -44,8 +48,8 @@ Fixture& fixture() {
         startVips();
         // Camera-like content: noise over a gradient, so the encoder has real work.
         for (int i = 0; i < kImages; ++i) {
-            const auto noise = vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 20.0 + i));
-            const auto ramp = vips::VImage::xyz(6000, 4000)[0] / 50;
+            const auto noise = vips::VImage::gaussnoise(kWidth, kHeight, vips::VImage::option()->set("sigma", 20.0 + i));
+            const auto ramp = vips::VImage::xyz(kWidth, kHeight)[0] / 50;
             auto picture = vips::VImage::bandjoin({noise + ramp, noise + 80, ramp + 40}).cast(VIPS_FORMAT_UCHAR);
             picture = picture.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
             const auto name = "CAM_" + std::to_string(1000 + i) + ".jpg";

@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../BenchSize.h"
 #include "../LoopbackExchange.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
@@ -50,14 +51,14 @@ using bench::sendAll;
 namespace fs = std::filesystem;
 using SteadyTime = std::chrono::steady_clock;
 
-constexpr int kIdleSockets = 10'000;
+const int kIdleSockets = mevo::bench::sized(10'000, 50);
 constexpr int kIdleAddresses = 40;
 constexpr int kStalledReaders = 4;
-constexpr std::size_t kBigFileBytes = 48u * 1024 * 1024;
-constexpr std::size_t kNestedBodyBytes = 16u * 1024 * 1024;
+const std::size_t kBigFileBytes = mevo::bench::sized<std::size_t>(48u * 1024 * 1024, 1024 * 1024);
+const std::size_t kNestedBodyBytes = mevo::bench::sized<std::size_t>(16u * 1024 * 1024, 64 * 1024);
 constexpr int kFloodAddresses = 17;
-constexpr int kFloodPerAddress = 250;
-constexpr int kFloodWaves = 4;
+const int kFloodPerAddress = mevo::bench::sized(250, 5);
+const int kFloodWaves = mevo::bench::sized(4, 1);
 
 long statusKiB(const char* field) {
     std::ifstream status("/proc/self/status");

@@ -169,6 +169,8 @@ private:
     void startRemotePrint();
     void listenerFailed();
     void retireServer();
+    // Drops `object` on a thread of its own.
+    void retire(std::shared_ptr<void> object);
 
     // Watcher, diagnostics, heartbeat.
     void startHeartbeat();
@@ -203,13 +205,14 @@ private:
     struct DiagnosticsRelay;
     std::shared_ptr<DiagnosticsRelay> diagnosticsRelay_;
     ImageIndexBuilds indexBuilds_;
-    // Stopped servers, destroyed off the main loop: destroying one waits for its running
-    // handlers, which may be waiting on the main loop.
-    struct RetiredServer {
+    // Stopped servers and replaced services, let go of off the main loop: destroying a server
+    // waits for its running handlers (which may be waiting on the main loop), destroying a
+    // service for its last step on an outside service. Joined at shutdown.
+    struct Retiree {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    std::vector<RetiredServer> retiredServers_;
+    std::vector<Retiree> retirees_;
 
     asio::steady_timer listenerRestart_;
     asio::steady_timer contactLoop_;

@@ -215,8 +215,9 @@ public:
     bool setRemotePrintCode(const std::string& value, const std::string& settingsKey, const std::string& account);
     // Moves a valid code found in the settings to the secret store; an invalid one stays.
     bool migrateRemotePrintCode(const std::string& settingsKey, const std::string& account);
-    // Moves a token from the settings into the secret store under the same name. A value
-    // already in the secret store wins; the settings key goes either way (empty or not).
+    // Moves a token from the settings into the secret store under the same name, replacing
+    // a different stored value ("SECRETS <account> replaced from settings.json"). The key
+    // leaves the settings once stored (an empty one at once); a refused one stays there.
     bool migrateToKeychain(const std::string& key);
     // Till keys live under "tillEntitlementsKey." + the till id in lower case; an empty key
     // deletes the item, an empty till id does nothing.
@@ -224,6 +225,8 @@ public:
     // At launch, before the server: serverAuthToken, vendrelToken, the gallery key password,
     // then the station code.
     void migrateSecretsAtLaunch();
+    // Puts a value found in the settings into the secret store (see migrateToKeychain).
+    bool storeSecretFromSettings(const std::string& account, const std::string& value);
 
     static constexpr const char* kRemotePrintLocationCodeKey = "remotePrintLocationCode";
 

@@ -4,6 +4,7 @@
 #include "models/RemotePrintJobSummary.h"
 #include "platform/MainLoop.h"
 #include "platform/Unicode.h"
+#include "platform/http/CancelToken.h"
 #include "services/remoteprint/RemotePollLoop.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "state/AppSettings.h"
@@ -48,7 +49,27 @@ void RemotePrintService::runLoop(PollLoop& loop) {
     }
 }
 
-bool RemotePrintService::pollNow() { return poll(nullptr); }
+bool RemotePrintService::pollNow() {
+    auto token = std::make_shared<http::CancelToken>();
+    {
+        const std::lock_guard lock(mutex_);
+        pollNowTokens_.insert(token);
+    }
+    struct Withdraw {
+        RemotePrintService& service;
+        const std::shared_ptr<http::CancelToken>& token;
+        ~Withdraw() {
+            const std::lock_guard lock(service.mutex_);
+            service.pollNowTokens_.erase(token);
+        }
+    } withdraw{*this, token};
+    return poll(token);
+}
+
+void RemotePrintService::endCancelledPoll() const {
+    log_.info("REMOTE PRINT: poll cancelled");
+    postState([](AppState& state) { setStatus(state, RemotePrintStatus::idle); });
+}
 
 void RemotePrintService::postState(std::function<void(AppState&)> change) const {
     if (!appState_) return;
@@ -72,6 +93,8 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     // One poll at a time: two polls fetching the same unconfirmed order would both find its
     // items unrecorded and print each twice. A waiting poll then sees the first one's rows.
     const std::lock_guard serial(pollMutex_);
+    // Stopped while it waited its turn.
+    if (cancel && cancel->cancelled()) return false;
     const std::string configured = log_.configuredCode();
     if (configured.empty()) {
         log_.error("REMOTE PRINT: no location or station code configured");
@@ -85,7 +108,11 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     try {
         reply = requestNextJob(code, cancel);
     } catch (const std::exception& error) {
-        failPoll(error.what(), false);
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+        } else {
+            failPoll(error.what(), false);
+        }
         return false;
     }
     if (!reply) {
@@ -133,10 +160,12 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     try {
         outcome = processJob(job, cancel);
     } catch (const std::exception& error) {
-        // An order cut short by stop() did not fail at the pickup service's end.
-        if (job.hasNonPickupRoute() && !(cancel && cancel->cancelled())) {
-            reportJobError(job.orderId, code, log_.storedError(error.what()));
+        // An order cut short by stop() did not fail: the pickup service offers it again.
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+            return false;
         }
+        if (job.hasNonPickupRoute()) reportJobError(job.orderId, code, log_.storedError(error.what()));
         failPoll(error.what(), true);
         return false;
     }
@@ -153,9 +182,13 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     postState([](AppState& state) { setStatus(state, RemotePrintStatus::processing); });
 
     try {
-        confirmJob(job, code);
+        confirmJob(job, code, cancel);
     } catch (const std::exception& error) {
-        failPoll(error.what(), true);
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+        } else {
+            failPoll(error.what(), true);
+        }
         return false;
     }
     postState([refused = !outcome.outsidePrintIds.empty()](AppState& state) {

@@ -111,5 +111,16 @@ TEST(ThemeRoutesWithoutStoreTest, AnswerThatTheServiceIsMissing) {
     }
 }
 
+TEST_F(ThemeRoutesTest, AThemeFolderTheStoreCannotMakeAnswers400WithItsText) {
+    // Permissions cannot make the store fail for root: a file where a folder must go can.
+    const auto themes = server.context.themes->themeFolder("Spring").parent_path();
+    fs::create_directories(themes.parent_path());
+    writeFileAtomically(themes, "not a folder");
+    const auto reply = post("/themes/publish?name=Spring", kSpring);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_TRUE(bodyOf(reply).value("error", "").starts_with("Failed to write theme data: ")) << bodyOf(reply);
+}
+
 }  // namespace
 }  // namespace mevo
