@@ -60,6 +60,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"magnifyingglass", "edit-find"},
     SymbolEntry{"xmark.circle.fill", "edit-clear"},
     SymbolEntry{"tray", "mail-inbox"},
+    // The kiosk screen preview
+    SymbolEntry{"eye.slash", "view-hidden"},
+    SymbolEntry{"camera.fill", "camera-photo"},
+    SymbolEntry{"house", "go-home"},
+    SymbolEntry{"photo", "image-x-generic"},
+    SymbolEntry{"hourglass", "appointment-soon"},
+    SymbolEntry{"gearshape.fill", "preferences-system"},
+    SymbolEntry{"arrow.down.doc.fill", "document-save"},
 };
 
 }  // namespace
