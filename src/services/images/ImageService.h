@@ -20,6 +20,7 @@
 #include "services/images/ImageFolderWalk.h"
 #include "services/images/ImageIndex.h"
 #include "services/images/ImageSidecars.h"
+#include "services/images/SidecarFolderStamps.h"
 #include "state/AppSettings.h"
 
 namespace mevo {
@@ -241,6 +242,8 @@ private:
     std::map<std::string, std::string> heroOverrides_;  // lower code -> id
     std::unordered_map<std::string, SidecarCacheEntry> sidecarCache_;  // folder path -> flags
     std::unique_ptr<LocaleDateFormatter> dateFolderFormatter_;
+    // The search stamp's sidecar part; locks on its own.
+    SidecarFolderStamps sidecarStamps_;
 
     std::mutex guardsMutex_;
     std::map<std::string, std::weak_ptr<std::mutex>> cacheFileGuards_;  // cache file -> generation guard

@@ -90,7 +90,7 @@ std::string ImageService::searchStamp(std::string_view code, ImageSearchScope sc
                                                                : location.substr(0, slash == 0 ? 1 : slash));
             }
         }
-        for (const auto folder : folders) part(sidecarSignature(sidecarFiles(std::filesystem::path(folder))));
+        for (const auto folder : folders) part(sidecarStamps_.signature(std::filesystem::path(folder)));
     }
     return stamp;
 }

@@ -36,7 +36,7 @@ std::string lastComponent(std::string_view path) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder, bool* plainFiles) {
     // Listed with readdir itself: every search lists its folders, and the entries that are
     // no sidecar (nearly all of them) cost a name comparison and nothing more.
     std::vector<std::filesystem::path> files;
@@ -47,6 +47,7 @@ std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& fol
         if (name.starts_with('.') || !name.ends_with(kSidecarSuffix)) continue;
         auto file = folder / name;
         if (entry->d_type != DT_REG) {
+            if (plainFiles) *plainFiles = false;
             // A link is taken for what it leads to; a file system that gives no type is asked.
             struct stat info {};
             if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

@@ -24,8 +24,9 @@ using SidecarFlagMap = std::unordered_map<std::string, ImageSidecarFlags>;
 
 // Sidecars are the regular files directly in `folder` whose names end with
 // "_preview.plist" (case-sensitive) and do not begin with "."; in listing order. Empty
-// when the folder cannot be listed.
-std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder);
+// when the folder cannot be listed. `plainFiles`, when given, is cleared when a sidecar name
+// was not a regular file in the folder itself (a link, or a type the listing did not give).
+std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder, bool* plainFiles = nullptr);
 
 // What changes when a sidecar of the list is added, removed or rewritten: their count and
 // the newest modification time (nanoseconds since the reference date; an unreadable time
