@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/support/PlainAnalyticsStatements.h"
 #include "models/KioskEvent.h"
 #include "platform/sqlite/SqliteConnection.h"
@@ -30,8 +31,8 @@ namespace fs = std::filesystem;
 using Step = sqlite::Statement::Step;
 
 constexpr int kDays = 120;
-constexpr int kEvents = 1'000'000;
-constexpr int kSessions = 100'000;
+const int kEvents = mevo::bench::sized(1'000'000, 1000);
+const int kSessions = mevo::bench::sized(100'000, 100);
 constexpr int kKiosks = 6;
 constexpr const char* kMidSeasonDay = "2024-06-30";  // day 60 of a season from 2024-05-01
 constexpr const char* kRangeFirst = "2024-06-15";

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "BenchSize.h"
 #include "services/credentials/CredentialScan.h"
 #include "services/credentials/CredentialsFile.h"
 
@@ -21,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mevo;
 
-constexpr int kDays = 200;
-constexpr int kImagesPerDay = 1000;
+const int kDays = mevo::bench::sized(200, 2);
+const int kImagesPerDay = mevo::bench::sized(1000, 10);
 
 class Tree {
 public:

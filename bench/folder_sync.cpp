@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchSize.h"
 #include "BenchScratch.h"
 #include "services/housekeeping/FolderSyncService.h"
 
@@ -20,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mevo;
 
-constexpr int kSmallFiles = 100000;
-constexpr int kLargeFiles = 2000;
+const int kSmallFiles = mevo::bench::sized(100000, 100);
+const int kLargeFiles = mevo::bench::sized(2000, 4);
 constexpr std::size_t kLargeBytes = 1 << 20;
 
 bench::ScratchFolder& scratch() {
@@ -131,8 +132,8 @@ void BM_CopyRecursively2000x1MB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargeFiles * static_cast<std::int64_t>(kLargeBytes));
 }
 
-BENCHMARK(BM_UpToDatePass100k)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
-BENCHMARK(BM_FindBothTrees100k)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_UpToDatePass100k)->Unit(benchmark::kMillisecond)->MinTime(mevo::bench::sized(3.0, 0.001))->UseRealTime();
+BENCHMARK(BM_FindBothTrees100k)->Unit(benchmark::kMillisecond)->MinTime(mevo::bench::sized(3.0, 0.001))->UseRealTime();
 BENCHMARK(BM_FirstPass2000x1MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CopyRecursively2000x1MB)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

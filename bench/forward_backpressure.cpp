@@ -26,7 +26,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchSize.h"
 #include "LoopbackExchange.h"
+#include "SilentService.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
 #include "platform/MainLoop.h"
@@ -48,8 +50,8 @@ using namespace mevo::http;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKiosks = 20;
-constexpr int kRequestsPerKiosk = 100;
+const int kKiosks = mevo::bench::sized(20, 2);
+const int kRequestsPerKiosk = mevo::bench::sized(100, 2);
 
 fs::path benchHome() {
     static const fs::path home = [] {
@@ -60,47 +62,6 @@ fs::path benchHome() {
     return home;
 }
 
-// Accepts every connection and never says a word.
-class SilentService {
-public:
-    SilentService() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 512) != 0) {
-            throw std::runtime_error("listen");
-        }
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
-            while (!stopped_) {
-                const int client = ::accept(fd_, nullptr, nullptr);
-                if (client < 0) return;
-                const std::lock_guard lock(mutex_);
-                held_.push_back(client);
-            }
-        });
-    }
-    ~SilentService() {
-        stopped_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-        for (const int client : held_) ::close(client);
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stopped_ = false;
-    std::mutex mutex_;
-    std::vector<int> held_;
-    std::thread thread_;
-};
-
 std::int64_t residentKiB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -110,7 +71,7 @@ std::int64_t residentKiB() {
 }
 
 void BM_TwentyKiosksPostEventsToADeadService(benchmark::State& state) {
-    SilentService photoFinding;
+    bench::SilentService photoFinding;
     const auto paths = AppPaths::underHome(benchHome() / "server");
     MainLoop loop;
     std::thread loopThread([&] { loop.run(); });

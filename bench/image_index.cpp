@@ -33,6 +33,7 @@
 
 #include <vips/vips8>
 
+#include "BenchSize.h"
 #include "platform/LocaleFormat.h"
 #include "platform/Log.h"
 #include "platform/Vips.h"
@@ -43,10 +44,10 @@ using namespace mevo;
 
 namespace {
 
-constexpr int kFolders = 100;
-constexpr int kFiles = 100'000;
+const int kFolders = mevo::bench::sized(100, 3);
+const int kFiles = mevo::bench::sized(100'000, 60);
 constexpr int kPerCode = 5;
-constexpr int kNewFiles = 500;
+const int kNewFiles = mevo::bench::sized(500, 10);
 constexpr const char* kDateFormat = "MM-dd-yyyy";
 
 // Codes of known sizes for the search figures; each spreads over several folders, today's
@@ -280,7 +281,7 @@ void BM_SearchDuringUpdate1000(benchmark::State& state) {
         fs::remove_all(batch);
         service.updateIndex();
         fs::create_directories(batch);
-        for (int i = 0; i < 1000; ++i) writeFile(batch / ("UPD" + std::to_string(i / kPerCode) + "_" + std::to_string(i) + ".jpg"), jpeg);
+        for (int i = 0, n = mevo::bench::sized(1000, 10); i < n; ++i) writeFile(batch / ("UPD" + std::to_string(i / kPerCode) + "_" + std::to_string(i) + ".jpg"), jpeg);
         // Older than the "still being copied" window, as files of a finished copy are.
         const auto settled = fs::file_time_type::clock::now() - std::chrono::minutes(1);
         for (const auto& entry : fs::directory_iterator(batch)) fs::last_write_time(entry.path(), settled);
@@ -318,7 +319,7 @@ int main(int argc, char** argv) {
         for (const auto& sized : kSizedCodes) {
             const std::string name = "search/" + toString(scope) + "/" + std::to_string(sized.images);
             benchmark::RegisterBenchmark(name.c_str(), BM_Search, scope, sized.code)
-                ->Iterations(2000)
+                ->Iterations(mevo::bench::sized(2000, 1))
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }

@@ -17,12 +17,17 @@
 
 #include <vips/vips8>
 
+#include "BenchSize.h"
 #include "platform/Vips.h"
 #include "services/jobs/JobService.h"
 #include "services/jobs/JobStampGenerator.h"
 #include "state/AppSettings.h"
 
 namespace {
+
+// Camera-sized photos; a smoke run takes small ones.
+const int kWidth = mevo::bench::sized(6000, 600);
+const int kHeight = mevo::bench::sized(4000, 400);
 
 namespace fs = std::filesystem;
 using namespace mevo;
@@ -43,8 +48,8 @@ public:
         startVips();
         for (int i = 0; i < 10; ++i) {
             const auto file = folders.images / "2024-06-01" / ("ABC123_" + std::to_string(i) + ".jpg");
-            vips::VImage::gaussnoise(6000, 4000).cast(VIPS_FORMAT_UCHAR).bandjoin({vips::VImage::black(6000, 4000),
-                                                                                      vips::VImage::black(6000, 4000)})
+            vips::VImage::gaussnoise(kWidth, kHeight).cast(VIPS_FORMAT_UCHAR).bandjoin({vips::VImage::black(kWidth, kHeight),
+                                                                                      vips::VImage::black(kWidth, kHeight)})
                 .jpegsave(file.c_str());
         }
         settings = AppSettings::open(AppPaths::underHome(root));

@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchSize.h"
 #include "models/KioskEvent.h"
 #include "models/OrderRecords.h"
 #include "LoopbackExchange.h"
@@ -49,9 +50,9 @@ using namespace mevo::http;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKiosks = 20;
+const int kKiosks = mevo::bench::sized(20, 2);
 constexpr int kBatchSize = 50;
-constexpr int kStoredEvents = 200'000;
+const int kStoredEvents = mevo::bench::sized(200'000, 400);
 
 fs::path benchHome() {
     static const fs::path home = [] {
@@ -178,7 +179,7 @@ void seedDay(DatabaseService& db) {
         db.startSession(id, "K" + std::to_string(session % kKiosks), "C" + std::to_string(session % 500));
         db.endSession(id, session % 3 == 0 ? "purchased" : "browsing", session % 3 == 0 ? std::optional(24.5) : std::nullopt);
     }
-    for (int job = 0; job < 2000; ++job) {
+    for (int job = 0, jobs = mevo::bench::sized(2000, 20); job < jobs; ++job) {
         const auto code = "C" + std::to_string(job % 500);
         const auto kiosk = "K" + std::to_string(job % kKiosks);
         db.recordLocalJob("J" + std::to_string(job), code, kiosk, "P" + std::to_string(job % 12), "PLU" + std::to_string(job % 12),

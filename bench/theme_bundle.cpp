@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchSize.h"
 #include "BenchScratch.h"
 #include "platform/Clock.h"
 #include "services/themes/ThemeService.h"
@@ -25,9 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mevo;
 
-constexpr std::size_t kVideoBytes = std::size_t(1) << 30;
-constexpr int kImages = 300;
-constexpr std::size_t kImageBytes = 512 << 10;
+const std::size_t kVideoBytes = mevo::bench::sized(std::size_t(1) << 30, std::size_t(1) << 20);
+const int kImages = mevo::bench::sized(300, 3);
+const std::size_t kImageBytes = mevo::bench::sized<std::size_t>(512 << 10, 4 << 10);
 
 // The scratch home, with the temp folder (the import's working folder) inside it.
 bench::ScratchFolder& scratch() {
@@ -84,7 +85,7 @@ ThemeService& source() {
     return *store;
 }
 
-constexpr std::int64_t kThemeBytes = std::int64_t(kVideoBytes) + std::int64_t(kImages) * std::int64_t(kImageBytes);
+const std::int64_t kThemeBytes = std::int64_t(kVideoBytes) + std::int64_t(kImages) * std::int64_t(kImageBytes);
 
 fs::path ourBundle() { return scratch().root / "out" / "Big.zemakiosktheme"; }
 fs::path toolBundle() { return scratch().root / "out" / "Big-zip.zip"; }

@@ -1,5 +1,6 @@
 // Cache-miss thumbnails and previews of camera-sized JPEGs against the vipsthumbnail
-// command on the same files, plus cache-hit and tag-only costs. Run by hand:
+// command on the same files, the thumbnail also against the decode floor (djpeg -scale 1/8,
+// libjpeg-turbo-progs), plus cache-hit and tag-only costs. Run by hand:
 //   build-release/bench/bench_thumbnails
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include <vips/vips8>
 
+#include "BenchSize.h"
 #include "platform/Log.h"
 #include "platform/Vips.h"
 #include "services/images/ImageIdentity.h"
@@ -22,7 +24,10 @@ namespace {
 
 using namespace mevo;
 namespace fs = std::filesystem;
-constexpr int kImages = 12;
+const int kImages = mevo::bench::sized(12, 1);
+// Camera-sized photos; a smoke run takes small ones.
+const int kWidth = mevo::bench::sized(6000, 600);
+const int kHeight = mevo::bench::sized(4000, 400);
 
 struct Fixture {
     fs::path root;
@@ -43,8 +48,8 @@ Fixture& fixture() {
         startVips();
         // Camera-like content: noise over a gradient, so the encoder has real work.
         for (int i = 0; i < kImages; ++i) {
-            const auto noise = vips::VImage::gaussnoise(6000, 4000, vips::VImage::option()->set("sigma", 20.0 + i));
-            const auto ramp = vips::VImage::xyz(6000, 4000)[0] / 50;
+            const auto noise = vips::VImage::gaussnoise(kWidth, kHeight, vips::VImage::option()->set("sigma", 20.0 + i));
+            const auto ramp = vips::VImage::xyz(kWidth, kHeight)[0] / 50;
             auto picture = vips::VImage::bandjoin({noise + ramp, noise + 80, ramp + 40}).cast(VIPS_FORMAT_UCHAR);
             picture = picture.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
             const auto name = "CAM_" + std::to_string(1000 + i) + ".jpg";
@@ -88,6 +93,18 @@ double vipsthumbnailMs(int size) {
     return msPerImage(std::chrono::steady_clock::now() - start);
 }
 
+// The decode floor: libjpeg-turbo's djpeg decoding each file at 1/8 scale, nothing written.
+double djpegMs() {
+    auto& f = fixture();
+    std::string command = "true";
+    for (const auto& entry : fs::directory_iterator(f.images)) {
+        command += " && djpeg -scale 1/8 '" + entry.path().string() + "' >/dev/null";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return msPerImage(std::chrono::steady_clock::now() - start);
+}
+
 void compare(const char* what, const std::string& label, int size) {
     const double ours = oursMs(label, size);
     const double theirs = vipsthumbnailMs(size);
@@ -116,6 +133,10 @@ int main(int argc, char** argv) {
     fixture();  // the sources are made before anything is timed
     std::printf("%d camera-like 6000x4000 JPEGs (Q 90), cache misses with cache write\n", kImages);
     compare("thumb 400", "thumb_400", 400);
+    const double thumb = oursMs("thumb_400", 400);
+    const double floor = djpegMs();
+    std::printf("thumb 400    ours %8.1f ms/image   djpeg -scale 1/8 %8.1f ms/image   ours/djpeg %.2f\n", thumb, floor,
+                floor > 0 ? thumb / floor : 0.0);
     compare("preview 1920", "preview_1920", 1920);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

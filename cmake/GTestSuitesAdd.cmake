@@ -1,5 +1,6 @@
 # Included by CTest (see GTestSuites.cmake) with MEVO_SUITE_* set: lists the program's suites
 # when the program is newer than the cached list, then adds one test per suite or shard.
+cmake_policy(SET CMP0057 NEW)
 if(NOT EXISTS "${MEVO_SUITE_PROGRAM}")
   message(WARNING "test program not built: ${MEVO_SUITE_PROGRAM}")
   return()

@@ -3,10 +3,13 @@
 //   stalled  four clients with a tiny receive window asking GET /sync/file for a 48 MiB file
 //            and reading nothing
 //   nested   one POST /kiosksessions whose body is 16 MiB of "["
+//   flood    a long poll waits; then 17 addresses x 250 idle sockets, renewed in waves, and
+//            after each wave GET /status from 127.0.0.1 (its time to a reply); at the end the
+//            long poll's command is sent and its reply timed
 // The server (the real route table) runs in this process; the clients run in a child forked
 // before any thread starts, so their descriptors and memory are not counted. Run one scenario
 // per invocation, with `ulimit -n` raised:
-//   build-release/bench/connection_memory idle|stalled|nested
+//   build-release/bench/connection_memory idle|stalled|nested|flood
 // Figures go to standard error as "<name>: <value>"; the server's log lines (standard
 // output) are silenced.
 
@@ -26,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../BenchSize.h"
 #include "../LoopbackExchange.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundExecutor.h"
@@ -47,11 +51,14 @@ using bench::sendAll;
 namespace fs = std::filesystem;
 using SteadyTime = std::chrono::steady_clock;
 
-constexpr int kIdleSockets = 10'000;
+const int kIdleSockets = mevo::bench::sized(10'000, 50);
 constexpr int kIdleAddresses = 40;
 constexpr int kStalledReaders = 4;
-constexpr std::size_t kBigFileBytes = 48u * 1024 * 1024;
-constexpr std::size_t kNestedBodyBytes = 16u * 1024 * 1024;
+const std::size_t kBigFileBytes = mevo::bench::sized<std::size_t>(48u * 1024 * 1024, 1024 * 1024);
+const std::size_t kNestedBodyBytes = mevo::bench::sized<std::size_t>(16u * 1024 * 1024, 64 * 1024);
+constexpr int kFloodAddresses = 17;
+const int kFloodPerAddress = mevo::bench::sized(250, 5);
+const int kFloodWaves = mevo::bench::sized(4, 1);
 
 long statusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -76,10 +83,82 @@ struct Channel {
     char awaitChild() const { char c = 0; (void)!::read(toParent[0], &c, 1); return c; }
 };
 
+// A socket whose reads give up after `seconds`.
+void limitReads(int fd, int seconds) {
+    const timeval timeout{seconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+}
+
+// GET /status from 127.0.0.1: the status line (empty when none came) and the milliseconds
+// from connecting to the server's close.
+std::pair<std::string, long> timedStatus(std::uint16_t port) {
+    const auto started = SteadyTime::now();
+    const int fd = connectToLoopback(port);
+    std::string reply;
+    if (fd >= 0) {
+        limitReads(fd, 10);
+        sendAll(fd, "GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        reply = readAll(fd);
+        ::close(fd);
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - started).count();
+    return {reply.substr(0, reply.find("\r\n")), static_cast<long>(elapsed)};
+}
+
+// Idle sockets from 127.0.0.2 on, `kFloodPerAddress` from each address.
+std::vector<int> floodWave(std::uint16_t port) {
+    std::vector<int> wave;
+    for (int i = 0; i < kFloodAddresses * kFloodPerAddress; ++i) {
+        const int fd = connectToLoopback(port, 2 + i % kFloodAddresses);
+        if (fd >= 0) wave.push_back(fd);
+    }
+    return wave;
+}
+
+void runFlood(std::uint16_t port, const Channel& channel) {
+    const int poll = connectToLoopback(port, 100);
+    limitReads(poll, 60);
+    sendAll(poll, "GET /kioskcommands?kioskId=bench-poll&wait=30 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    channel.signalParent();
+    channel.awaitParent();  // the poll waits on the server
+
+    std::vector<int> previous;
+    long slowest = 0;
+    int answered = 0;
+    for (int wave = 1; wave <= kFloodWaves; ++wave) {
+        // Renewed as an attacker would once the server let the last wave go: the new wave
+        // fills the cap again before anyone else comes.
+        for (const int fd : previous) ::close(fd);
+        previous = floodWave(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto [status, milliseconds] = timedStatus(port);
+        std::cerr << "wave " << wave << ": " << previous.size() << " idle sockets, GET /status "
+                  << (status.empty() ? "no reply" : status) << " in " << milliseconds << " ms" << std::endl;
+        slowest = std::max(slowest, milliseconds);
+        if (status.find(" 200 ") != std::string::npos) ++answered;
+    }
+    std::cerr << "GET /status answered: " << answered << " of " << kFloodWaves << ", slowest " << slowest << " ms"
+              << std::endl;
+
+    channel.signalParent();  // send the poll's command
+    const auto sent = SteadyTime::now();
+    const auto reply = readAll(poll);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - sent).count();
+    ::close(poll);
+    const bool hasCommand = reply.find("returnToIdle") != std::string::npos;
+    std::cerr << "long poll from before the flood: " << (reply.empty() ? "no reply" : reply.substr(0, reply.find("\r\n")))
+              << (hasCommand ? ", its command" : ", without its command") << " in " << elapsed << " ms" << std::endl;
+    for (const int fd : previous) ::close(fd);
+    channel.signalParent();
+    channel.awaitParent();
+}
+
 // The child: the clients of one scenario. Holds its sockets until the parent has measured.
 int runClients(const std::string& scenario, std::uint16_t port, const Channel& channel) {
     std::vector<int> held;
-    if (scenario == "idle") {
+    if (scenario == "flood") {
+        runFlood(port, channel);
+    } else if (scenario == "idle") {
         for (int i = 0; i < kIdleSockets; ++i) {
             const int fd = connectToLoopback(port, 1 + i % kIdleAddresses);
             if (fd >= 0) held.push_back(fd);
@@ -157,8 +236,17 @@ int runServer(const std::string& scenario, const Channel& channel, pid_t child) 
         const std::uint16_t port = ready;
         (void)!::write(channel.toChild[1], &port, sizeof port);
         channel.awaitChild();
+        if (scenario == "flood") {
+            for (int i = 0; i < 2000 && context.commandCenter->waitingCount() == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            channel.signalChild();
+            channel.awaitChild();  // the waves are through
+            context.commandCenter->send(KioskCommand{"returnToIdle", std::nullopt, std::nullopt}, "bench-poll");
+            channel.awaitChild();
+        }
         // Let the server take in what the clients sent.
-        std::this_thread::sleep_for(std::chrono::seconds(scenario == "nested" ? 1 : 5));
+        std::this_thread::sleep_for(std::chrono::seconds(scenario == "nested" || scenario == "flood" ? 1 : 5));
         figure("open connections", std::to_string(open.load()));
         figure("RSS held", mib(statusKiB("VmRSS:")));
         figure("RSS peak", mib(statusKiB("VmHWM:")));
@@ -176,8 +264,8 @@ int runServer(const std::string& scenario, const Channel& channel, pid_t child) 
 
 int main(int argc, char** argv) {
     const std::string scenario = argc > 1 ? argv[1] : "";
-    if (scenario != "idle" && scenario != "stalled" && scenario != "nested") {
-        std::cerr << "usage: connection_memory idle|stalled|nested\n";
+    if (scenario != "idle" && scenario != "stalled" && scenario != "nested" && scenario != "flood") {
+        std::cerr << "usage: connection_memory idle|stalled|nested|flood\n";
         return 2;
     }
     Channel channel{};

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../BenchSize.h"
+
 namespace {
 
 constexpr int kSourceAddresses = 40;
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     while (sent < count && !io.stopped()) io.run_one();
     std::printf("waiting %d\n", sent.load());
     std::fflush(stdout);
+    if (mevo::bench::smoke()) return 0;  // a smoke run ends once its polls are out
     io.run();
     return 0;
 }

@@ -140,7 +140,8 @@ void AppController::createFolderServices(const WorkFolders& folders) {
     createImageService();
     createJobService(folders.base);
     createThemeService(folders.kiosk, folders.base);
-    services_.mediaLibrary = std::make_shared<MediaLibraryService>(folders.kiosk, clock_);
+    services_.mediaLibrary =
+        std::make_shared<MediaLibraryService>(folders.kiosk, clock_, MediaLibraryService::FolderListing(), themeStorage());
     createJobIntake();
     createRemotePrint();
     createOrderSheets();
@@ -172,7 +173,14 @@ void AppController::createJobService(const std::filesystem::path& baseFolder) {
 
 void AppController::createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder) {
     auto hook = activeThemeSettingHook(services_.settings, [catalog = services_.catalog] { catalog->invalidateCache(); });
-    services_.themes = std::make_shared<ThemeService>(kioskFolder, baseFolder / "Graphics", std::move(hook), clock_);
+    services_.themes =
+        std::make_shared<ThemeService>(kioskFolder, baseFolder / "Graphics", std::move(hook), clock_, themeStorage());
+}
+
+ThemeStorage AppController::themeStorage() const {
+    return ThemeStorage([settings = services_.settings] {
+        return ThemeStorage::Limits{settings->themeStoreFreeSpaceFloorBytes(), settings->themeFolderMaxBytes()};
+    });
 }
 
 void AppController::createJobIntake() {
@@ -199,7 +207,8 @@ void AppController::createPrinting() {
     services_.receipts = std::make_shared<ReceiptService>(services_.settings, services_.printSystem);
 }
 
-// Built with the remote-print service it hangs on; the old one's holds end with its stop.
+// Built with the remote-print service it hangs on; the old one's holds end with its stop,
+// which never waits for a sheet in the making.
 void AppController::createOrderSheets() {
     if (services_.orderSheets) services_.orderSheets->stop();
     services_.orderSheets = std::make_shared<OrderSheetService>(
@@ -237,19 +246,26 @@ void AppController::createFolderSync() {
                                                                    services_.appState, &mainLoop_, std::move(shares));
 }
 
-// Order matters: what others wait on ends first, so nothing below waits on a transfer.
+// Order matters. First everything that starts outbound work is told to stop at its next step,
+// so nothing starts a request once the client is gone; then the client's shutdown ends what is
+// still in flight (none of it counted as a failure); only then is anything waited for.
 void AppController::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     listenerRestart_.cancel();
-    // Before the client: its loop's transfer ends and its thread is joined.
+    // Fires the tokens of its loop and of every poll-now, so its wait is for local steps.
     if (services_.remotePrint) services_.remotePrint->stop();
+    if (services_.orderSheets) services_.orderSheets->stop();
+    if (services_.contactUploads) services_.contactUploads->requestStop();
+    if (services_.photoFinding) services_.photoFinding->requestStop();
+    if (services_.entitlements) services_.entitlements->requestStop();
+    if (heartbeat_) heartbeat_->stop();
+    if (services_.registration) services_.registration->requestStop();
     // A handler or background task waiting on an outside service ends now.
     if (services_.httpClient) services_.httpClient->shutdown();
     if (services_.registration) services_.registration->stop();
     // Charges waiting on the point-of-sale service end now; their sessions stay pending.
     if (services_.paymentProviders) services_.paymentProviders->tillwave().shutdown();
-    if (heartbeat_) heartbeat_->stop();
     detachDiagnostics();
     if (services_.folderSync) services_.folderSync->stop();  // a pass ends after its batch
     if (services_.contactUploads) services_.contactUploads->stop();
@@ -260,8 +276,11 @@ void AppController::shutdown() {
         server_.reset();  // closes connections and waits for running handlers
         notices_.serverStopped();
     }
-    for (auto& retired : retiredServers_) retired.thread.join();
-    retiredServers_.clear();
+    for (auto& retiree : retirees_) retiree.thread.join();
+    retirees_.clear();
+    // No request is left to submit a batch: the ones still queued are committed, then the
+    // event writer ends, before the log's last flush.
+    if (services_.database) services_.database->stopEventWrites();
     if (inhibitor_) inhibitor_->release();
     // A clean stop keeps every kiosk mark; a kill loses at most one flush interval of them.
     if (services_.settings) services_.settings->flushSeenKiosks();

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "server/ServiceSet.h"
+#include "services/themes/ThemeStorage.h"
 
 namespace mevo {
 
@@ -147,6 +148,8 @@ private:
     void createImageService();
     void createJobService(const std::filesystem::path& baseFolder);
     void createThemeService(const std::filesystem::path& kioskFolder, const std::filesystem::path& baseFolder);
+    // The room rules of theme artwork, read from the settings at every write.
+    ThemeStorage themeStorage() const;
     void createJobIntake();
     void createRemotePrint();
     void createOrderSheets();
@@ -170,6 +173,8 @@ private:
     void startRemotePrint();
     void listenerFailed();
     void retireServer();
+    // Drops `object` on a thread of its own.
+    void retire(std::shared_ptr<void> object);
 
     // Watcher, diagnostics, heartbeat.
     void startHeartbeat();
@@ -205,13 +210,14 @@ private:
     struct DiagnosticsRelay;
     std::shared_ptr<DiagnosticsRelay> diagnosticsRelay_;
     ImageIndexBuilds indexBuilds_;
-    // Stopped servers, destroyed off the main loop: destroying one waits for its running
-    // handlers, which may be waiting on the main loop.
-    struct RetiredServer {
+    // Stopped servers and replaced services, let go of off the main loop: destroying a server
+    // waits for its running handlers (which may be waiting on the main loop), destroying a
+    // service for its last step on an outside service. Joined at shutdown.
+    struct Retiree {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    std::vector<RetiredServer> retiredServers_;
+    std::vector<Retiree> retirees_;
 
     asio::steady_timer listenerRestart_;
     asio::steady_timer contactLoop_;

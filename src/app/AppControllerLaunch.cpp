@@ -159,7 +159,7 @@ void AppController::startCredentials() {
 }
 
 // The set is read here, where the credentials manager lives; the settings are written off
-// the main loop, which never waits for the disk.
+// the main loop, which never waits for the disk, and only when the set brought a change.
 void AppController::applyActiveCredentials() {
     const auto set = services_.credentials->activeSet(clock_->now());
     if (!set) return;
@@ -172,6 +172,10 @@ void AppController::applyActiveCredentials() {
     }
     if (!set->name.empty()) values[catalogue::locationName.key] = set->name;
     values[catalogue::storeNumber.key] = set->storeNumber.value_or("");
+    // Every minute: only a change is written and logged (memory reads, no disk).
+    const auto& store = services_.settings->store();
+    std::erase_if(values, [&](const auto& entry) { return store.get(entry.first) == entry.second; });
+    if (values.empty()) return;
     services_.background->post("credentials", [settings = services_.settings, values = std::move(values)] {
         if (const auto failure = settings->store().setMany(values)) {
             logError("CREDENTIALS could not store the active set: " + *failure);

@@ -157,18 +157,21 @@ void AppController::listenerFailed() {
 void AppController::retireServer() {
     if (!server_) return;
     server_->stop();
-    std::erase_if(retiredServers_, [](RetiredServer& retired) {
-        if (!retired.done->load()) return false;
-        retired.thread.join();
+    retire(std::shared_ptr<HTTPServer>(std::move(server_)));
+}
+
+void AppController::retire(std::shared_ptr<void> object) {
+    std::erase_if(retirees_, [](Retiree& retiree) {
+        if (!retiree.done->load()) return false;
+        retiree.thread.join();
         return true;
     });
     auto done = std::make_shared<std::atomic<bool>>(false);
-    retiredServers_.push_back(RetiredServer{
-        std::thread([server = std::move(server_), done]() mutable {
-            server.reset();
-            done->store(true);
-        }),
-        done});
+    retirees_.push_back(Retiree{std::thread([object = std::move(object), done]() mutable {
+                                    object.reset();
+                                    done->store(true);
+                                }),
+                                done});
 }
 
 void AppController::stopServer() {
@@ -212,7 +215,11 @@ void AppController::reinitializeServices() {
         services_.remotePrint->stop();
     }
     if (services_.images) services_.images->stopWatching();
+    // The old services may still be ending a step on an outside service (a sheet with the
+    // print system): whoever drops them last waits for that, and it is not the main loop.
+    auto replaced = std::make_shared<ServiceSet>(services_);
     createFolderServices(WorkFolders::resolve(*services_.settings, services_.bookmarks.get()));
+    retire(std::move(replaced));
     logInfo("SERVICES reinitialized with updated folder paths");
     if (wasRunning) startServer();
 }

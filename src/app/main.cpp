@@ -9,6 +9,7 @@
 #include "app/Runtime.h"
 #include "app/SingleInstance.h"
 #include "app/desktop/DesktopShell.h"
+#include "platform/AllocatorPolicy.h"
 #include "platform/Version.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mevo::applyAllocatorPolicy();
     bool headless = false;
     std::optional<std::string> link;
     for (int i = 1; i < argc; ++i) {

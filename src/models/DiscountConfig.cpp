@@ -43,7 +43,7 @@ nlohmann::json Discount::toJson() const {
 std::string Discount::label() const {
     switch (type) {
     case DiscountType::percentage: return pricing::percentFigure(value) + "% off";
-    case DiscountType::fixedAmount: return "$" + pricing::moneyFigure(value) + " off";
+    case DiscountType::fixedAmount: return pricing::moneyText(value) + " off";
     case DiscountType::promoCode:
         return pricing::percentFigure(value) + "% off (code: " + promoCode.value_or("") + ")";
     }

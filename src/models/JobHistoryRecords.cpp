@@ -1,5 +1,8 @@
 #include "models/JobHistoryRecords.h"
 
+#include <algorithm>
+
+#include "models/RemoteDestination.h"
 #include "models/WireRecord.h"
 
 namespace mevo {
@@ -69,6 +72,23 @@ nlohmann::ordered_json JobItemRecord::toOrderedJson() const {
     out["imagePath"] = imagePath;
     out["quantity"] = quantity;
     return out;
+}
+
+std::optional<std::string> JobRecord::destination() const {
+    return accountLocationLine(remoteAccount, remoteLocation);
+}
+
+std::string timeOfDayPart(std::string_view text) {
+    std::size_t pieces = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto start = text.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) break;
+        const auto end = std::min(text.find(' ', start), text.size());
+        if (++pieces == 2) return std::string(text.substr(start, end - start));
+        at = end;
+    }
+    return std::string(text);
 }
 
 }  // namespace mevo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,8 @@ struct JobRecord {
     // The route remoteRoute names (trimmed, any case); absent for anything else. Derived,
     // so never part of the JSON.
     std::optional<RemotePrintRoute> route() const { return RemotePrintRoute::parse(remoteRoute); }
+    // Where a remote job goes: account and location joined with " · "; absent when neither.
+    std::optional<std::string> destination() const;
 
     static JobRecord fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
@@ -39,6 +42,10 @@ struct JobRecord {
     // routes answer that order.
     nlohmann::ordered_json toOrderedJson() const;
 };
+
+// The time of a stored "yyyy-MM-dd HH:mm:ss": the second of the pieces between spaces (empty
+// pieces dropped), or the whole text when there are fewer than two.
+std::string timeOfDayPart(std::string_view text);
 
 // One line item of a job.
 struct JobItemRecord {

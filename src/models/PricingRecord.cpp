@@ -1,5 +1,6 @@
 #include "models/PricingRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,13 +21,18 @@ std::string percentFigure(double fraction) {
     return std::to_string(std::llround(hundredfold));
 }
 
-std::string moneyFigure(double amount) {
-    if (!std::isfinite(amount)) return "?";
+std::string fixedFigure(double value, int decimals) {
+    if (!std::isfinite(value)) return "?";
     // to_chars ignores the locale; the largest double needs 309 digits before the point.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, 9));
     if (result.ec != std::errc()) return "?";
     return std::string(buffer, result.ptr);
 }
+
+std::string moneyFigure(double amount) { return fixedFigure(amount, 2); }
+
+std::string moneyText(double amount) { return "$" + moneyFigure(amount); }
 
 }  // namespace mevo::pricing

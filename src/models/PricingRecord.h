@@ -48,8 +48,14 @@ std::string_view enumerationText(E value, const std::array<std::pair<E, std::str
 // percentage is not finite or does not fit 64 bits.
 std::string percentFigure(double fraction);
 
+// `value` with `decimals` decimals (0 to 9) and a point whatever the locale, as "%.Nf" in the
+// C locale; "?" when not finite.
+std::string fixedFigure(double value, int decimals);
+
 // A money amount with two decimals and a point whatever the locale (5 -> "5.00"); "?" when
 // not finite.
 std::string moneyFigure(double amount);
+// "$" and the money figure (12.5 -> "$12.50"), as staff read amounts.
+std::string moneyText(double amount);
 
 }  // namespace mevo::pricing

@@ -1,5 +1,7 @@
 #include "models/RemotePrintJobSummary.h"
 
+#include "models/RemoteDestination.h"
+
 namespace mevo {
 
 RemotePrintJobSummary RemotePrintJobSummary::printingFrom(const RemotePrintJob& job) {
@@ -7,15 +9,17 @@ RemotePrintJobSummary RemotePrintJobSummary::printingFrom(const RemotePrintJob& 
             Outcome::printing()};
 }
 
-std::optional<std::string> RemotePrintJobSummary::accountLocationLine() const {
-    std::string line;
-    for (const auto* part : {&account, &location}) {
-        if (!*part || (*part)->empty()) continue;
-        if (!line.empty()) line += " \u00b7 ";
-        line += **part;
+std::string_view RemotePrintJobSummary::Outcome::word() const {
+    switch (kind_) {
+    case Kind::failed: return "Failed";
+    case Kind::printing: return "Printing";
+    case Kind::printed: return "Printed";
     }
-    if (line.empty()) return std::nullopt;
-    return line;
+    return "Failed";
+}
+
+std::optional<std::string> RemotePrintJobSummary::accountLocationLine() const {
+    return mevo::accountLocationLine(account, location);
 }
 
 }  // namespace mevo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/RemotePrintJob.h"
@@ -24,6 +25,9 @@ struct RemotePrintJobSummary {
         Kind kind() const { return kind_; }
         // The failure's text; empty for the other outcomes.
         const std::string& message() const { return message_; }
+        // "Printing", "Printed" or "Failed", as staff and the status route read it; a
+        // failure's message is not part of it.
+        std::string_view word() const;
 
         bool operator==(const Outcome&) const = default;
 

@@ -198,4 +198,10 @@ bool Theme::operator==(const Theme& other) const {
                       kThemeFields);
 }
 
+void Theme::adoptChanges(const Theme& before, const Theme& after) {
+    forEachField([&](const auto& field) {
+        if (!(before.*field.member == after.*field.member)) this->*field.member = after.*field.member;
+    });
+}
+
 }  // namespace mevo

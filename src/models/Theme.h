@@ -133,6 +133,9 @@ struct Theme {
     // Field by field in declaration order; maps ignore key order, lists do not; a NaN never
     // equals itself.
     bool operator==(const Theme& other) const;
+    // Every field in which `after` differs from `before` takes `after`'s value; the others
+    // keep this theme's. Lays a stored change over edits made meanwhile.
+    void adoptChanges(const Theme& before, const Theme& after);
 
     // The entry of `onlinePackagePlus` that an order line is, as written in the theme, or
     // nullopt. `resolved` is the line's package after resolution, `requested` what the kiosk

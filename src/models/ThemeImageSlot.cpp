@@ -1,5 +1,7 @@
 #include "models/ThemeImageSlot.h"
 
+#include "models/Theme.h"
+
 namespace mevo {
 
 std::string_view rawValue(ThemeImageSlot slot) {
@@ -33,6 +35,20 @@ std::string_view helpText(ThemeImageSlot slot) {
                "preview of the offered package instead.";
     }
     return {};
+}
+
+std::optional<std::string>& imageField(Theme& theme, ThemeImageSlot slot) {
+    switch (slot) {
+    case ThemeImageSlot::splash: return theme.splashImagePath;
+    case ThemeImageSlot::logo: return theme.logoImagePath;
+    case ThemeImageSlot::watermark: return theme.watermarkImagePath;
+    case ThemeImageSlot::nudge: return theme.nudgeImagePath;
+    }
+    return theme.splashImagePath;
+}
+
+const std::optional<std::string>& imageField(const Theme& theme, ThemeImageSlot slot) {
+    return imageField(const_cast<Theme&>(theme), slot);
 }
 
 }  // namespace mevo

@@ -65,6 +65,8 @@ std::filesystem::path AppPaths::mapPlatformPath(const std::string& macPath) cons
         {"~/Library/Logs/", stateHome},
         {"~/Library/Caches/", cacheHome},
         {"~/", home},
+        // The sibling applications' add-on folder: /opt is the FHS place for them.
+        {"/Applications/", "/opt"},
     };
     for (const auto& mapping : mappings) {
         const std::string prefix = mapping.prefix;

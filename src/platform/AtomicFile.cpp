@@ -13,7 +13,10 @@
 namespace mevo {
 namespace {
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+FileWriteFailure systemError(const std::string& what) {
+    const int code = errno;
+    return {what + ": " + std::strerror(code), std::error_code(code, std::generic_category())};
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -30,15 +33,21 @@ bool writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    if (auto failure = replaceFileAtomically(path, bytes, mode)) return std::move(failure->text);
+    return std::nullopt;
+}
+
+std::optional<FileWriteFailure> replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                      mode_t mode) {
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string tempName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor file(::mkstemp(tempName.data()));
     if (!file) return systemError("cannot create temp file in " + folder.string());
 
     auto fail = [&](const std::string& what) {
-        std::string message = systemError(what);
+        auto failure = systemError(what);
         ::unlink(tempName.c_str());
-        return message;
+        return failure;
     };
     if (::fchmod(file.get(), mode) != 0) return fail("cannot set mode");
     if (!writeAll(file.get(), bytes)) return fail("cannot write " + path.string());

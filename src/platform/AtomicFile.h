@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <sys/types.h>
 
 namespace mevo {
@@ -14,6 +15,15 @@ namespace mevo {
 // Returns an error text on failure; the target is then untouched.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                                mode_t mode = 0644);
+
+// The same write, its failure told in two parts: `text` names the file, for the log; `error`
+// alone is what a peer may be told, since a reply never shows server paths.
+struct FileWriteFailure {
+    std::string text;
+    std::error_code error;
+};
+std::optional<FileWriteFailure> replaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                      mode_t mode = 0644);
 
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path& path);

@@ -27,13 +27,17 @@ void BackgroundExecutor::post(std::string name, std::function<void()> task) {
     });
 }
 
-void BackgroundExecutor::stop() {
+void BackgroundExecutor::requestStop() {
     {
         std::lock_guard lock(mutex_);
         if (stopped_) return;
         stopped_ = true;
     }
     pool_.stop();
+}
+
+void BackgroundExecutor::stop() {
+    requestStop();
     pool_.join();
 }
 

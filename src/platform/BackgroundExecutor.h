@@ -21,7 +21,9 @@ public:
     // Starts `task` and returns at once; `name` labels its ERROR line. Ignored after stop().
     void post(std::string name, std::function<void()> task);
 
-    // At shutdown: refuses new tasks, drops queued ones and waits for running ones to end.
+    // At shutdown: refuses new tasks and drops queued ones, without waiting.
+    void requestStop();
+    // requestStop(), then waits for running tasks to end.
     void stop();
 
 private:

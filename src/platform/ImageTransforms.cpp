@@ -1,6 +1,8 @@
 #include "platform/ImageTransforms.h"
 
 #include <glib.h>
+
+#include <string_view>
 #include <vips/vips8>
 
 #include "platform/ImageHeader.h"
@@ -26,6 +28,36 @@ VipsAngle vipsAngle(QuarterTurn turn) {
     return VIPS_ANGLE_D0;
 }
 
+// A JPEG in a colour space that needs no conversion (RGB or grey); anything else (CMYK,
+// other formats) goes through libvips' own thumbnail with its conversions.
+bool isPlainJpeg(const std::filesystem::path& source) {
+    const char* loader = vips_foreign_find_load(source.c_str());
+    if (!loader || std::string_view(loader) != "VipsForeignLoadJpegFile") return false;
+    const vips::VImage header = vips::VImage::new_from_file(source.c_str());
+    const auto space = header.interpretation();
+    return space == VIPS_INTERPRETATION_sRGB || space == VIPS_INTERPRETATION_B_W;
+}
+
+// JPEG decodes at 1/2, 1/4 or 1/8 of its size for little more than the cost of reading the
+// file. The largest factor whose result still covers the target is taken (libvips' own
+// thumbnail keeps a factor in hand, decoding up to twice as many pixels each way); a small
+// reduce to the exact size follows.
+vips::VImage shrunkJpeg(const std::filesystem::path& source, int width, int height) {
+    const vips::VImage header = vips::VImage::new_from_file(source.c_str());
+    int shrink = 1;
+    for (const int factor : {8, 4, 2}) {
+        if ((header.width() + factor - 1) / factor >= width && (header.height() + factor - 1) / factor >= height) {
+            shrink = factor;
+            break;
+        }
+    }
+    vips::VImage image = vips::VImage::new_from_file(
+        source.c_str(), vips::VImage::option()->set("shrink", shrink)->set("access", VIPS_ACCESS_SEQUENTIAL));
+    if (image.width() == width && image.height() == height) return image;
+    return image.resize(static_cast<double>(width) / image.width(),
+                        vips::VImage::option()->set("vscale", static_cast<double>(height) / image.height()));
+}
+
 }  // namespace
 
 std::optional<ImagePixelSize> decodableImageSize(const std::filesystem::path& source) {
@@ -39,11 +71,12 @@ ImageTransformResult scaledJpeg(const std::filesystem::path& source, int width, 
     startVips();
     vips::VImage image;
     try {
-        image = vips::VImage::thumbnail(source.c_str(), width,
-                                        vips::VImage::option()
-                                            ->set("height", height)
-                                            ->set("size", VIPS_SIZE_FORCE)
-                                            ->set("no_rotate", true));
+        image = isPlainJpeg(source) ? shrunkJpeg(source, width, height)
+                                    : vips::VImage::thumbnail(source.c_str(), width,
+                                                              vips::VImage::option()
+                                                                  ->set("height", height)
+                                                                  ->set("size", VIPS_SIZE_FORCE)
+                                                                  ->set("no_rotate", true));
     } catch (const vips::VError&) {
         return failure(ImageTransformFailure::unreadable);
     }

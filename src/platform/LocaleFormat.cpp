@@ -62,15 +62,19 @@ std::string formatGroupedInteger(std::int64_t value) {
     return out;
 }
 
-bool isSameLocalDay(Clock::TimePoint a, Clock::TimePoint b) {
+std::optional<std::int32_t> localJulianDay(Clock::TimePoint time) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status) || !calendar) return false;
-    calendar->setTime(toUDate(a), status);
-    const int32_t dayA = calendar->get(UCAL_JULIAN_DAY, status);
-    calendar->setTime(toUDate(b), status);
-    const int32_t dayB = calendar->get(UCAL_JULIAN_DAY, status);
-    return U_SUCCESS(status) && dayA == dayB;
+    if (U_FAILURE(status) || !calendar) return std::nullopt;
+    calendar->setTime(toUDate(time), status);
+    const int32_t day = calendar->get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return day;
+}
+
+bool isSameLocalDay(Clock::TimePoint a, Clock::TimePoint b) {
+    const auto dayA = localJulianDay(a);
+    return dayA && dayA == localJulianDay(b);
 }
 
 }  // namespace mevo

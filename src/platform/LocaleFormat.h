@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,7 @@ std::string formatGroupedInteger(std::int64_t value);
 
 // Whether two moments fall on the same day of the locale's calendar in the default zone.
 bool isSameLocalDay(Clock::TimePoint a, Clock::TimePoint b);
+// The Julian day number of the moment's day in that calendar and zone; nullopt when ICU fails.
+std::optional<std::int32_t> localJulianDay(Clock::TimePoint time);
 
 }  // namespace mevo

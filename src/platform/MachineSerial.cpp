@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string_view>
 
 #include "platform/AppPaths.h"
 #include "platform/Crypto.h"
@@ -25,6 +26,22 @@ std::optional<std::string> trimmedFileText(const std::filesystem::path& file) {
     return text.substr(first, last - first + 1);
 }
 
+// What board makers leave in the serial field when they set none: no machine's own number.
+bool isPlaceholderSerial(const std::string& serial) {
+    static constexpr std::string_view kPlaceholders[] = {
+        "to be filled by o.e.m.", "to be filled by oem", "default string", "system serial number",
+        "not specified", "not applicable", "none", "n/a", "0123456789", "123456789", "serial number",
+        "chassis serial number", "xxxxxxxxxx", "oem", "o.e.m.",
+    };
+    std::string folded;
+    for (const char c : serial) folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const auto placeholder : kPlaceholders) {
+        if (folded == placeholder) return true;
+    }
+    // All zeros, all "F"s, all one character: a blank someone filled.
+    return folded.find_first_not_of(folded.front()) == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> MachineIdentitySources::systemHostName() {
@@ -34,7 +51,7 @@ std::optional<std::string> MachineIdentitySources::systemHostName() {
 }
 
 std::string machineSerialNumber(const MachineIdentitySources& sources) {
-    if (auto serial = trimmedFileText(sources.dmiSerial)) return *serial;
+    if (auto serial = trimmedFileText(sources.dmiSerial); serial && !isPlaceholderSerial(*serial)) return *serial;
     if (const auto machineId = trimmedFileText(sources.machineId)) {
         // Keyed by the machine id over this application's name, as systemd derives its
         // application-specific ids: stable per machine, telling nothing of the id itself.

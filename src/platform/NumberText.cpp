@@ -46,11 +46,14 @@ std::vector<double> numbersInText(std::string_view text) {
 }
 
 std::optional<std::int64_t> integerFromString(std::string_view text) {
-    // from_chars takes a "-" but not a "+"; it must not see a sign after a stripped "+".
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+    // One sign, then digits only: "+-5" and "-+5" are no numbers. from_chars takes a "-" but
+    // not a "+", so a "+" is taken off before it reads.
+    const bool plus = !text.empty() && text.front() == '+';
+    const std::string_view digits = text.substr(!text.empty() && (plus || text.front() == '-') ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    if (plus) text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -11,8 +11,6 @@ namespace mevo {
 
 namespace rules = settings_rules;
 
-std::string toString(OperatingMode mode) { return mode == OperatingMode::inOperation ? "inOperation" : "setup"; }
-
 AppSettings::AppSettings(std::shared_ptr<SettingsStore> store, AppPaths paths, std::shared_ptr<const Clock> clock,
                          std::shared_ptr<SecretStore> secrets)
     : store_(std::move(store)),
@@ -127,6 +125,12 @@ std::string AppSettings::orderSheetPackagePlu() const { return read(catalogue::o
 std::string AppSettings::orderSheetOutput() const { return read(catalogue::orderSheetOutput); }
 std::string AppSettings::orderSheetPrinterName() const { return read(catalogue::orderSheetPrinterName); }
 OperatingMode AppSettings::operatingMode() const { return read(catalogue::operatingMode); }
+
+std::optional<std::string> AppSettings::setOperatingMode(OperatingMode mode) {
+    return store_->set(catalogue::operatingMode.key, toString(mode));
+}
+
+std::string AppSettings::defaultSection() const { return read(catalogue::defaultSection); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 
 std::optional<std::string> AppSettings::galleryUploadBaseURL() const { return read(catalogue::galleryUploadBaseURL); }
@@ -191,6 +195,10 @@ bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSe
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
 std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
+std::int64_t AppSettings::themeStoreFreeSpaceFloorBytes() const {
+    return read(catalogue::themeStoreFreeSpaceFloorBytes);
+}
+std::int64_t AppSettings::themeFolderMaxBytes() const { return read(catalogue::themeFolderMaxBytes); }
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
 std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }

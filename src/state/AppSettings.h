@@ -30,8 +30,6 @@
 
 namespace mevo {
 
-std::string toString(OperatingMode mode);
-
 // Kiosk-facing settings: setting name to text ("true"/"false" for flags, decimal numbers,
 // JSON text for records).
 using KioskSettings = std::map<std::string, std::string>;
@@ -119,6 +117,8 @@ public:
     std::string orderSheetOutput() const;
     std::string orderSheetPrinterName() const;
     OperatingMode operatingMode() const;
+    std::optional<std::string> setOperatingMode(OperatingMode mode);
+    std::string defaultSection() const;  // "" when absent
     std::string remotePrintBaseURL() const;
     // Where contacts are uploaded, where secured gallery calls go, and the photo-finding
     // service: none until set to a usable address (settings_rules::serviceAddress).
@@ -168,6 +168,8 @@ public:
     bool remotePrintEnabled() const;  // false when absent
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
+    std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
+    std::int64_t themeFolderMaxBytes() const;            // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
@@ -213,8 +215,9 @@ public:
     bool setRemotePrintCode(const std::string& value, const std::string& settingsKey, const std::string& account);
     // Moves a valid code found in the settings to the secret store; an invalid one stays.
     bool migrateRemotePrintCode(const std::string& settingsKey, const std::string& account);
-    // Moves a token from the settings into the secret store under the same name. A value
-    // already in the secret store wins; the settings key goes either way (empty or not).
+    // Moves a token from the settings into the secret store under the same name, replacing
+    // a different stored value ("SECRETS <account> replaced from settings.json"). The key
+    // leaves the settings once stored (an empty one at once); a refused one stays there.
     bool migrateToKeychain(const std::string& key);
     // Till keys live under "tillEntitlementsKey." + the till id in lower case; an empty key
     // deletes the item, an empty till id does nothing.
@@ -222,6 +225,8 @@ public:
     // At launch, before the server: serverAuthToken, vendrelToken, the gallery key password,
     // then the station code.
     void migrateSecretsAtLaunch();
+    // Puts a value found in the settings into the secret store (see migrateToKeychain).
+    bool storeSecretFromSettings(const std::string& account, const std::string& value);
 
     static constexpr const char* kRemotePrintLocationCodeKey = "remotePrintLocationCode";
 

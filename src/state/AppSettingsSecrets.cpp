@@ -22,6 +22,20 @@ bool isValidCode(const std::optional<std::string>& text) {
 
 }  // namespace
 
+// A value written into settings.json while the program was stopped is what the admin wants
+// now: it replaces a different stored one (said once, never with the value). A refusal of the
+// store is an ERROR and the value stays in the file for the next launch.
+bool AppSettings::storeSecretFromSettings(const std::string& account, const std::string& value) {
+    const auto stored = secrets_->keychainLoad(account);
+    if (stored == value) return true;
+    if (!secrets_->keychainSave(account, value)) {
+        logError("SECRETS could not store " + account + "; it stays in settings.json");
+        return false;
+    }
+    if (stored) logInfo("SECRETS " + account + " replaced from settings.json");
+    return true;
+}
+
 std::string AppSettings::secureString(const std::string& settingsKey, const std::string& account) const {
     const auto stored = settings_rules::text(store_->get(settingsKey), "");
     if (!stored.empty()) return stored;
@@ -52,7 +66,7 @@ bool AppSettings::migrateRemotePrintCode(const std::string& settingsKey, const s
     const auto failure = store_->update(settingsKey, [&](std::optional<nlohmann::json> current) {
         const auto text = storedText(current);
         if (!isValidCode(text)) return current;
-        saved = secrets_->keychainSave(account, RemotePrintCode::storedForm(*text));
+        saved = storeSecretFromSettings(account, RemotePrintCode::storedForm(*text));
         return saved ? std::nullopt : current;  // kept for the next launch when not saved
     });
     if (failure) {
@@ -68,7 +82,7 @@ bool AppSettings::migrateToKeychain(const std::string& key) {
     const auto failure = store_->update(key, [&](std::optional<nlohmann::json> current) {
         const auto text = storedText(current);
         if (!text) return current;
-        if (!text->empty() && !secrets_->keychainLoad(key)) saved = secrets_->keychainSave(key, *text);
+        if (!text->empty()) saved = storeSecretFromSettings(key, *text);
         // A token that could not be stored stays where it was rather than being lost: a lost
         // server token would lock out every paired kiosk.
         return saved ? std::nullopt : current;

@@ -9,13 +9,12 @@
 #include "models/DiscountConfig.h"
 #include "models/FolderSyncMode.h"
 #include "models/ImageSearchScope.h"
+#include "models/OperatingMode.h"
 #include "models/TaxConfig.h"
 #include "platform/AppPaths.h"
 #include "platform/Version.h"
 
 namespace mevo {
-
-enum class OperatingMode { setup, inOperation };
 
 // How a stored value becomes a typed setting; the rules themselves are in SettingsRules.h.
 namespace setting_kind {
@@ -142,6 +141,11 @@ inline constexpr kind::Text registrationSupportCodePrefix{"registrationSupportCo
 inline constexpr kind::CommaList addonPlus{"addonPlus"};
 inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 
+// Room theme artwork may take (bytes). Below 1: the free space left on the volume is at
+// least 1 GiB or 5% of it, whichever is smaller; one theme folder holds at most 2 GiB.
+inline constexpr kind::Integer themeStoreFreeSpaceFloorBytes{"themeStoreFreeSpaceFloorBytes", 0};
+inline constexpr kind::Integer themeFolderMaxBytes{"themeFolderMaxBytes", 0};
+
 // Printing and remote prints
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
@@ -179,6 +183,8 @@ inline constexpr kind::FlagOffWhenAbsent sendSMS{"sendSMS"};
 inline constexpr kind::Text tillKeyPrefix{"tillKeyPrefix", ""};
 inline constexpr kind::Choice<OperatingMode, 2> operatingMode{
     "operatingMode", {OperatingMode::setup, OperatingMode::inOperation}, OperatingMode::setup};
+// The raw value of the sidebar section the main window opens on; empty when none is stored.
+inline constexpr kind::Text defaultSection{"defaultSection", ""};
 inline constexpr kind::OwnRule tillwaveDeviceUUID{"tillwaveDeviceUUID"};  // created on first read
 
 // Card payments: "tillwave" exactly selects the point-of-sale service, anything else the

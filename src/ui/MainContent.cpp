@@ -1,7 +1,9 @@
 #include "ui/MainContent.h"
 
+#include "ui/shell/MainView.h"
+
 namespace mevo {
 
-std::unique_ptr<QWidget> makeMainContent(const ViewContext&) { return nullptr; }
+std::unique_ptr<QWidget> makeMainContent(const ViewContext& context) { return std::make_unique<MainView>(context); }
 
 }  // namespace mevo

@@ -7,8 +7,7 @@
 
 namespace mevo {
 
-// The main window's content, built afresh for each new window. Null for now: the window
-// stays empty until the sidebar and its panes exist.
+// The main window's content, built afresh for each new window.
 std::unique_ptr<QWidget> makeMainContent(const ViewContext& context);
 
 }  // namespace mevo

@@ -31,7 +31,15 @@ TEST(HeadlessLaunchTest, AFreshHomeStartsEverythingInOrder) {
     const std::string watcherStarted = "SERVICE WATCHER started (30s interval)";
     const auto text = [&] { return readFile(output).value_or(""); };
     EXPECT_TRUE(testing::eventually([&] { return text().find(watcherStarted) != std::string::npos; }));
-    EXPECT_TRUE(monitor.waitForRequests(1));
+    // The heartbeat's own POST: the diagnostics probe's HEAD reaches the same fake.
+    EXPECT_TRUE(testing::eventually([&] {
+        for (const auto& request : monitor.requests()) {
+            if (request.request.method == http::HTTPRequest::Method::POST && request.request.path == "/api/heartbeat") {
+                return true;
+            }
+        }
+        return false;
+    }));
     const auto reply = testing::exchange(port, "GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(testing::eventually([&] { return text().find("THEMES ") != std::string::npos; }));
     ::kill(pid, SIGTERM);

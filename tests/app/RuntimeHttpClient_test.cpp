@@ -5,7 +5,10 @@
 
 #include "app/Runtime.h"
 #include "platform/http/HttpClient.h"
+#include "services/registration/RegistrationBridge.h"
+#include "services/remoteprint/RemotePrintService.h"
 #include "support/FakeHttpServer.h"
+#include "support/RunningController.h"
 #include "support/TempHome.h"
 
 namespace mevo {
@@ -14,11 +17,22 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(RuntimeHttpClientTest, OneLoopbackOnlyClientForEveryService) {
+    testing::FakeHttpServer registration;
+    registration.respond("GET", "/api/status", [](const http::HTTPRequest&) { return testing::FakeReply::text(200, "{}"); });
     testing::TempHome home;
+    testing::writeSettings(home.paths(), {{"registrationMevoURL", registration.url("")}});
     Runtime runtime(home.paths());
     runtime.create();
-    ASSERT_TRUE(runtime.services().httpClient);
-    EXPECT_TRUE(runtime.services().httpClient->loopbackOnly());
+    const auto& services = runtime.services();
+    ASSERT_TRUE(services.httpClient);
+    EXPECT_TRUE(services.httpClient->loopbackOnly());
+    EXPECT_EQ(&services.remotePrint->client(), services.httpClient.get());
+
+    // Shutting the shared client down silences the registration bridge: it has no other.
+    ASSERT_TRUE(services.registration->probeStatus());
+    services.httpClient->shutdown();
+    EXPECT_FALSE(services.registration->probeStatus());
+    EXPECT_EQ(registration.requests().size(), 1u);
 }
 
 // Stopping the program ends a transfer a worker is stuck in, before anything waits for that

@@ -224,7 +224,8 @@ TEST(SupervisedProgramTest, PrivateFilesAreOwnerOnlyOnAFreshHomeAndAfterAnUpgrad
         // No process-wide umask: the kiosk folder the renderer and staff read keeps the mode
         // the inherited umask gives it.
         const auto kiosk = paths.defaultKioskFolder();
-        ASSERT_TRUE(std::filesystem::exists(kiosk));
+        // Made by the theme and media services as they start, not necessarily before READY.
+        ASSERT_TRUE(testing::eventually([&] { return std::filesystem::exists(kiosk); })) << kiosk;
         EXPECT_EQ(modeOf(kiosk), 0777u & ~inheritedUmask()) << kiosk;
 
         ::kill(pid, SIGTERM);

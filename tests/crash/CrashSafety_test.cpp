@@ -43,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 20;
+constexpr int kEventKiosks = 6;
 constexpr const char* kPhotoFolder = "2026-12-16";
 // Plain jobs copy the first two as they are; jobs with edits write the guest's edits into the
 // third, in the images folder and in the job's copy.
@@ -165,9 +166,10 @@ protected:
         }
     }
 
-    void eventsKiosk(int round, const std::atomic<bool>& stop) {
+    void eventsKiosk(int round, int kiosk, const std::atomic<bool>& stop) {
         for (int n = 0; !stop && n < 10000; ++n) {
-            const std::string detail = "crash-" + std::to_string(round) + "-" + std::to_string(n);
+            const std::string detail =
+                "crash-" + std::to_string(round) + "-" + std::to_string(kiosk) + "-" + std::to_string(n);
             auto batch = nlohmann::json::array();
             for (int i = 0; i < 3; ++i) {
                 KioskEvent event;
@@ -353,7 +355,8 @@ TEST_F(CrashSafetyTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
         std::vector<std::thread> kiosks;
         kiosks.emplace_back([&] { jobsKiosk(round, stop); });
         kiosks.emplace_back([&] { jobsKiosk(round, stop); });
-        kiosks.emplace_back([&] { eventsKiosk(round, stop); });
+        // Several event kiosks at once, so their batches share commits when the kill comes.
+        for (int kiosk = 0; kiosk < kEventKiosks; ++kiosk) kiosks.emplace_back([&, kiosk] { eventsKiosk(round, kiosk, stop); });
         kiosks.emplace_back([&] { contactsKiosk(round, stop); });
         for (const auto* domain : kDomains) kiosks.emplace_back([&, domain] { settingsKiosk(domain, stop); });
 

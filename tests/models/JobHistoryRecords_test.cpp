@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/JobHistoryRecords.h"
+#include "models/RemotePrintJobSummary.h"
 #include "models/WireRecord.h"
 
 namespace mevo {
@@ -107,6 +108,50 @@ TEST(JobItemRecordTest, QuantityIsAWholeNumber) {
         } else {
             EXPECT_THROW(JobItemRecord::fromJson(body), wire::ReadError);
         }
+    }
+}
+
+TEST(JobRecordTest, TimeOfDayPartIsTheSecondPieceBetweenSpaces) {
+    struct Case {
+        const char* createdAt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2026-05-01 14:03:07", "14:03:07"},
+        {"2026-05-01T14:03:07", "2026-05-01T14:03:07"},  // no space: whole
+        {"  2026-05-01   14:03:07  extra", "14:03:07"},
+        {"14:03:07 ", "14:03:07 "},  // one piece: the text as it is
+        {"", ""},
+        {"   ", "   "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.createdAt);
+        EXPECT_EQ(timeOfDayPart(c.createdAt), c.expected);
+    }
+}
+
+TEST(JobRecordTest, DestinationJoinsTheAccountAndLocationThatAreNotEmpty) {
+    struct Case {
+        std::optional<std::string> account;
+        std::optional<std::string> location;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Studio", "Lobby", "Studio \u00b7 Lobby"},
+        {"Studio", std::nullopt, "Studio"},
+        {"", "Lobby", "Lobby"},
+        {"", "", std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        JobRecord job;
+        job.remoteAccount = c.account;
+        job.remoteLocation = c.location;
+        EXPECT_EQ(job.destination(), c.expected);
+        RemotePrintJobSummary summary;
+        summary.account = c.account;
+        summary.location = c.location;
+        EXPECT_EQ(summary.accountLocationLine(), c.expected);
     }
 }
 

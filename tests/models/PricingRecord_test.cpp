@@ -195,6 +195,27 @@ TEST(PricingRecordTest, MoneyLabelKeepsThePointUnderADecimalCommaLocale) {
     EXPECT_EQ(discount.label(), "$12.25 off");
 }
 
+TEST(PricingRecordTest, FiguresRoundAsPrintfAndKeepThePointUnderADecimalCommaLocale) {
+    const testing::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << german.why();
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12.5, 2, "12.50"},  {0, 2, "0.00"},      {-0.0, 2, "-0.00"},   {2.675, 2, "2.67"},
+        {4.26, 1, "4.3"},    {4.25, 1, "4.2"},    {95.9, 0, "96"},      {1e20, 1, "100000000000000000000.0"},
+        {std::nan(""), 1, "?"}, {std::numeric_limits<double>::infinity(), 2, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(pricing::fixedFigure(c.value, c.decimals), c.expected);
+    }
+    EXPECT_EQ(pricing::moneyText(12.5), "$12.50");
+    EXPECT_EQ(pricing::moneyText(-std::numeric_limits<double>::infinity()), "$?");
+}
+
 TEST(PricingRecordTest, RegularTotalSumsQuantityTimesUnitPrice) {
     ProductBundle bundle;
     EXPECT_EQ(bundle.regularTotal(), 0.0);

@@ -245,6 +245,29 @@ TEST(ThemeTest, FileTextIsPrettyWithSortedKeys) {
     EXPECT_LT(text.find("\"background\""), text.find("\"primary\""));
 }
 
+TEST(ThemeTest, AdoptingChangesReachesEveryFieldAndKeepsTheOthers) {
+    const auto bare = Theme::fromJson(requiredKeys());
+    const auto full = Theme::fromJson(allKeysFixture());
+    Theme target = bare;
+    target.adoptChanges(bare, full);
+    EXPECT_EQ(target, full);
+    target.adoptChanges(full, bare);
+    EXPECT_EQ(target, bare);
+
+    // An edit to a field the stored change left alone survives; a field both changed takes
+    // the stored value.
+    Theme stored = bare;
+    stored.splashVideoPath = "splashvideo_1.mp4";
+    stored.welcomeTitle = "Stored";
+    Theme edited = bare;
+    edited.primary = "#ABCDEF";
+    edited.welcomeTitle = "Typed";
+    edited.adoptChanges(bare, stored);
+    EXPECT_EQ(edited.primary, "#ABCDEF");
+    EXPECT_EQ(edited.splashVideoPath, "splashvideo_1.mp4");
+    EXPECT_EQ(edited.welcomeTitle, "Stored");
+}
+
 TEST(ThemeSubRecordsTest, IdsAreFilledOnlyWhenMissing) {
     const json idless = {{"plu", "BUN"}, {"name", "Bundle"}};
     const auto first = ThemePackageBundle::fromJson(idless);

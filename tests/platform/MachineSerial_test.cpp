@@ -30,6 +30,12 @@ TEST(MachineSerialTest, FallsBackFromFirmwareSerialToKeyedMachineIdToHostName) {
         {"nothing but the host", std::nullopt, std::nullopt, "venue-pc", "venue-pc"},
         {"empty host name", std::nullopt, std::nullopt, "", "unknown"},
         {"nothing at all", std::nullopt, std::nullopt, std::nullopt, "unknown"},
+        {"O.E.M. placeholder", "To Be Filled By O.E.M.\n", kMachineId, "venue-pc", kMachineIdDigest},
+        {"default string", "Default string\n", kMachineId, "venue-pc", kMachineIdDigest},
+        {"placeholder in capitals", "SYSTEM SERIAL NUMBER", kMachineId, "venue-pc", kMachineIdDigest},
+        {"counting digits", "0123456789", std::nullopt, "venue-pc", "venue-pc"},
+        {"all zeros", "00000000000\n", kMachineId, "venue-pc", kMachineIdDigest},
+        {"a serial holding zeros", "C02000000005", kMachineId, "venue-pc", "C02000000005"},
     };
     for (const auto& c : cases) {
         testing::TempHome dir;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/NumberText.h"
@@ -36,6 +38,22 @@ TEST(NumberTextTest, AnythingElseIsNotANumber) {
         "", " 1", "\t1", "\n1", "1 ", "1,5", "abc", "1px", "--1", "{1", std::string("1\0", 2),
     };
     for (const auto& text : rejected) EXPECT_FALSE(doubleFromString(text).has_value()) << text;
+}
+
+TEST(NumberTextTest, WholeNumbersTakeOneSignAtMost) {
+    const struct {
+        std::string text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"5", 5},          {"+5", 5},          {"-5", -5},         {"007", 7},
+        {"-0", 0},         {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"++5", std::nullopt},
+        {"--5", std::nullopt}, {"+", std::nullopt},  {"-", std::nullopt},  {"", std::nullopt},
+        {" 5", std::nullopt},  {"5 ", std::nullopt}, {"2.5", std::nullopt}, {"1e3", std::nullopt},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(integerFromString(c.text), c.value) << c.text;
 }
 
 TEST(NumberTextTest, ProcessLocaleWithDecimalCommaDoesNotMatter) {

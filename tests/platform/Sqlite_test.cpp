@@ -105,6 +105,40 @@ TEST_F(SqliteTest, TransactionStateFollowsBeginAndCommit) {
     EXPECT_FALSE(db.inTransaction());
 }
 
+// A kept statement comes back reset and unbound, and a text lent out twice at once gives
+// the second user a statement of its own, so neither steps over the other's rows.
+TEST_F(SqliteTest, KeptStatementsAreLentOneUserAtATime) {
+    ASSERT_FALSE(db.exec("INSERT INTO t VALUES (1, 'one'), (2, 'two')"));
+    sqlite::StatementCache cache(db);
+    const char* byA = "SELECT b FROM t WHERE a = ? OR ? IS NULL ORDER BY a";
+    {
+        auto first = cache.lend(byA);
+        ASSERT_TRUE(first);
+        first->bindInt64(1, 2);
+        first->bindInt64(2, 0);
+        ASSERT_EQ(first->step(), Statement::Step::row);
+        EXPECT_EQ(first->text(0), "two");
+
+        auto second = cache.lend(byA);  // while the first is still stepping
+        ASSERT_TRUE(second);
+        second->bindNull(1);
+        second->bindNull(2);
+        ASSERT_EQ(second->step(), Statement::Step::row);
+        EXPECT_EQ(second->text(0), "one");
+        ASSERT_EQ(second->step(), Statement::Step::row);
+        EXPECT_EQ(second->text(0), "two");
+        EXPECT_EQ(first->step(), Statement::Step::done);
+    }
+    // Handed back: no row in progress, no binding left (both parameters NULL match all).
+    auto again = cache.lend(byA);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->step(), Statement::Step::row);
+    EXPECT_EQ(again->text(0), "one");
+
+    EXPECT_FALSE(cache.lend("SELECT nonsense FROM nowhere"));
+    EXPECT_NE(db.errorMessage().find("no such"), std::string::npos) << db.errorMessage();
+}
+
 TEST(SqliteOpenTest, AFileThatCannotBeOpenedReportsWhyAndLeaksNothing) {
     testing::TempHome home;
     auto opened = Connection::open(home.path() / "no such folder" / "test.db");

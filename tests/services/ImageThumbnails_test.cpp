@@ -167,12 +167,18 @@ TEST_F(ImageThumbnailTest, FailuresCarryTheirDescriptions) {
     EXPECT_NE(logText().find("ERROR Cannot read image: " + imageId("BOMB_1.png")), std::string::npos);
 }
 
-TEST_F(ImageThumbnailTest, AFailedCacheWriteLeavesNoFileAndReturnsTheError) {
+// A full disk must not take the kiosk's thumbnails with it: the image made is served, the
+// log names the file that could not be written.
+TEST_F(ImageThumbnailTest, AFailedCacheWriteLeavesNoFileAndServesTheImage) {
     writeJpeg(images / "ABC_1.jpg", 600, 400);
     auto& service = built();
     const auto cache = home.path() / "base" / ".cache";
     writeBytes(cache / "thumbnails", "a regular file where the folder belongs");
-    EXPECT_THROW(service.derivativeImage(imageId("ABC_1.jpg"), "thumb_400", 400), std::runtime_error);
+    const auto served = decode(service.derivativeImage(imageId("ABC_1.jpg"), "thumb_400", 400));
+    EXPECT_EQ(served.width, 400);
+    EXPECT_EQ(served.height, 266);
+    const std::string line = "ERROR IMAGES derivative not cached: cannot create temp file in " + (cache / "thumbnails").string();
+    EXPECT_NE(logText().find(line), std::string::npos) << logText();
     std::vector<std::filesystem::path> left;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) left.push_back(entry.path());
     EXPECT_EQ(left, std::vector<std::filesystem::path>{cache / "thumbnails"});

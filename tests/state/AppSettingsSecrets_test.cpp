@@ -94,14 +94,17 @@ TEST_F(AppSettingsSecretsTest, MigrationMovesOnlyAValidCode) {
 }
 
 TEST_F(AppSettingsSecretsTest, LaunchMigrationOfTokens) {
+    testing::LogCapture log;
     auto settings = settingsWith({{"serverAuthToken", "from-settings"}, {"vendrelToken", ""}});
     ASSERT_TRUE(settings->secrets().keychainSave(kServerAuthTokenAccount, "from-secret-store"));
     settings->migrateSecretsAtLaunch();
     EXPECT_FALSE(settings->value("serverAuthToken"));
     EXPECT_FALSE(settings->value("vendrelToken"));
     auto secrets = secretsAfterRestart();
-    EXPECT_EQ(secrets->keychainLoad(kServerAuthTokenAccount), "from-secret-store");
+    // What the admin wrote into the file while the program was stopped is what they want now.
+    EXPECT_EQ(secrets->keychainLoad(kServerAuthTokenAccount), "from-settings");
     EXPECT_FALSE(secrets->keychainLoad(kVendrelTokenAccount));
+    EXPECT_EQ(log.count("SECRETS serverAuthToken replaced from settings.json"), 1);
 
     // A token only in the settings moves; running again changes nothing.
     ASSERT_FALSE(settings->set("vendrelToken", "0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
@@ -111,12 +114,29 @@ TEST_F(AppSettingsSecretsTest, LaunchMigrationOfTokens) {
     EXPECT_EQ(secretsAfterRestart()->keychainLoad(kVendrelTokenAccount), "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     EXPECT_EQ(settingsFileText().find("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos);
 
-    // The gallery key password written into settings.json on a machine without a window.
+    // The gallery key password written into settings.json on a machine without a window, and
+    // changed the same way later; the same value again is no change.
     ASSERT_FALSE(settings->set(kGalleryKeyPasswordAccount, "0a1b2c3d"));
     settings->migrateSecretsAtLaunch();
     EXPECT_FALSE(settings->value(kGalleryKeyPasswordAccount));
     EXPECT_EQ(secretsAfterRestart()->keychainLoad(kGalleryKeyPasswordAccount), "0a1b2c3d");
     EXPECT_EQ(settingsFileText().find("0a1b2c3d"), std::string::npos);
+    EXPECT_EQ(log.count("SECRETS galleryKeyPassword replaced"), 0);
+    for (const char* value : {"9f8e7d6c", "9f8e7d6c"}) {
+        ASSERT_FALSE(settings->set(kGalleryKeyPasswordAccount, value));
+        settings->migrateSecretsAtLaunch();
+    }
+    EXPECT_EQ(secretsAfterRestart()->keychainLoad(kGalleryKeyPasswordAccount), "9f8e7d6c");
+    EXPECT_FALSE(settings->value(kGalleryKeyPasswordAccount));
+    EXPECT_EQ(settingsFileText().find("9f8e7d6c"), std::string::npos);
+    EXPECT_EQ(log.count("SECRETS galleryKeyPassword replaced from settings.json"), 1);
+    ASSERT_FALSE(settings->set(kKioskEmitSecretAccount, "emit-2"));
+    ASSERT_TRUE(settings->secrets().keychainSave(kKioskEmitSecretAccount, "emit-1"));
+    settings->migrateSecretsAtLaunch();
+    EXPECT_EQ(secretsAfterRestart()->keychainLoad(kKioskEmitSecretAccount), "emit-2");
+    EXPECT_EQ(log.count("SECRETS kioskEmitSecret replaced from settings.json"), 1);
+    const auto text = log.text();
+    for (const char* secret : {"from-settings", "9f8e7d6c", "emit-2"}) EXPECT_EQ(text.find(secret), std::string::npos);
 }
 
 // A secret store that refuses every write.
@@ -148,6 +168,7 @@ TEST_F(AppSettingsSecretsTest, NothingLeavesTheSettingsUntilTheSecretStoreHoldsI
     EXPECT_NE(text.find("ERROR SECRETS could not save serverAuthToken: store refused"), std::string::npos) << text;
     EXPECT_NE(text.find("ERROR SECRETS could not save remotePrintStationCode: store refused"), std::string::npos);
     EXPECT_NE(text.find("ERROR SECRETS could not delete remotePrintStationCode: store refused"), std::string::npos);
+    EXPECT_EQ(log.count("ERROR SECRETS could not store serverAuthToken; it stays in settings.json"), 1);
     for (const char* secret : {"token-kept-for-next-launch", "QK0123456789ABCDEFGHJKMNPQ", "QK111111111111111111111111"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     }

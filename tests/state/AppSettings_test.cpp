@@ -22,6 +22,12 @@ protected:
         for (const auto& [key, value] : stored.items()) EXPECT_FALSE(store->set(key, value));
         return AppSettings(store, home.paths(), clock);
     }
+    // The settings file, whose writes fail with "disk full" while `failing` is set.
+    std::shared_ptr<SettingsStore> fileStoreFailingWhile(const bool& failing) {
+        return SettingsStore::open(home.paths().settingsFile(), [&failing](const std::filesystem::path& file, std::string_view text) {
+                   return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
+               }).store;
+    }
     testing::TempHome home;
     std::shared_ptr<testing::ManualClock> clock = std::make_shared<testing::ManualClock>();
 };
@@ -75,6 +81,10 @@ TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
         {"operatingMode", std::nullopt, "setup"},
         {"operatingMode", "inOperation", "inOperation"},
         {"operatingMode", "inoperation", "setup"},
+        {"operatingMode", "Setup", "setup"},
+        {"defaultSection", std::nullopt, ""},
+        {"defaultSection", "status", "status"},
+        {"defaultSection", 7, "7"},
         {"remotePrintBaseURL", std::nullopt, AppSettings::kDefaultRemotePrintBaseURL},
         {"addonPlus", " 101, ,102 ,,", json::array({"101", "102"})},
         {"addonPlus", "", json::array()},
@@ -98,6 +108,7 @@ TEST_F(AppSettingsTest, AccessorDefaultsAndCoercions) {
         else if (c.key == "orderDetailsShowCustomerDetails") actual = settings.orderDetailsShowCustomerDetails();
         else if (c.key == "orderSheetHoldSeconds") actual = settings.orderSheetHoldSeconds();
         else if (c.key == "operatingMode") actual = toString(settings.operatingMode());
+        else if (c.key == "defaultSection") actual = settings.defaultSection();
         else if (c.key == "remotePrintBaseURL") actual = settings.remotePrintBaseURL();
         else if (c.key == "addonPlus") actual = settings.addonPlus();
         else if (c.key == "digitalPlu") actual = settings.digitalPlu();
@@ -242,11 +253,24 @@ TEST_F(AppSettingsTest, RememberedKiosksAreCappedOldestFirst) {
     EXPECT_TRUE(seen.count("kiosk-" + std::to_string(cap + 4)));
 }
 
+TEST_F(AppSettingsTest, OperatingModeIsStoredAsItsRawValueOrNotAtAll) {
+    bool failing = false;
+    auto store = fileStoreFailingWhile(failing);
+    AppSettings settings(store, home.paths(), clock);
+    ASSERT_FALSE(settings.set("operatingMode", "Setup"));
+    EXPECT_FALSE(settings.setOperatingMode(OperatingMode::inOperation));
+    EXPECT_EQ(AppSettings::open(home.paths(), clock)->value("operatingMode"), json("inOperation"));
+    failing = true;
+    EXPECT_EQ(settings.setOperatingMode(OperatingMode::setup).value_or(""), "disk full");
+    EXPECT_EQ(settings.operatingMode(), OperatingMode::inOperation);
+    failing = false;
+    EXPECT_FALSE(settings.setOperatingMode(OperatingMode::setup));
+    EXPECT_EQ(AppSettings::open(home.paths(), clock)->value("operatingMode"), json("setup"));
+}
+
 TEST_F(AppSettingsTest, AFailedFlushKeepsTheMarksForTheNext) {
     bool failing = true;
-    auto store = SettingsStore::open(home.paths().settingsFile(), [&](const std::filesystem::path& file, std::string_view text) {
-        return failing ? std::optional<std::string>("disk full") : writeFileAtomically(file, text, 0600);
-    }).store;
+    auto store = fileStoreFailingWhile(failing);
     AppSettings settings(store, home.paths(), clock);
     settings.markKioskSeen("K");
     EXPECT_EQ(settings.flushSeenKiosks().value_or(""), "disk full");

@@ -99,11 +99,30 @@ FakeIppScheduler::FakeIppScheduler(std::vector<Printer> printers) : printers_(st
 
 FakeIppScheduler::~FakeIppScheduler() {
     stopping_ = true;
+    releaseDocuments();
     thread_.join();
     ::close(listener_);
 }
 
 std::string FakeIppScheduler::address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+void FakeIppScheduler::holdDocuments() {
+    const std::lock_guard lock(holdMutex_);
+    holding_ = true;
+}
+
+void FakeIppScheduler::releaseDocuments() {
+    {
+        const std::lock_guard lock(holdMutex_);
+        holding_ = false;
+    }
+    holdChanged_.notify_all();
+}
+
+bool FakeIppScheduler::waitForHeldDocument(std::chrono::milliseconds deadline) {
+    std::unique_lock lock(holdMutex_);
+    return holdChanged_.wait_for(lock, deadline, [this] { return held_ > 0; });
+}
 
 std::vector<FakeIppScheduler::Job> FakeIppScheduler::jobs() const {
     const std::lock_guard lock(mutex_);
@@ -161,6 +180,16 @@ void FakeIppScheduler::serveConnection(int fd) {
             }
             body = buffer.substr(0, length);
             buffer.erase(0, length);
+        }
+        // Bytes 2 and 3 of an IPP request are its operation.
+        const int operation = body.size() > 3 ? (static_cast<unsigned char>(body[2]) << 8) | static_cast<unsigned char>(body[3]) : 0;
+        if (operation == IPP_OP_PRINT_JOB || operation == IPP_OP_SEND_DOCUMENT) {
+            std::unique_lock lock(holdMutex_);
+            if (holding_) {
+                ++held_;
+                holdChanged_.notify_all();
+                holdChanged_.wait(lock, [this] { return !holding_; });
+            }
         }
         const auto reply = answer(body);
         const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +

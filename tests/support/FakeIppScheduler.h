@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,6 +36,13 @@ public:
     std::string address() const;
     std::vector<Job> jobs() const;
 
+    // A scheduler that never answers a document: each one is read and then held, unanswered,
+    // until releaseDocuments() or the fake's end.
+    void holdDocuments();
+    void releaseDocuments();
+    // Waits (bounded) until a held document has arrived.
+    bool waitForHeldDocument(std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
 private:
     void serve();
     void serveConnection(int fd);
@@ -45,6 +54,10 @@ private:
     std::atomic<bool> stopping_ = false;
     mutable std::mutex mutex_;
     std::vector<Job> jobs_;
+    std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    bool holding_ = false;
+    int held_ = 0;
     std::thread thread_;
 };
 

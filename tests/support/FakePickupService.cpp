@@ -97,6 +97,19 @@ FakeReply FakePickupService::answer(const std::string& pathWord, const http::HTT
     return FakeReply::text(200, "OK");
 }
 
+RemotePrintJob oneItemOrder(const std::string& orderId, const std::string& imageUrl) {
+    RemotePrintJob order;
+    order.orderId = orderId;
+    order.deliveryMethod = RemotePrintRoute::ship;
+    RemotePrintItem print;
+    print.printId = "P1";
+    print.code = "AB12";
+    print.pluCode = "4x6";
+    print.hiResCDNUrl = imageUrl;
+    order.items = {print};
+    return order;
+}
+
 std::string pickupOrderDocument(const RemotePrintJob& job) {
     pugi::xml_document document;
     auto order = document.append_child("order");

@@ -57,6 +57,9 @@ private:
     std::vector<std::pair<std::string, Form>> posts_;
 };
 
+// An order shipped home with one 4x6 print of code AB12 whose image is at `imageUrl`.
+RemotePrintJob oneItemOrder(const std::string& orderId, const std::string& imageUrl);
+
 // An order document as the pickup service writes it, holding every field of `job` that is set.
 std::string pickupOrderDocument(const RemotePrintJob& job);
 

@@ -19,6 +19,7 @@
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ControllerActions.h"
 #include "ui/common/SettingsWriter.h"
+#include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
 #include "ui/lockdown/KioskLockdownController.h"
 
@@ -56,6 +57,7 @@ struct DesktopShell::Parts {
     AppStateModel model;
     DisplaySnapshot displays;
     ControllerActions actions;
+    UiNotifications notifications;
     ViewContext context;
     std::unique_ptr<MenuBarView> menu;
     std::unique_ptr<QSystemTrayIcon> trayIcon;
@@ -103,7 +105,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(st
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
 
     p.actions = controllerActions(runtime, p.services, &p.model);
-    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown};
+    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications};
 
     const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { parts_->windows->open(); }, quit);

@@ -22,4 +22,11 @@ private:
 
 const char* toString(ClientError::Kind kind);
 
+// Whether `error` is a request ended by its cancel token or the client's shutdown: work cut
+// short on purpose, never a failure to count or report.
+inline bool isCancellation(const std::exception& error) {
+    const auto* clientError = dynamic_cast<const ClientError*>(&error);
+    return clientError && clientError->kind() == ClientError::Kind::cancelled;
+}
+
 }  // namespace mevo::http

@@ -7,7 +7,36 @@
 
 namespace mevo::sqlite {
 
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
+    if (!lent) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    *lent = false;
+}
+
+Statement Statement::borrowed(sqlite3_stmt* statement, bool* lent) { return Statement(statement, lent); }
+
+StatementCache::~StatementCache() {
+    for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.statement);
+}
+
+std::optional<Statement> StatementCache::lend(std::string_view sql) {
+    const auto found = kept_.find(std::string(sql));
+    if (found != kept_.end() && !found->second.lent) {
+        found->second.lent = true;
+        return Statement::borrowed(found->second.statement, &found->second.lent);
+    }
+    auto fresh = Statement::prepare(connection_, sql);
+    if (!fresh || found != kept_.end()) return fresh;
+    // Kept from now on: the object handed out only borrows it.
+    Kept& kept = kept_[std::string(sql)];
+    kept.statement = fresh->statement_.release();
+    kept.lent = true;
+    return Statement::borrowed(kept.statement, &kept.lent);
+}
 
 std::optional<Statement> Statement::prepare(Connection& connection, std::string_view sql) {
     if (!connection) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3_stmt;
 
@@ -24,6 +25,9 @@ public:
 
     // Nothing when SQLite refuses the text; the connection's errorMessage() says why.
     static std::optional<Statement> prepare(Connection& connection, std::string_view sql);
+    // A statement kept elsewhere (StatementCache), lent for one use: when this object goes,
+    // it is reset, its bindings cleared and `*lent` set to false, instead of finalized.
+    static Statement borrowed(sqlite3_stmt* statement, bool* lent);
 
     Statement(Statement&&) noexcept = default;
     Statement& operator=(Statement&&) noexcept = default;
@@ -49,10 +53,36 @@ public:
 
 private:
     struct Finalize {
+        bool* lent = nullptr;  // set: the statement is only handed back
         void operator()(sqlite3_stmt* statement) const;
     };
-    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit Statement(sqlite3_stmt* statement, bool* lent = nullptr) : statement_(statement, Finalize{lent}) {}
     std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+
+    friend class StatementCache;
+};
+
+// The prepared statements of one connection, kept by their SQL text so a statement run over
+// and over is parsed once. Its owner serialises every call, as for the connection; a text
+// already lent out is prepared anew for the second user (and finalized after). Statements
+// are finalized with the cache, which must go before its connection.
+class StatementCache {
+public:
+    explicit StatementCache(Connection& connection) : connection_(connection) {}
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // Nothing when SQLite refuses the text; the connection's errorMessage() says why.
+    std::optional<Statement> lend(std::string_view sql);
+
+private:
+    struct Kept {
+        sqlite3_stmt* statement = nullptr;
+        bool lent = false;
+    };
+    Connection& connection_;
+    std::unordered_map<std::string, Kept> kept_;
 };
 
 }  // namespace mevo::sqlite

@@ -61,12 +61,14 @@ std::string endpointText(const std::string& ip, std::uint16_t port) {
 }
 
 HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
-                               std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint)
+                               std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint,
+                               Arrival arrival)
     : core_(std::move(core)),
       socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       id_(id),
       address_(std::move(address)),
+      arrival_(arrival),
       reader_({core_->options.maxHeaderBytes, core_->options.maxBodyBytes}, [this](std::size_t length) {
           if (!core_->reserveBody(length)) return false;
           reservedBodyBytes_ = length;
@@ -86,15 +88,38 @@ void HTTPConnection::start() {
         if (self->phase_ == Phase::closed) return;
         std::error_code ignored;
         self->socket_.non_blocking(true, ignored);
-        self->timer_.expires_after(self->core_->options.requestTimeout);
-        self->timer_.async_wait([self](const std::error_code& error) {
-            if (error || self->phase_ != Phase::reading) return;
-            self->answerWithoutRequest(408, "Request timeout", "CLIENT request timeout from ");
-        });
+        const auto& options = self->core_->options;
+        self->firstByteWait_ = self->arrival_.crowded && options.crowdedFirstByteTimeout < options.requestTimeout;
+        self->awaitRequestUntil(self->arrivedAt_ +
+                                (self->firstByteWait_ ? options.crowdedFirstByteTimeout : options.requestTimeout));
         // A kiosk sends its request right after connecting, so it is often here already:
         // read at once and wait for readiness only when nothing has come.
         self->readable({});
     });
+}
+
+void HTTPConnection::awaitRequestUntil(std::chrono::steady_clock::time_point deadline) {
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this()](const std::error_code& error) {
+        if (error || self->phase_ != Phase::reading) return;
+        self->answerWithoutRequest(408, "Request timeout", "CLIENT request timeout from ");
+    });
+}
+
+void HTTPConnection::evict() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+        if (self->phase_ != Phase::reading) {
+            self->core_->evictionDropped();
+            return;
+        }
+        self->evicted_ = true;
+        self->closeNow();
+    });
+}
+
+void HTTPConnection::leaveWaiting() {
+    if (!std::exchange(waiting_, false)) return;
+    core_->stopWaiting(arrival_.order);
 }
 
 void HTTPConnection::close() {
@@ -152,6 +177,10 @@ void HTTPConnection::didRead(const std::error_code& error, const char* bytes, st
     }
     switch (phase_) {
     case Phase::reading:
+        if (size > 0 && std::exchange(firstByteWait_, false)) {
+            // It has spoken: the whole request time from its arrival, as for any other.
+            awaitRequestUntil(arrivedAt_ + core_->options.requestTimeout);
+        }
         switch (reader_.feed(std::string_view(bytes, size))) {
         case RequestReader::Status::complete: requestComplete(); break;
         case RequestReader::Status::tooLarge:
@@ -198,6 +227,7 @@ Reply HTTPConnection::makeReply(const std::string& method, const std::string& pa
 
 void HTTPConnection::requestComplete() {
     timer_.cancel();
+    leaveWaiting();
     phase_ = Phase::handling;
     HTTPRequest request = std::move(reader_.request());
     auto reply = makeReply(std::string(toString(request.method)), request.path);
@@ -216,6 +246,7 @@ void HTTPConnection::requestComplete() {
 
 void HTTPConnection::answerWithoutRequest(int status, const char* message, const char* logText) {
     timer_.cancel();
+    leaveWaiting();
     logError(logText + peer_);
     phase_ = Phase::handling;
     write(HTTPResponse::error(message, status));
@@ -315,7 +346,8 @@ void HTTPConnection::closeNow() {
     socket_.close(ignored);
     reply_.cancel();
     core_->releaseBody(std::exchange(reservedBodyBytes_, 0));
-    core_->connectionClosed(id_, address_);
+    leaveWaiting();
+    core_->connectionClosed(id_, address_, evicted_);
 }
 
 }  // namespace mevo::http

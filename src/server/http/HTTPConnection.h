@@ -30,8 +30,14 @@ class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
     // `address` is the peer's remote address as counted against the per-peer limit (as
     // remoteIPText gives it; empty when the endpoint could not be read).
+    // Its place among the connections waiting for their request, and whether the server was
+    // crowded when it came (then it has less time for its first byte).
+    struct Arrival {
+        std::uint64_t order = 0;
+        bool crowded = false;
+    };
     HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
-                   std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint);
+                   std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint, Arrival arrival);
     ~HTTPConnection();
 
     void start();
@@ -39,6 +45,9 @@ public:
     void close();
     // From any thread: the reply of the request (ignored once closed).
     void send(HTTPResponse response);
+    // From any thread: closes to make room for a newcomer, unless the request has become
+    // complete meanwhile. Ends the server's pending eviction either way.
+    void evict();
 
     const std::string& peer() const { return peer_; }
     const std::string& address() const { return address_; }
@@ -47,6 +56,8 @@ private:
     enum class Phase { reading, handling, sending, draining, closed };
 
     void awaitReadable();
+    // The 408 once `deadline` passes with the request still incomplete.
+    void awaitRequestUntil(std::chrono::steady_clock::time_point deadline);
     void readable(const std::error_code& error);
     void didRead(const std::error_code& error, const char* bytes, std::size_t size);
     void requestComplete();
@@ -56,6 +67,7 @@ private:
     void didWrite(const std::error_code& error, std::size_t size);
     void finishedSending();
     void closeNow();
+    void leaveWaiting();
     Reply makeReply(const std::string& method, const std::string& path);
 
     const std::shared_ptr<HTTPServer::Core> core_;
@@ -63,6 +75,7 @@ private:
     asio::steady_timer timer_;
     const std::uint64_t id_;
     const std::string address_;
+    const Arrival arrival_;
     std::string peer_ = "unknown";
     std::optional<std::string> remoteIP_;
 
@@ -71,6 +84,10 @@ private:
     RequestReader reader_;
     std::size_t reservedBodyBytes_ = 0;
     bool peerEnded_ = false;
+    bool waiting_ = true;           // on the server's list of connections without a request
+    bool evicted_ = false;          // closed for room
+    bool firstByteWait_ = false;    // the timer holds the crowded wait for the first byte
+    std::chrono::steady_clock::time_point arrivedAt_ = std::chrono::steady_clock::now();
     std::size_t drainedBytes_ = 0;
     ReplyHandle reply_;
 

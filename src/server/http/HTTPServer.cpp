@@ -87,34 +87,16 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
     std::error_code endpointError;
     auto endpoint = socket.remote_endpoint(endpointError);
     std::string address = endpointError ? std::string() : remoteIPText(endpoint.address());
-    bool admitted = false;
-    std::optional<std::size_t> limitToReport;
-    {
-        std::lock_guard lock(countMutex);
-        auto& fromPeer = connectionsPerPeer[address];
-        const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
-        if (peerFull || openConnections >= connectionLimit) {
-            if (fromPeer == 0) connectionsPerPeer.erase(address);
-            const auto now = std::chrono::steady_clock::now();
-            if (!lastLimitLine || now - *lastLimitLine >= options.limitLogInterval) {
-                lastLimitLine = now;
-                limitToReport = peerFull ? options.maxConnectionsPerPeer : connectionLimit;
-            }
-        } else {
-            ++fromPeer;
-            ++openConnections;
-            admitted = true;
-        }
-    }
-    if (!admitted) {
+    const auto admission = admit(address);
+    if (!admission.admitted) {
         // Closed before a byte is read or a buffer allocated: one peer cannot starve the rest.
         std::error_code ignored;
         socket.close(ignored);
-        if (limitToReport) {
-            logError("SERVER connection limit reached (" + std::to_string(*limitToReport) + "); closing new connections");
-        }
+        if (admission.limitLine) logError(*admission.limitLine);
         return;
     }
+    if (admission.limitLine) logError(*admission.limitLine);
+    if (admission.evict) admission.evict->evict();
 
     auto& shard = *shards[index];
     std::shared_ptr<HTTPConnection> connection;
@@ -126,7 +108,8 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
             const auto id = shard.nextId++ * shards.size() + index;
             connection = std::make_shared<HTTPConnection>(
                 shared_from_this(), std::move(socket), id, std::move(address),
-                endpointError ? std::nullopt : std::optional(endpoint));
+                endpointError ? std::nullopt : std::optional(endpoint),
+                HTTPConnection::Arrival{admission.arrival, admission.crowded});
             shard.connections.emplace(id, connection);
         }
     }
@@ -134,9 +117,61 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
         uncount(address);  // the socket closes as it goes
         return;
     }
+    startWaiting(admission.arrival, connection);
     logInfo("CLIENT connected from " + connection->peer());
     reportClients();
     connection->start();
+}
+
+HTTPServer::Core::Admission HTTPServer::Core::admit(const std::string& address) {
+    // Closing for room is bounded, so descriptors never run past the cap by more than this
+    // while the closes are on their way (the cap keeps 256 below the descriptor limit).
+    constexpr std::size_t kMaxEvicting = 64;
+    Admission admission;
+    std::lock_guard lock(countMutex);
+    auto& fromPeer = connectionsPerPeer[address];
+    const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
+    const bool full = openConnections - evicting >= connectionLimit;
+    if (!peerFull && full && evicting < kMaxEvicting) {
+        while (!waiting.empty() && !admission.evict) {
+            admission.evict = waiting.begin()->second.lock();
+            waiting.erase(waiting.begin());
+        }
+        if (admission.evict) ++evicting;
+    }
+    admission.admitted = !peerFull && (!full || admission.evict);
+    const auto now = std::chrono::steady_clock::now();
+    if ((!admission.admitted || admission.evict) &&
+        (!lastLimitLine || now - *lastLimitLine >= options.limitLogInterval)) {
+        lastLimitLine = now;
+        admission.limitLine = "SERVER connection limit reached (" +
+                              std::to_string(peerFull ? options.maxConnectionsPerPeer : connectionLimit) + "); " +
+                              (admission.admitted ? "closing idle connections" : "closing new connections");
+    }
+    if (!admission.admitted) {
+        if (fromPeer == 0) connectionsPerPeer.erase(address);
+        return admission;
+    }
+    ++fromPeer;
+    ++openConnections;
+    admission.crowded = openConnections > crowdedAbove;
+    admission.arrival = nextArrival++;
+    return admission;
+}
+
+void HTTPServer::Core::startWaiting(std::uint64_t arrival, const std::weak_ptr<HTTPConnection>& connection) {
+    std::lock_guard lock(countMutex);
+    waiting.emplace(arrival, connection);
+}
+
+void HTTPServer::Core::stopWaiting(std::uint64_t arrival) {
+    std::lock_guard lock(countMutex);
+    waiting.erase(arrival);
+}
+
+void HTTPServer::Core::evictionDropped() {
+    std::lock_guard lock(countMutex);
+    --evicting;
 }
 
 void HTTPServer::Core::listenerReady() {
@@ -174,20 +209,21 @@ void HTTPServer::Core::listenerFailed(std::uint16_t wantedPort, const std::strin
     if (reporting() && events.failed) events.failed();
 }
 
-void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& address) {
+void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& address, bool evicted) {
     {
         auto& shard = *shards[id % shards.size()];
         std::lock_guard lock(shard.mutex);
         shard.connections.erase(id);
     }
-    const auto open = uncount(address);
+    const auto open = uncount(address, evicted);
     if (!reporting()) return;
     logInfo("CLIENT disconnected (" + std::to_string(open) + " remaining)");
     reportClients();
 }
 
-std::size_t HTTPServer::Core::uncount(const std::string& address) {
+std::size_t HTTPServer::Core::uncount(const std::string& address, bool evicted) {
     std::lock_guard lock(countMutex);
+    if (evicted) --evicting;
     const auto peer = connectionsPerPeer.find(address);
     if (peer != connectionsPerPeer.end() && --peer->second == 0) connectionsPerPeer.erase(peer);
     return --openConnections;
@@ -239,6 +275,7 @@ void HTTPServer::start(std::int64_t port) {
     if (core.started) throw std::logic_error("HTTPServer is started once");
     const auto descriptors = raiseDescriptorLimit();
     core.connectionLimit = std::min<std::uint64_t>(core.options.maxConnections, descriptors > 512 ? descriptors - 256 : 256);
+    core.crowdedAbove = core.connectionLimit * std::min(core.options.crowdedPercent, 100u) / 100;
 
     // Socket creation errors go to the caller; nothing is kept.
     asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), static_cast<std::uint16_t>(port));

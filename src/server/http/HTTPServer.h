@@ -64,11 +64,19 @@ struct HTTPServerOptions {
     // taken starts the wait again, so a slow but moving peer is never cut off.
     std::chrono::milliseconds writeStallTimeout = std::chrono::seconds(60);
     // Open connections per peer address, and in all (never closer than 256 to the descriptor
-    // limit). Past either a new connection is closed at once, with an ERROR line at most once
-    // per `limitLogInterval`.
+    // limit). Past the address's cap a new connection is closed at once; at the total cap an
+    // idle one makes room (below), else the new one is closed. An ERROR line at most once per
+    // `limitLogInterval`.
     std::size_t maxConnectionsPerPeer = 256;
     std::size_t maxConnections = 4096;
     std::chrono::milliseconds limitLogInterval = std::chrono::minutes(1);
+    // Idle sockets from a few addresses must not lock everyone else out: once more than
+    // `crowdedPercent` of the total cap is open, a new connection has `crowdedFirstByteTimeout`
+    // (not the request timeout) to send its first byte, and at the total cap the connection
+    // that has waited longest without a complete request is closed to make room for the new
+    // one. A complete request (a long poll) is never closed for room.
+    unsigned crowdedPercent = 75;
+    std::chrono::milliseconds crowdedFirstByteTimeout = std::chrono::seconds(10);
     // Bytes of request bodies held at once across all connections, reserved from each
     // Content-Length as its header block completes; past it 503 {"error": "Server busy"}.
     std::int64_t maxBufferedBodyBytes = std::int64_t{512} * 1024 * 1024;

@@ -9,6 +9,7 @@
 #include <asio/thread_pool.hpp>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <unordered_map>
 #include <optional>
 #include <string>
@@ -27,13 +28,30 @@ class HTTPConnection;
 struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     explicit Core(HTTPServerOptions options);
 
+    // What accept does with a new connection from `address`, decided under countMutex.
+    struct Admission {
+        bool admitted = false;
+        bool crowded = false;                    // past the watermark: a short wait for the first byte
+        std::uint64_t arrival = 0;
+        std::shared_ptr<HTTPConnection> evict;   // to close for room
+        std::optional<std::string> limitLine;    // the minute's limit line, to log
+    };
+    Admission admit(const std::string& address);
+
     void acceptNext(std::size_t index);
     void accepted(std::size_t index, const std::error_code& error, asio::ip::tcp::socket socket);
     void listenerReady();
     void listenerFailed(std::uint16_t wantedPort, const std::string& cause);
-    void connectionClosed(std::uint64_t id, const std::string& address);
+    // `evicted`: closed to make room (makeRoom); its pending eviction ends with it.
+    void connectionClosed(std::uint64_t id, const std::string& address, bool evicted = false);
     // Takes an admitted connection off the counts; the connections left open.
-    std::size_t uncount(const std::string& address);
+    std::size_t uncount(const std::string& address, bool evicted = false);
+    // A connection still waiting for its request, by arrival; it leaves the list once its
+    // request is complete or it closes (either may come first; leaving twice is harmless).
+    void startWaiting(std::uint64_t arrival, const std::weak_ptr<HTTPConnection>& connection);
+    void stopWaiting(std::uint64_t arrival);
+    // An eviction whose connection had completed its request (or closed) meanwhile.
+    void evictionDropped();
     void reportClients();
     // Takes `length` bytes of the shared body budget; false when they do not fit.
     bool reserveBody(std::size_t length);
@@ -87,7 +105,13 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     std::atomic<std::size_t> openConnections = 0;  // changed under countMutex, read by the reports without it
     std::unordered_map<std::string, std::size_t> connectionsPerPeer;  // by remote address
     std::size_t connectionLimit = 0;                                   // in all; set by start()
+    std::size_t crowdedAbove = 0;                                      // set by start()
     std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
+    // Connections without a complete request, oldest arrival first: the ones closed for room.
+    std::uint64_t nextArrival = 0;
+    std::map<std::uint64_t, std::weak_ptr<HTTPConnection>> waiting;
+    // Closed for room but not yet off the counts (their close runs on their own thread).
+    std::size_t evicting = 0;
 
     // A change to report, and whether a thread is reporting (reportClients()).
     std::atomic<bool> clientsChangePending = false;

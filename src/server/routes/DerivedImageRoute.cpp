@@ -1,5 +1,6 @@
 #include "models/ImageRecords.h"
 #include "server/http/HTTPResponse.h"
+#include "server/routes/ErrorReplies.h"
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/images/ImageService.h"
@@ -16,8 +17,11 @@ RouteHandler derivedImageHandler(const RouteContext& context) {
         std::string relativePath;
         try {
             relativePath = service.saveDerivedImage(name->second, *request.body);
+        } catch (const std::filesystem::filesystem_error& error) {
+            // A refused name and a failed write alike are the kiosk's 400, with their text;
+            // a write's without the server's paths.
+            throw RouteError(400, fileErrorCause(error));
         } catch (const std::exception& error) {
-            // A refused name and a failed write alike are the kiosk's 400, with their text.
             throw RouteError(400, error.what());
         }
         return HTTPResponse::json(DerivedImageResponse{relativePath});

@@ -12,6 +12,11 @@
 
 namespace mevo::routes {
 
+std::string fileErrorCause(const std::filesystem::filesystem_error& error) {
+    logError("REQUEST file system", error);
+    return error.code().message();
+}
+
 HTTPResponse errorReply(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -32,9 +37,7 @@ HTTPResponse errorReply(std::exception_ptr error) {
     } catch (const DatabaseError& databaseError) {
         return HTTPResponse::error(databaseError.what(), 500);
     } catch (const std::filesystem::filesystem_error& fileError) {
-        // Its text names server paths: the kiosk gets the cause, the log the whole text.
-        logError("REQUEST file system", fileError);
-        return HTTPResponse::error(fileError.code().message(), 500);
+        return HTTPResponse::error(fileErrorCause(fileError), 500);
     } catch (...) {
         return http::internalErrorReply(std::current_exception());
     }

@@ -1,5 +1,6 @@
 // What kiosks report as guests go: single events or batches of them, and one summary per
 // finished session. Everything the analytics routes answer comes from these rows.
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,19 +36,27 @@ std::variant<std::vector<KioskEvent>, KioskEvent> decodeEvents(const std::string
 }  // namespace
 
 RouteHandler eventsHandler(const RouteContext& context) {
-    return BlockingHandler([database = context.database, forwarder = context.photoFinding](const HTTPRequest& request) {
+    return ParkedHandler([database = context.database, forwarder = context.photoFinding](const HTTPRequest& request,
+                                                                                          Reply reply) {
         auto& db = requireDatabase(database);
         if (!request.body) throw RouteError(400, kMissingRequestBodyMessage);
         auto decoded = decodeEvents(*request.body);
-        // Stored first, then booked into their sessions one after the other in request
-        // order; the forward only queues, so the reply never waits for it.
         auto events = std::holds_alternative<KioskEvent>(decoded)
                           ? std::vector<KioskEvent>{std::move(std::get<KioskEvent>(decoded))}
                           : std::move(std::get<std::vector<KioskEvent>>(decoded));
-        db.recordEventsAndSessions(events);
+        // Answered from the database's writer once the batch is committed with whatever
+        // other batches arrived meanwhile; no worker waits for the flush. The forward only
+        // queues, so the reply never waits for it.
         const auto count = static_cast<std::int64_t>(events.size());
-        if (forwarder) forwarder->forwardImageEvents(std::move(events));
-        return eventReply(count);
+        db.submitEvents(std::move(events), [reply, forwarder, count](std::optional<std::string> failure,
+                                                                     std::vector<KioskEvent> stored) {
+            if (failure) {
+                reply(HTTPResponse::error(*failure, 500));
+                return;
+            }
+            if (forwarder) forwarder->forwardImageEvents(std::move(stored));
+            reply(eventReply(count));
+        });
     });
 }
 

@@ -5,19 +5,6 @@
 #include "state/AppState.h"
 
 namespace mevo {
-namespace {
-
-std::string outcomeText(const RemotePrintJobSummary::Outcome& outcome) {
-    switch (outcome.kind()) {
-    case RemotePrintJobSummary::Outcome::Kind::failed: return "Failed";
-    case RemotePrintJobSummary::Outcome::Kind::printing: return "Printing";
-    case RemotePrintJobSummary::Outcome::Kind::printed: return "Printed";
-    }
-    return "Failed";
-}
-
-}  // namespace
-
 RemotePrintStatusResponse remotePrintStatusResponse(const AppState& appState, const AppSettings& settings) {
     RemotePrintStatusResponse reply;
     reply.enabled = settings.remotePrintEnabled();
@@ -27,7 +14,7 @@ RemotePrintStatusResponse remotePrintStatusResponse(const AppState& appState, co
     reply.lastError = appState.remotePrintLastError();
     if (const auto& job = appState.remotePrintLastJob()) {
         reply.lastJob = RemotePrintStatusResponse::LastJob{job->orderId,  job->routeLabels(), job->account,
-                                                           job->location, job->itemCount,     outcomeText(job->outcome)};
+                                                           job->location, job->itemCount,     std::string(job->outcome.word())};
     }
     return reply;
 }

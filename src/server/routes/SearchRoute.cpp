@@ -1,9 +1,15 @@
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "server/SearchReplyCache.h"
 #include "server/http/HTTPResponse.h"
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "services/database/DatabaseService.h"
 #include "services/images/ImageService.h"
 #include "services/themes/ThemeService.h"
+#include "models/ImageSearchScope.h"
 #include "state/AppSettings.h"
 
 // GET /search: a guest's photos by code.
@@ -28,18 +34,68 @@ void offerFreePrint(ImageSearchResponse& result, const std::string& code, ThemeS
     }
 }
 
+// Appends one part of a cache key, written with its length so no two states read alike.
+void appendPart(std::string& key, std::string_view part) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+// Everything the free-print offer reads: the active theme, its file and the claims stored.
+// Empty when the offer cannot apply.
+std::string offerStamp(ThemeService* themes, DatabaseService* database,
+                       const AppSettings& settings) {
+    if (!themes || !settings.featureThemedMode()) return {};
+    std::string stamp;
+    // Before the count is read, so a claim stored meanwhile changes the key of later searches.
+    appendPart(stamp, database ? std::to_string(database->freePrintsRevision()) : "-");
+    try {
+        const auto active = themes->activeThemeName();
+        appendPart(stamp, active ? "+" + *active : "-");
+        if (active) appendPart(stamp, themes->themeFileStamp(*active));
+    } catch (const std::exception&) {
+        appendPart(stamp, "!");  // the offer fails the same way: the plain result
+    }
+    return stamp;
+}
+
 }  // namespace
 
 RouteHandler searchHandler(const RouteContext& context) {
+    auto cache = std::make_shared<SearchReplyCache>();
     return BlockingHandler([images = context.images, settings = context.settings, themes = context.themes,
-                            database = context.database](const HTTPRequest& request) {
+                            database = context.database, cache](const HTTPRequest& request) {
+        const auto start = std::chrono::steady_clock::now();
         const auto code = request.queryParameters.find("code");
         if (code == request.queryParameters.end()) throw RouteError(400, "Missing 'code' parameter");
+        auto& imageService = requireImages(images);
+        // Every part is read before the reply is made, so a reply is never older than its key:
+        // a change that lands meanwhile only makes the kept reply newer than its key says.
+        std::string key;
+        appendPart(key, code->second);
+        appendPart(key, std::to_string(settings->revision()));
         // Read at every request: a change in the settings window applies to the next search.
-        auto result =
-            requireImages(images).search(code->second, settings->imageSearchScope(), settings->favoriteModeEnabled());
+        const auto scope = settings->imageSearchScope();
+        const bool favoriteMode = settings->favoriteModeEnabled();
+        appendPart(key, toString(scope));
+        appendPart(key, favoriteMode ? "favorites" : "all");
+        appendPart(key, imageService.searchStamp(code->second, scope));
+        appendPart(key, offerStamp(themes.get(), database.get(), *settings));
+
+        if (const auto kept = cache->find(key)) {
+            imageService.logSearch(code->second, kept->outcome,
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+            return HTTPResponse::encodedJson(kept->body);
+        }
+        SearchOutcome outcome;
+        auto result = imageService.search(code->second, scope, favoriteMode, &outcome);
         offerFreePrint(result, code->second, themes.get(), database.get(), *settings);
-        return HTTPResponse::json(result);
+        auto reply = HTTPResponse::json(result);
+        if (reply.statusCode == 200 && reply.body) {
+            cache->insert(key, std::make_shared<const SearchReplyCache::Entry>(
+                                   SearchReplyCache::Entry{*reply.body, std::move(outcome)}));
+        }
+        return reply;
     });
 }
 

@@ -1,13 +1,16 @@
 // POST /themes/publish and POST /themes/asset: a kiosk sends a theme and its artwork to the
 // theme store. Kiosks sync the catalogue after publishing, so its cached manifest goes.
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "server/http/HTTPResponse.h"
+#include "server/routes/ErrorReplies.h"
 #include "server/routes/RequiredServices.h"
 #include "server/routes/RouteHandlers.h"
 #include "server/routes/RouteReplies.h"
 #include "services/catalog/CatalogService.h"
+#include "services/themes/ThemeError.h"
 #include "services/themes/ThemeService.h"
 
 namespace mevo::routes {
@@ -25,6 +28,17 @@ void dropManifest(const std::shared_ptr<CatalogService>& catalog) {
     if (catalog) catalog->invalidateCache();
 }
 
+// A folder the store cannot make or move is the store's failure like any other it reports:
+// 400 with its description. The whole text names server paths, so only the log has it.
+template <typename Call>
+void storeCall(Call&& call) {
+    try {
+        call();
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw ThemeError::writeFailed(fileErrorCause(error));
+    }
+}
+
 }  // namespace
 
 RouteHandler themePublishHandler(const RouteContext& context) {
@@ -34,7 +48,7 @@ RouteHandler themePublishHandler(const RouteContext& context) {
         if (!isPresent(name)) throw RouteError(400, "Missing name");
         if (!request.body || request.body->empty()) throw RouteError(400, "Missing theme.json body");
         const bool activate = query(request, "activate") == "true";
-        store.publishFromKiosk(*name, query(request, "display"), *request.body, activate);
+        storeCall([&] { store.publishFromKiosk(*name, query(request, "display"), *request.body, activate); });
         dropManifest(catalog);
         return eventReply();
     });
@@ -47,7 +61,7 @@ RouteHandler themeAssetHandler(const RouteContext& context) {
         const auto file = query(request, "file");
         if (!isPresent(name) || !isPresent(file)) throw RouteError(400, "Missing name or file");
         if (!request.body || request.body->empty()) throw RouteError(400, "Missing asset body");
-        store.writeAsset(*name, *file, *request.body);
+        storeCall([&] { store.writeAsset(*name, *file, *request.body); });
         dropManifest(catalog);
         return eventReply();
     });

@@ -6,6 +6,7 @@
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 #include "platform/Unicode.h"
+#include "platform/http/CancelToken.h"
 #include "platform/http/ClientError.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/MultipartBody.h"
@@ -53,17 +54,29 @@ ContactUploadService::ContactUploadService(std::shared_ptr<AppSettings> settings
       database_(std::move(database)),
       client_(std::move(client)),
       clock_(std::move(clock)),
+      stopToken_(std::make_shared<http::CancelToken>()),
       runner_([this] { pass(); }) {}
 
 ContactUploadService::~ContactUploadService() { stop(); }
 
 void ContactUploadService::uploadPending() { runner_.request(); }
 void ContactUploadService::waitIdle() { runner_.waitIdle(); }
-void ContactUploadService::stop() { runner_.stop(); }
+void ContactUploadService::requestStop() {
+    runner_.requestStop();
+    stopToken_->cancel();
+}
+
+void ContactUploadService::stop() {
+    requestStop();
+    runner_.stop();
+}
 
 void ContactUploadService::pass() {
     if (!database_) return;
-    for (const auto& contact : database_->pendingContacts(kPassLimit)) upload(contact);
+    for (const auto& contact : database_->pendingContacts(kPassLimit)) {
+        if (runner_.stopRequested()) return;  // the rest keep their place for the next run
+        upload(contact);
+    }
 }
 
 bool ContactUploadService::fail(const ContactRecord& contact, const std::string& failure, bool log) {
@@ -77,7 +90,7 @@ bool ContactUploadService::upload(const ContactRecord& contact) {
     const bool hasEmail = usableEmail(contact);
     const bool hasPhone = usablePhone(contact);
     if (!hasEmail && !hasPhone) return fail(contact, "No usable contact info", false);
-    const auto active = storedActiveSet(clock_->now(), settings_->store());
+    const auto active = storedActiveSet(clock_->now(), settings_->store(), listReports_);
     if (!active) return fail(contact, "No active credential set", false);
     const std::string account = active->activeAccount();
     const std::string location = active->activeLocation();
@@ -113,6 +126,11 @@ bool ContactUploadService::upload(const ContactRecord& contact) {
             postDocument(linkRequestXml(account, location, contact.code, "mobilenumber", contact.phone), *textUrl, keyPassword);
         }
     } catch (const std::exception& error) {
+        if (http::isCancellation(error)) {
+            // Cut short by shutdown: no attempt to count, the contact stays where it was.
+            logInfo("CONTACT upload of code " + contact.code + " interrupted by shutdown; it stays pending");
+            return false;
+        }
         return fail(contact, error.what(), true);
     }
 
@@ -134,6 +152,7 @@ void ContactUploadService::postDocument(const std::string& document, const std::
     request.timeout = std::chrono::seconds(30);
     request.totalTimeout = std::chrono::seconds(30);
     request.replyCap = kReplyCap;
+    request.cancel = stopToken_;
     const auto reply = client_->send(request);
 
     const std::string body = redacted(unicode::isValidUtf8(reply.body) ? reply.body : std::string(), redact);

@@ -8,12 +8,14 @@
 #include "models/ContactRecords.h"
 #include "platform/Clock.h"
 #include "services/cloud/PassRunner.h"
+#include "services/credentials/StoredCredentials.h"
 
 namespace mevo {
 
 class AppSettings;
 class DatabaseService;
 namespace http {
+class CancelToken;
 class HttpClient;
 }  // namespace http
 
@@ -39,7 +41,10 @@ public:
     void uploadPending();
     // Waits until no pass runs or is asked for.
     void waitIdle();
-    void stop();
+    // At shutdown: no pass starts, a running one ends at its next contact and its request in
+    // flight is cancelled; the contact it cut short keeps its attempts and place. Never waits.
+    void requestStop();
+    void stop();  // requestStop(), then waits for the pass to end
 
     // One contact, blocking: true when it was marked uploaded; every failure is recorded
     // with the contact. Called by the pass.
@@ -57,6 +62,8 @@ private:
     const std::shared_ptr<DatabaseService> database_;
     const std::shared_ptr<http::HttpClient> client_;
     const std::shared_ptr<const Clock> clock_;
+    mutable StoredListReports listReports_;
+    const std::shared_ptr<http::CancelToken> stopToken_;
     PassRunner runner_;
 };
 

@@ -57,8 +57,8 @@ EntitlementService::Surroundings EntitlementService::standard(std::shared_ptr<Ap
         return settings->setTillEntitlementKey(key, account);
     };
     made.tillKeyPrefix = [settings] { return settings->tillKeyPrefix(); };
-    made.activeSale = [settings, clock]() -> std::optional<Sale> {
-        const auto set = storedActiveSet(clock->now(), settings->store());
+    made.activeSale = [settings, clock, reports = std::make_shared<StoredListReports>()]() -> std::optional<Sale> {
+        const auto set = storedActiveSet(clock->now(), settings->store(), *reports);
         if (!set) return std::nullopt;
         Sale sale{set->activeAccount(), set->activeLocation()};
         if (sale.account.empty() || sale.locationId.empty()) return std::nullopt;
@@ -73,17 +73,26 @@ EntitlementService::EntitlementService(Surroundings surroundings)
 
 EntitlementService::~EntitlementService() { stop(); }
 
-void EntitlementService::stop() {
+void EntitlementService::requestStop() {
     {
         const std::lock_guard lock(flagMutex_);
         stopped_ = true;
     }
     work_.reset();
     io_.stop();  // a waiting delayed send never runs; its grants stay stored
+}
+
+void EntitlementService::stop() {
+    requestStop();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
     const std::lock_guard lock(flagMutex_);
     isSending_ = false;
     idle_.notify_all();
+}
+
+bool EntitlementService::stopRequested() {
+    const std::lock_guard lock(flagMutex_);
+    return stopped_;
 }
 
 // ---- the stored lists --------------------------------------------------------------
@@ -313,6 +322,7 @@ void EntitlementService::sendPass(bool retryRefused) {
             break;
         }
         case Kind::failed:
+            if (stopRequested()) return;  // cut short by shutdown: it stays pending, nothing to say
             logInfo("ENTITLEMENT will retry — code " + grant.code + " ledgroid=" + grant.ledgroId + ": " + outcome.message);
             break;
         case Kind::wait:

@@ -72,7 +72,10 @@ public:
     void retryPending();
     // Waits until no pass runs.
     void waitIdle();
-    // Cancels delayed sends (their grants stay pending) and waits for a running pass.
+    // At shutdown: cancels delayed sends (their grants stay pending) and starts no more
+    // sends; a grant in flight, once the HTTP client ends it, stays pending. Never waits.
+    void requestStop();
+    // requestStop(), then waits for a running pass.
     void stop();
 
     std::vector<EntitlementGrant> loadPending() const;
@@ -89,6 +92,7 @@ public:
     static std::string refusalExplanation(const std::string& reason);
 
 private:
+    bool stopRequested();
     void flush(bool retryRefused, bool rerunIfBusy);
     void sendPass(bool retryRefused);
     void scheduleDelayedSend();

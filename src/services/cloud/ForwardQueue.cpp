@@ -40,16 +40,30 @@ void ForwardQueue::noteDrop() {
     droppedSinceReport_ = 0;
 }
 
-void ForwardQueue::stop() {
+void ForwardQueue::requestStop() {
     {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
+        shutdownDropped_ += waiting_.size();
         waiting_.clear();
     }
     wake_.notify_all();
+}
+
+void ForwardQueue::noteCutShort() {
+    const std::lock_guard lock(mutex_);
+    ++shutdownDropped_;
+}
+
+void ForwardQueue::stop() {
+    requestStop();
     for (auto& worker : workers_) {
         if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
     }
+    const std::lock_guard lock(mutex_);
+    if (shutdownReported_ || shutdownDropped_ == 0) return;
+    shutdownReported_ = true;
+    logInfo("FORWARD shutdown — dropped " + std::to_string(shutdownDropped_) + " forward(s)");
 }
 
 std::size_t ForwardQueue::dropped() const {

@@ -32,11 +32,16 @@ public:
     // Returns at once. Ignored after stop().
     void post(std::function<void()> task);
 
-    // Drops what waits and waits for the running forwards to end (the HTTP client's shutdown
-    // ends stalled ones).
+    // At shutdown: drops what waits and takes nothing more, without waiting.
+    void requestStop();
+    // requestStop(), then waits for the running forwards to end (the HTTP client's shutdown
+    // ends stalled ones) and logs "FORWARD shutdown — dropped <n> forward(s)" once, counting
+    // the waiting ones and those cut short (noteCutShort), when there were any.
     void stop();
+    // A running forward that shutdown ended before it was answered.
+    void noteCutShort();
 
-    std::size_t dropped() const;  // since start
+    std::size_t dropped() const;  // since start, for want of room
 
 private:
     void run();
@@ -49,6 +54,8 @@ private:
     bool stopped_ = false;
     std::size_t dropped_ = 0;
     std::size_t droppedSinceReport_ = 0;
+    std::size_t shutdownDropped_ = 0;
+    bool shutdownReported_ = false;
     std::optional<std::chrono::steady_clock::time_point> lastReport_;
     std::vector<std::thread> workers_;
 };

@@ -25,13 +25,22 @@ void PassRunner::waitIdle() {
     changed_.wait(lock, [this] { return stopped_ || (!requested_ && !running_); });
 }
 
-void PassRunner::stop() {
+void PassRunner::requestStop() {
     {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
         requested_ = false;
     }
     changed_.notify_all();
+}
+
+bool PassRunner::stopRequested() {
+    const std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
+void PassRunner::stop() {
+    requestStop();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 

@@ -23,7 +23,10 @@ public:
     // Waits until no pass runs or is asked for (tests and shutdown).
     void waitIdle();
 
-    // A running pass ends first; requested ones are dropped.
+    // Drops requested passes and starts none; a running pass goes on. Never waits.
+    void requestStop();
+    bool stopRequested();
+    // requestStop(), then waits for a running pass to end.
     void stop();
 
 private:

@@ -36,6 +36,7 @@ PhotoFindingForwarder::PhotoFindingForwarder(std::shared_ptr<AppSettings> settin
 
 PhotoFindingForwarder::~PhotoFindingForwarder() { stop(); }
 
+void PhotoFindingForwarder::requestStop() { queue_.requestStop(); }
 void PhotoFindingForwarder::stop() { queue_.stop(); }
 
 bool PhotoFindingForwarder::isUsableEmitSecret(const std::string& secret) {
@@ -46,7 +47,7 @@ std::optional<PhotoFindingForwarder::Target> PhotoFindingForwarder::gate() const
     Target target;
     target.secret = settings_->secrets().keychainLoad(kKioskEmitSecretAccount).value_or("");
     if (!isUsableEmitSecret(target.secret)) return std::nullopt;
-    const auto active = storedActiveSet(clock_->now(), settings_->store());
+    const auto active = storedActiveSet(clock_->now(), settings_->store(), listReports_);
     if (!active) return std::nullopt;
     target.account = active->activeAccount();
     if (target.account.empty()) return std::nullopt;
@@ -55,7 +56,7 @@ std::optional<PhotoFindingForwarder::Target> PhotoFindingForwarder::gate() const
 }
 
 std::optional<PhotoFindingForwarder::Outcome> PhotoFindingForwarder::post(const std::string& path, const Target& target,
-                                                                          const std::string& body) const {
+                                                                          const std::string& body) {
     const auto url = cloudEndpoint(settings_->photoFindingBaseURL(), path);
     if (!url) return std::nullopt;
     http::ClientRequest request;
@@ -71,6 +72,11 @@ std::optional<PhotoFindingForwarder::Outcome> PhotoFindingForwarder::post(const 
     try {
         return Outcome{client_->send(request).status, std::nullopt};
     } catch (const http::ClientError& error) {
+        if (http::isCancellation(error)) {
+            // Shutdown ended it: counted in the queue's one shutdown line, not an error.
+            queue_.noteCutShort();
+            return std::nullopt;
+        }
         return Outcome{0, std::string(error.what())};
     }
 }

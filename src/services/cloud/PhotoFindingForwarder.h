@@ -12,6 +12,7 @@
 #include "models/SessionSummaryPayload.h"
 #include "platform/Clock.h"
 #include "services/cloud/ForwardQueue.h"
+#include "services/credentials/StoredCredentials.h"
 
 namespace mevo {
 
@@ -44,6 +45,8 @@ public:
     void forwardKioskHero(std::string code, std::string image, std::string kioskId);
     void forwardSession(SessionSummaryPayload summary, SessionCounts counts);
 
+    // Takes no more forwards and drops the waiting ones, without waiting (see ForwardQueue).
+    void requestStop();
     void stop();
     std::size_t droppedForwards() const { return queue_.dropped(); }
 
@@ -68,11 +71,13 @@ private:
         int status = 0;
         std::optional<std::string> error;
     };
-    std::optional<Outcome> post(const std::string& path, const Target& target, const std::string& body) const;
+    // None when there is no address, or shutdown cut the request short.
+    std::optional<Outcome> post(const std::string& path, const Target& target, const std::string& body);
 
     const std::shared_ptr<AppSettings> settings_;
     const std::shared_ptr<http::HttpClient> client_;
     const std::shared_ptr<const Clock> clock_;
+    mutable StoredListReports listReports_;
     ForwardQueue queue_;
 };
 

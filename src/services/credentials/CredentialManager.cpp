@@ -16,7 +16,6 @@
 #include "state/BookmarkService.h"
 #include "state/SecretStore.h"
 #include "state/SettingsCatalogue.h"
-#include "state/UnreadableValue.h"
 
 namespace mevo {
 namespace fs = std::filesystem;
@@ -68,6 +67,11 @@ CredentialManager::CredentialManager(std::shared_ptr<AppSettings> settings, Main
       fetcher_(std::move(fetcher)),
       clock_(std::move(clock)),
       timer_(mainLoop.context()),
+      writer_(std::make_unique<CredentialStoreWriter>(
+          std::shared_ptr<SettingsStore>(settings_, &settings_->store()), clock_,
+          [this](const std::string& keys, const std::string& failure) {
+              log("error", "CREDENTIALS could not store " + keys + ": " + failure);
+          })),
       scanThread_(std::make_unique<BackgroundExecutor>(1)) {}
 
 CredentialManager::~CredentialManager() {
@@ -134,13 +138,14 @@ void CredentialManager::setCurrentSets(std::vector<CredentialSet> sets) {
 void CredentialManager::setSchedules(std::vector<CredentialSchedule> schedules) {
     schedules_ = std::move(schedules);
     saveSchedules();
+    writer_->persist();
     observers_.notify(schedulesProperty);
 }
 
 void CredentialManager::setSelectedPipeline(std::string pipeline) {
     selectedPipeline_ = std::move(pipeline);
-    storeFailed(catalogue::credentialSelectedPipeline.key,
-                settings_->store().set(catalogue::credentialSelectedPipeline.key, selectedPipeline_));
+    writer_->stage(catalogue::credentialSelectedPipeline.key, selectedPipeline_);
+    writer_->persist();
     observers_.notify(selectedPipelineProperty);
 }
 
@@ -162,6 +167,7 @@ void CredentialManager::saveSet(CredentialSet set) {
         audit("credentialSetAdded", "Added set '" + name + "' manually");
     }
     saveSets();
+    writer_->persist();
 }
 
 void CredentialManager::deleteSet(const std::string& name) {
@@ -173,6 +179,7 @@ void CredentialManager::deleteSet(const std::string& name) {
     setSchedules(std::move(schedules));
     // The import stamp stays, so an unchanged file does not bring the set back unforced.
     saveSets();
+    writer_->persist();
     audit("credentialSetDeleted", "Deleted set '" + name + "' and " + std::to_string(removed) + " schedule(s)");
 }
 
@@ -188,6 +195,7 @@ void CredentialManager::setPipeline(const std::string& pipelineId, const std::st
         // Stored now, so uploads (which read the stored list) and the next start see the choice.
         saveSets();
     }
+    writer_->persist();
     audit("credentialActiveSetChanged", "Pipeline for '" + setName + "' set to " + pipelineId);
 }
 
@@ -338,6 +346,8 @@ void CredentialManager::applyScan(CredentialScanResult result, std::optional<fs:
     }
 
     if (providedDesktop && desktopURLCleanup) desktopURLCleanup(*providedDesktop);
+    // The stamps of every file, the sets and the schedules: one write for the whole scan.
+    writer_->persist();
 
     scanning_ = false;
     for (auto& callback : done) callback(parsed);
@@ -408,37 +418,28 @@ void CredentialManager::audit(const std::string& event, const std::string& messa
     if (auditLogger) auditLogger(event, message);
 }
 
-void CredentialManager::storeFailed(const std::string& key, const std::optional<std::string>& failure) const {
-    if (failure) log("error", "CREDENTIALS could not store " + key + ": " + *failure);
-}
-
 void CredentialManager::saveSets() {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& set : currentSets_) list.push_back(toJson(set));
-    const std::string key = catalogue::credentialSets.key;
-    storeFailed(key, writeKeepingUnreadable(
-                         settings_->store(), key, storedListText(list),
-                         [](const nlohmann::json& stored) { return decodeStoredSets(stored).skipped > 0; }, clock_->now()));
+    writer_->stage(catalogue::credentialSets.key, storedListText(list),
+                   [](const nlohmann::json& stored) { return decodeStoredSets(stored).skipped > 0; });
 }
 
 void CredentialManager::saveSchedules() {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& schedule : schedules_) list.push_back(toJson(schedule));
-    const std::string key = catalogue::credentialSchedules.key;
-    storeFailed(key, writeKeepingUnreadable(
-                         settings_->store(), key, storedListText(list),
-                         [](const nlohmann::json& stored) { return decodeStoredSchedules(stored).skipped > 0; },
-                         clock_->now()));
+    writer_->stage(catalogue::credentialSchedules.key, storedListText(list),
+                   [](const nlohmann::json& stored) { return decodeStoredSchedules(stored).skipped > 0; });
 }
 
 void CredentialManager::saveImportTimestamps() {
-    const std::string key = catalogue::credentialImportTimestamps.key;
-    storeFailed(key, settings_->store().set(key, storedListText(nlohmann::json(importTimestamps_))));
+    writer_->stage(catalogue::credentialImportTimestamps.key, storedListText(nlohmann::json(importTimestamps_)));
 }
 
 void CredentialManager::savePipelineSelections() {
-    const std::string key = catalogue::credentialPipelineSelections.key;
-    storeFailed(key, settings_->store().set(key, storedListText(nlohmann::json(pipelineSelections_))));
+    writer_->stage(catalogue::credentialPipelineSelections.key, storedListText(nlohmann::json(pipelineSelections_)));
 }
+
+void CredentialManager::waitForWrites() { writer_->waitIdle(); }
 
 }  // namespace mevo

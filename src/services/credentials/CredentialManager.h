@@ -16,6 +16,7 @@
 #include "services/credentials/CredentialScan.h"
 #include "services/credentials/CredentialSchedule.h"
 #include "services/credentials/CredentialSet.h"
+#include "services/credentials/CredentialStoreWriter.h"
 #include "services/credentials/GalleryConnectionTest.h"
 #include "state/PropertyObservers.h"
 
@@ -118,6 +119,9 @@ public:
     std::vector<CredentialScanLocation> additionalScanLocations;
     std::string locationTimezone;  // where activeSet judges schedule windows
     std::chrono::milliseconds connectionTestTimeout = std::chrono::seconds(15);
+    // Waits until every change so far is in the settings file (tests, benchmarks): changes
+    // are written off the main loop, all of one operation or one scan in one write.
+    void waitForWrites();
     // Files opened by the scans so far (benchmarks read it).
     std::size_t filesOpened() const { return filesOpened_; }
 
@@ -134,7 +138,6 @@ private:
     void saveImportTimestamps();
     void savePipelineSelections();
     void audit(const std::string& event, const std::string& message) const;
-    void storeFailed(const std::string& key, const std::optional<std::string>& failure) const;
 
     const std::shared_ptr<AppSettings> settings_;
     MainLoop& mainLoop_;
@@ -157,6 +160,8 @@ private:
     std::vector<std::function<void(int)>> pendingDone_;
     std::size_t filesOpened_ = 0;
     const std::shared_ptr<std::atomic<bool>> stopScanning_ = std::make_shared<std::atomic<bool>>(false);
+    // Writes what was staged before it goes, after the scans have stopped.
+    std::unique_ptr<CredentialStoreWriter> writer_;
     // Last: stopped first, so no file work outlives what it reports to.
     std::unique_ptr<BackgroundExecutor> scanThread_;
 };

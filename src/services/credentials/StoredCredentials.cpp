@@ -66,6 +66,33 @@ std::optional<CredentialSet> storedActiveSet(Clock::TimePoint time, const Settin
     return activeSetAmong(sets, loadStoredSchedules(store), time, currentTimeZoneId());
 }
 
+bool StoredListReports::firstReport(const std::string& key, const std::optional<nlohmann::json>& stored, bool flawed) {
+    const std::lock_guard lock(mutex_);
+    if (!flawed) {
+        reported_.erase(key);
+        return false;
+    }
+    auto text = stored ? stored->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : std::string();
+    const auto found = reported_.find(key);
+    if (found != reported_.end() && found->second == text) return false;
+    reported_[key] = std::move(text);
+    return true;
+}
+
+std::optional<CredentialSet> storedActiveSet(Clock::TimePoint time, const SettingsStore& store,
+                                             StoredListReports& reports) {
+    const auto read = [&](const std::string& key, auto decode) {
+        const auto stored = store.get(key);
+        auto decoded = decode(stored);
+        if (reports.firstReport(key, stored, decoded.skipped > 0)) logInfo(skippedEntriesLine(decoded.skipped, key));
+        return std::move(decoded.entries);
+    };
+    const auto sets = read(settings_catalogue::credentialSets.key, decodeStoredSets);
+    if (sets.empty()) return std::nullopt;
+    return activeSetAmong(sets, read(settings_catalogue::credentialSchedules.key, decodeStoredSchedules), time,
+                          currentTimeZoneId());
+}
+
 nlohmann::json storedListText(const nlohmann::json& list) {
     return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

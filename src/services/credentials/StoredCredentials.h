@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +36,25 @@ std::string skippedEntriesLine(std::size_t skipped, const std::string& key);
 std::vector<CredentialSet> loadStoredSets(const SettingsStore& store);
 std::vector<CredentialSchedule> loadStoredSchedules(const SettingsStore& store);
 
+// Which flawed stored lists a reader has already reported: a list read every few seconds
+// is reported once per change of its stored value, not at every read. Any thread.
+class StoredListReports {
+public:
+    // True the first time this flawed value of `key` is seen; a sound read forgets the key.
+    bool firstReport(const std::string& key, const std::optional<nlohmann::json>& stored, bool flawed);
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> reported_;  // key -> the flawed value, as JSON text
+};
+
 // The active set from the stored lists alone, judging schedule windows in the machine's
 // current time zone: how the cloud links find the account and location to use without
 // holding the manager. None without stored sets.
 std::optional<CredentialSet> storedActiveSet(Clock::TimePoint time, const SettingsStore& store);
+// The same, reporting a flawed list only when `reports` has not seen that value yet.
+std::optional<CredentialSet> storedActiveSet(Clock::TimePoint time, const SettingsStore& store,
+                                             StoredListReports& reports);
 
 // The compact JSON text a list is stored as.
 nlohmann::json storedListText(const nlohmann::json& list);

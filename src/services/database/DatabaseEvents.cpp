@@ -65,15 +65,6 @@ void DatabaseService::recordEvents(const std::vector<KioskEvent>& events) {
     });
 }
 
-void DatabaseService::recordEventsAndSessions(const std::vector<KioskEvent>& events) {
-    if (events.empty()) return;
-    std::lock_guard lock(mutex_);
-    inTransaction([&] {
-        for (const auto& event : events) insertEvent(event);
-        for (const auto& event : events) applySessionUpdatesLocked(event);
-        return true;
-    });
-}
 
 void DatabaseService::recordSessionSummary(const SessionSummaryPayload& summary) {
     std::lock_guard lock(mutex_);

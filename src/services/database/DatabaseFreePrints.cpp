@@ -22,6 +22,7 @@ std::int64_t DatabaseService::recordFreePrints(const std::string& code, const st
         statement->bindInt64(3, count);
         stepWrite(*statement, "recordFreePrints");
     }
+    freePrintsRevision_.fetch_add(1, std::memory_order_release);
     // The total as stored, whether or not this claim made it in.
     return freePrintCountLocked(code);
 }

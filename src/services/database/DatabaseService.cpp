@@ -46,7 +46,8 @@ std::filesystem::path databaseFilePath(const AppPaths& paths, const std::optiona
 }  // namespace
 
 DatabaseService::DatabaseService(const AppPaths& paths, std::optional<std::filesystem::path> location)
-    : filePath_(databaseFilePath(paths, location)) {
+    : filePath_(databaseFilePath(paths, location)),
+      eventCommits_([this](std::vector<EventCommitQueue::Batch>& group) { recordEventGroup(group); }) {
     auto opened = sqlite::Connection::open(filePath_);
     if (opened.error) throw DatabaseError::initFailed("sqlite3_open: " + *opened.error);
     db_ = std::move(opened.connection);
@@ -58,7 +59,7 @@ DatabaseService::DatabaseService(const AppPaths& paths, std::optional<std::files
     logInfo("DATABASE opened at " + filePath_.string());
 }
 
-DatabaseService::~DatabaseService() = default;
+DatabaseService::~DatabaseService() { eventCommits_.stop(); }
 
 std::optional<std::string> DatabaseService::integrityCheck() {
     std::lock_guard lock(mutex_);
@@ -96,9 +97,11 @@ bool DatabaseService::deleteAllData() {
     for (const auto& table : kTables) {
         if (auto error = db_.exec(table.deletion)) {
             logError(std::string("DATABASE deleteAllData ") + table.name + ": " + *error);
+            freePrintsRevision_.fetch_add(1, std::memory_order_release);
             return false;
         }
     }
+    freePrintsRevision_.fetch_add(1, std::memory_order_release);
     logInfo("DATABASE all data deleted");
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "services/database/DatabaseError.h"
+#include "services/database/EventCommitQueue.h"
 
 namespace mevo {
 
@@ -88,10 +90,17 @@ public:
     // The session bookkeeping of one stored event; events without a session id change nothing.
     void applySessionUpdates(const KioskEvent& event);
     // What the events route does with a batch: stores the events, then books each into its
-    // session in arrival order, in one transaction, so a batch costs one commit (one flush of
-    // the log to disk) rather than one per statement. A statement that fails is logged and
-    // skipped; a failed commit keeps none of the batch.
-    void recordEventsAndSessions(const std::vector<KioskEvent>& events);
+    // session in arrival order. A statement that fails is logged and skipped; a batch whose
+    // commit fails, or whose statement ends the transaction, keeps none of its rows and is
+    // answered with the database's message.
+    std::optional<std::string> recordEventsAndSessions(const std::vector<KioskEvent>& events);
+    // The same through the group commit: batches arriving while a commit runs are written
+    // together, in arrival order, each under a savepoint, and committed once. `done` runs on
+    // the writer thread after the batch is committed, or with the failure of this batch
+    // alone (a refused batch never fails the others). An empty batch is answered at once.
+    void submitEvents(std::vector<KioskEvent> events, EventCommitQueue::Done done);
+    // Answers the batches still queued, then ends the writer; later batches are refused.
+    void stopEventWrites();
     // Replaces an earlier summary of the same session.
     void recordSessionSummary(const SessionSummaryPayload& summary);
     void startSession(const std::string& sessionId, const std::string& kioskId, const std::string& code);
@@ -128,6 +137,8 @@ public:
     std::optional<std::string> latestEmail(const std::string& code);
     ContactUploadCounts contactUploadCounts();
     std::int64_t freePrintCount(const std::string& code);
+    // Changes after every write that may change a free-print count; read it before the count.
+    std::uint64_t freePrintsRevision() const { return freePrintsRevision_.load(std::memory_order_acquire); }
     // Stores the claim and answers the code's total as stored.
     std::int64_t recordFreePrints(const std::string& code, const std::string& kioskId, std::int64_t count);
     std::vector<std::string> favorites(const std::string& code);
@@ -189,6 +200,11 @@ private:
 
     std::set<std::string> processedRemotePrintIdsLocked(const std::string& orderId);
     void insertEvent(const KioskEvent& event);
+    // The group commit (DatabaseEventGroups.cpp).
+    enum class BatchWrite { written, refused, transactionLost };
+    void recordEventGroup(std::vector<EventCommitQueue::Batch>& group);
+    void commitEventBatchesLocked(std::vector<EventCommitQueue::Batch*> pending);
+    BatchWrite writeEventBatchLocked(EventCommitQueue::Batch& batch);
     void applySessionUpdatesLocked(const KioskEvent& event);
     void startSessionLocked(const std::string& sessionId, const std::string& kioskId, const std::string& code);
     void updateSessionLocked(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved);
@@ -212,7 +228,15 @@ private:
 
     std::filesystem::path filePath_;
     sqlite::Connection db_;
+    // After the connection, so every kept statement is finalized before it closes.
+    sqlite::StatementCache statements_{db_};
     std::mutex mutex_;
+    // Set while a group of event batches is written: once a failed statement has ended the
+    // transaction, no later statement may run outside it (prepare() refuses).
+    bool transactionRequired_ = false;
+    std::atomic<std::uint64_t> freePrintsRevision_ = 0;
+    // Last, so its writer is joined before the connection closes.
+    EventCommitQueue eventCommits_;
 };
 
 }  // namespace mevo

@@ -5,7 +5,8 @@
 namespace mevo {
 
 std::optional<sqlite::Statement> DatabaseService::prepare(std::string_view sql, const char* label) {
-    auto statement = sqlite::Statement::prepare(db_, sql);
+    if (transactionRequired_ && !db_.inTransaction()) return std::nullopt;
+    auto statement = statements_.lend(sql);
     if (!statement && label) logError(std::string("DATABASE ") + label + " prepare: " + db_.errorMessage());
     return statement;
 }

@@ -34,7 +34,7 @@ std::string itemsText(std::int64_t count) {
 
 DiagnosticsRoots DiagnosticsRoots::standard(const AppPaths& paths) {
     return {paths.mapPlatformPath("~/Library/Logs/Zema"), paths.mapPlatformPath("/Users/Shared/Corvanta/ZEMA/Jobs/Pending"),
-            kShareFolder};
+            paths.mapPlatformPath(kShareFolder)};
 }
 
 DiagnosticsRoots grantedDiagnosticsRoots(BookmarkService& bookmarks, const AppPaths& paths) {

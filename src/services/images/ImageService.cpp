@@ -148,9 +148,10 @@ void ImageService::runUpdates() {
     }
 }
 
-std::shared_ptr<const ImageIndex> ImageService::currentIndex() const {
+std::shared_ptr<const ImageIndex> ImageService::currentIndex(std::uint64_t* generation) const {
     std::unique_lock lock(indexMutex_);
     firstIndex_.wait(lock, [this] { return index_ || !building_; });
+    if (generation) *generation = indexGeneration_;
     if (index_) return index_;
     static const auto empty = std::make_shared<const ImageIndex>();
     return empty;
@@ -161,6 +162,7 @@ void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
     {
         std::lock_guard lock(indexMutex_);
         older = std::exchange(retired_, std::exchange(index_, std::move(next)));
+        ++indexGeneration_;
         building_ = false;
     }
     firstIndex_.notify_all();

@@ -30,6 +30,18 @@ class LocaleDateFormatter;
 class Logger;
 class PhotoFileGuards;
 
+// What a search found, for its log line: the number of results, the path taken ("all",
+// "today, favorite-only"...) and the shots the photographer's flags hid.
+struct SearchOutcome {
+    std::size_t results = 0;
+    std::string label;
+    std::size_t hidden = 0;
+};
+
+// The line a search writes: "SEARCH \"<code>\" → <n> results (<label>, <ms>ms[, <k> hidden
+// by photographer])".
+std::string searchLogLine(std::string_view code, const SearchOutcome& outcome, std::chrono::milliseconds elapsed);
+
 // What the service is created with; fixed for its lifetime.
 struct ImageServiceConfig {
     std::filesystem::path imagesFolder;
@@ -95,7 +107,17 @@ public:
     std::vector<ImageInfo> applySidecarFlags(std::vector<ImageInfo> images);
 
     // ---- search and browse (ImageServiceSearch.cpp) ----
-    ImageSearchResponse search(std::string_view code, ImageSearchScope scope, bool favoriteMode);
+    // `outcome`, when given, receives what the log line says.
+    ImageSearchResponse search(std::string_view code, ImageSearchScope scope, bool favoriteMode,
+                               SearchOutcome* outcome = nullptr);
+    // Text that changes whenever the reply of search(code, scope, ...) may change for any
+    // reason but the mode: the index generation, the code's hero override, today (for the
+    // scopes that look at it) and the sidecars of the code's folders (listed and read as the
+    // search reads them). Read it before searching, and a reply kept under it is never
+    // older than the state it names.
+    std::string searchStamp(std::string_view code, ImageSearchScope scope);
+    // Writes a search's line for a reply that was not searched again (a cached one).
+    void logSearch(std::string_view code, const SearchOutcome& outcome, std::chrono::milliseconds elapsed) const;
     // `date` absent or "today" means today's folder name. The name is only compared as
     // text with the indexed relative paths; no folder is opened.
     ImageBrowseResponse browse(const std::optional<std::string>& date);
@@ -159,7 +181,7 @@ private:
     void startWatchingLocked();
     // The current index (never null), after the first build when one is running; takes
     // indexMutex_ only.
-    std::shared_ptr<const ImageIndex> currentIndex() const;
+    std::shared_ptr<const ImageIndex> currentIndex(std::uint64_t* generation = nullptr) const;
     // Swaps in `next` and wakes readers waiting for the first build; takes indexMutex_.
     void publish(std::shared_ptr<const ImageIndex> next);
     // Frees the index replaced last, on the thread about to make the next one.
@@ -202,6 +224,7 @@ private:
     mutable std::mutex indexMutex_;
     mutable std::condition_variable firstIndex_;
     std::shared_ptr<const ImageIndex> index_;  // null until the first build publishes one
+    std::uint64_t indexGeneration_ = 0;         // counts the indexes published
     // The index replaced last, kept until the next change starts so that the search still
     // reading it never has to free it.
     std::shared_ptr<const ImageIndex> retired_;

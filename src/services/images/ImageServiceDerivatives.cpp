@@ -117,9 +117,11 @@ std::string ImageService::derivativeImage(std::string_view idText, std::string_v
     std::error_code ignored;
     std::filesystem::create_directories(cacheFile.parent_path(), ignored);
     // Written whole or not at all: a half-written file would count as fresh and be
-    // served until the source changed.
-    if (const auto error = writeFileAtomically(cacheFile, *encoded.bytes)) throw std::runtime_error(*error);
-    if (sourceTime.tv_sec != std::numeric_limits<time_t>::min()) {
+    // served until the source changed. Not cached (a full disk), the image made is served
+    // all the same; the next request makes it again.
+    if (const auto failure = replaceFileAtomically(cacheFile, *encoded.bytes)) {
+        logErrorLine("IMAGES derivative not cached: " + failure->text);
+    } else if (sourceTime.tv_sec != std::numeric_limits<time_t>::min()) {
         const timespec times[2] = {{0, UTIME_OMIT}, sourceTime};
         ::utimensat(AT_FDCWD, cacheFile.c_str(), times, 0);
     }
@@ -129,18 +131,23 @@ std::string ImageService::derivativeImage(std::string_view idText, std::string_v
 std::string ImageService::saveDerivedImage(std::string_view name, std::string_view bytes) {
     if (!isValidDerivedImageName(name)) throw ImageServiceError::invalidName();
     const auto folder = config_.imagesFolder / ".kioskedits";
+    // File-system errors name server paths: the route logs them whole and tells the kiosk
+    // the cause alone.
+    using FileSystemError = std::filesystem::filesystem_error;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
+    if (error) throw FileSystemError("cannot create folder", folder, error);
     // The folder must really be inside the images folder: a link leading elsewhere would
     // let kiosks write anywhere the service can.
     const auto realImages = std::filesystem::canonical(config_.imagesFolder, error);
-    if (error) throw std::runtime_error("cannot resolve " + config_.imagesFolder.string() + ": " + error.message());
+    if (error) throw FileSystemError("cannot resolve", config_.imagesFolder, error);
     const auto realFolder = std::filesystem::canonical(folder, error);
-    if (error) throw std::runtime_error("cannot resolve " + folder.string() + ": " + error.message());
+    if (error) throw FileSystemError("cannot resolve", folder, error);
     if (realFolder.parent_path() != realImages) throw ImageServiceError::invalidName();
     const std::string fileName(name);
-    if (const auto failure = writeFileAtomically(realFolder / fileName, bytes)) throw std::runtime_error(*failure);
+    if (const auto failure = replaceFileAtomically(realFolder / fileName, bytes)) {
+        throw FileSystemError("cannot write", realFolder / fileName, failure->error);
+    }
     logInfoLine("IMAGES derived composite saved: .kioskedits/" + fileName + " (" + std::to_string(bytes.size()) +
                 " bytes)");
     return ".kioskedits/" + fileName;

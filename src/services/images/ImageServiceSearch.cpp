@@ -1,5 +1,6 @@
 // Photo-code search, day browse, the today test and hero overrides.
 #include <algorithm>
+#include <set>
 
 #include "platform/InternetDateTime.h"
 #include "platform/LocaleFormat.h"
@@ -39,7 +40,63 @@ bool ImageService::isInTodaysFolder(const ImageInfo& image) {
     return isInTodaysFolderLocked(image);
 }
 
-ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope scope, bool favoriteMode) {
+std::string searchLogLine(std::string_view code, const SearchOutcome& outcome, std::chrono::milliseconds elapsed) {
+    std::string line = "SEARCH \"" + std::string(code) + "\" → " + std::to_string(outcome.results) + " results (" +
+                       outcome.label + ", " + std::to_string(elapsed.count()) + "ms";
+    if (outcome.hidden > 0) line += ", " + std::to_string(outcome.hidden) + " hidden by photographer";
+    return line + ")";
+}
+
+void ImageService::logSearch(std::string_view code, const SearchOutcome& outcome,
+                             std::chrono::milliseconds elapsed) const {
+    logInfoLine(searchLogLine(code, outcome, elapsed));
+}
+
+std::string ImageService::searchStamp(std::string_view code, ImageSearchScope scope) {
+    // Each part is written with its length, so no two different states read alike.
+    std::string stamp;
+    const auto part = [&stamp](std::string_view text) {
+        stamp += std::to_string(text.size());
+        stamp += ':';
+        stamp += text;
+    };
+    std::uint64_t generation = 0;
+    const auto current = currentIndex(&generation);
+    const ImageIndex& index = *current;
+    const std::string key = lowerCode(code);
+    part(std::to_string(generation));
+    {
+        std::lock_guard lock(mutex_);
+        const auto hero = heroOverrides_.find(key);
+        part(hero == heroOverrides_.end() ? std::string("-") : "+" + hero->second);
+        if (scope != ImageSearchScope::all) {
+            // Today's folder name, and the local day that the files outside dated folders are
+            // judged by.
+            const auto now = clock_->now();
+            part(dateFolderFormatter().format(now));
+            part(std::to_string(localJulianDay(now).value_or(0)));
+        }
+    }
+    // Listed outside the lock: concurrent searches never queue behind one another's listing.
+    if (const auto ids = index.codes.find(key); ids != index.codes.end()) {
+        // The indexed locations are whole paths of files, so the folder is all before the
+        // last "/" (what parent_path() gives, without splitting every path into pieces).
+        std::set<std::string_view> folders;
+        for (const auto& id : ids->second) {
+            if (const auto file = index.files.find(id); file != index.files.end()) {
+                const std::string_view location = file->second.native();
+                const auto slash = location.rfind('/');
+                folders.insert(slash == std::string_view::npos ? std::string_view()
+                                                               : location.substr(0, slash == 0 ? 1 : slash));
+            }
+        }
+        for (const auto folder : folders) part(sidecarSignature(sidecarFiles(std::filesystem::path(folder))));
+    }
+    return stamp;
+}
+
+ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope scope, bool favoriteMode,
+                                         SearchOutcome* outcome) {
     const auto start = std::chrono::steady_clock::now();
     const auto current = currentIndex();
     const ImageIndex& index = *current;
@@ -103,10 +160,9 @@ ImageSearchResponse ImageService::search(std::string_view code, ImageSearchScope
     }
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::string line = "SEARCH \"" + std::string(code) + "\" → " + std::to_string(result.size()) + " results (" + label +
-                       ", " + std::to_string(elapsed.count()) + "ms";
-    if (hidden > 0) line += ", " + std::to_string(hidden) + " hidden by photographer";
-    logInfoLine(line + ")");
+    SearchOutcome said{result.size(), std::move(label), hidden};
+    logSearch(code, said, elapsed);
+    if (outcome) *outcome = std::move(said);
 
     ImageSearchResponse response;
     response.code = std::string(code);

@@ -1,30 +1,7 @@
 // The photographer's sidecar flags, cached per folder.
-#include <sys/stat.h>
-
-#include "platform/Clock.h"
 #include "services/images/ImageService.h"
 
 namespace mevo {
-namespace {
-
-// Nanoseconds since the reference date of the newest sidecar; an unreadable time counts
-// as the earliest representable one.
-std::string sidecarSignature(const std::vector<std::filesystem::path>& files) {
-    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
-    for (const auto& file : files) {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) != 0) continue;
-        const std::int64_t nanos =
-            (static_cast<std::int64_t>(info.st_mtim.tv_sec) - static_cast<std::int64_t>(kReferenceDateUnixSeconds)) *
-                1'000'000'000 +
-            info.st_mtim.tv_nsec;
-        newest = std::max(newest, nanos);
-    }
-    return std::to_string(files.size()) + "@" + std::to_string(newest);
-}
-
-}  // namespace
-
 std::shared_ptr<const SidecarFlagMap> ImageService::sidecarFlagsLocked(const std::filesystem::path& folder) {
     const auto files = sidecarFiles(folder);
     if (files.empty()) {

@@ -1,8 +1,15 @@
 #include "services/images/ImageSidecars.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
+#include "platform/Clock.h"
 #include "platform/PropertyList.h"
 
 namespace mevo {
@@ -30,17 +37,37 @@ std::string lastComponent(std::string_view path) {
 }  // namespace
 
 std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder) {
+    // Listed with readdir itself: every search lists its folders, and the entries that are
+    // no sidecar (nearly all of them) cost a name comparison and nothing more.
     std::vector<std::filesystem::path> files;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().native();
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+    if (!directory) return files;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
         if (name.starts_with('.') || !name.ends_with(kSidecarSuffix)) continue;
-        std::error_code typeError;
-        if (!entries->is_regular_file(typeError)) continue;
-        files.push_back(entries->path());
+        auto file = folder / name;
+        if (entry->d_type != DT_REG) {
+            // A link is taken for what it leads to; a file system that gives no type is asked.
+            struct stat info {};
+            if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        }
+        files.push_back(std::move(file));
     }
     return files;
+}
+
+std::string sidecarSignature(const std::vector<std::filesystem::path>& files) {
+    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
+    for (const auto& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) continue;
+        const std::int64_t nanos =
+            (static_cast<std::int64_t>(info.st_mtim.tv_sec) - static_cast<std::int64_t>(kReferenceDateUnixSeconds)) *
+                1'000'000'000 +
+            info.st_mtim.tv_nsec;
+        newest = std::max(newest, nanos);
+    }
+    return std::to_string(files.size()) + "@" + std::to_string(newest);
 }
 
 SidecarFlagMap readSidecarFile(const std::filesystem::path& file) {

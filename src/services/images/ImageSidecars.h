@@ -27,6 +27,11 @@ using SidecarFlagMap = std::unordered_map<std::string, ImageSidecarFlags>;
 // when the folder cannot be listed.
 std::vector<std::filesystem::path> sidecarFiles(const std::filesystem::path& folder);
 
+// What changes when a sidecar of the list is added, removed or rewritten: their count and
+// the newest modification time (nanoseconds since the reference date; an unreadable time
+// counts as the earliest).
+std::string sidecarSignature(const std::vector<std::filesystem::path>& files);
+
 // The entries of one sidecar: root dictionary, "imagelist" an array of dictionaries only,
 // each entry keyed by the last component of its "mPath". A boolean or an integer 0/1
 // counts; anything else is missing. Empty on any failure: unreadable, over 8 MiB, not a

@@ -112,8 +112,9 @@ JobResponse JobService::createJob(const JobRequest& request) {
     // folder either has its job.xml and all its files, or has no job.xml.
     if (const auto failure = syncFolderTree(job.path)) throw fileError("Cannot write", failure->path, failure->error);
     const fs::path documentFile = job.path / "job.xml";
-    if (const auto failure = writeFileAtomically(documentFile, jobDocumentText(document))) {
-        throw JobError("Cannot write job.xml: " + *failure);
+    if (const auto failure = replaceFileAtomically(documentFile, jobDocumentText(document))) {
+        logError("JOB " + failure->text);
+        throw JobError("Cannot write job.xml: " + failure->error.message());
     }
     syncOrFail(job.path);
     syncOrFail(folders_.jobsPending);

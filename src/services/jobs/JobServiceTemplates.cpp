@@ -103,8 +103,9 @@ void JobService::applyLayerOverrides(const fs::path& source, const fs::path& des
         if (const auto moved = movedFrame(frame.value(), offset)) frame.set_value(moved->c_str());
     }
 
-    if (const auto failure = writeFileAtomically(destination, prettyPrintedXMLDocument(*document))) {
-        throw JobError("Cannot write template " + destination.filename().string() + ": " + *failure);
+    if (const auto failure = replaceFileAtomically(destination, prettyPrintedXMLDocument(*document))) {
+        logError("JOB " + failure->text);
+        throw JobError("Cannot write template " + destination.filename().string() + ": " + failure->error.message());
     }
 }
 

@@ -55,9 +55,10 @@ std::string lastComponent(const fs::path& folder) {
 }  // namespace
 
 MediaLibraryService::MediaLibraryService(fs::path kioskRoot, std::shared_ptr<const Clock> clock,
-                                         FolderListing listLibrary)
+                                         FolderListing listLibrary, ThemeStorage storage)
     : kioskRoot_(std::move(kioskRoot)),
       clock_(std::move(clock)),
+      storage_(std::move(storage)),
       listLibrary_(listLibrary ? std::move(listLibrary) : FolderListing(listFolder)) {}
 
 Clock::TimePoint MediaLibraryService::indexTime() const {
@@ -241,6 +242,11 @@ std::string MediaLibraryService::copyIntoLibrary(const fs::path& source, const s
     const std::string stem =
         themes::elementFileStem("lib", slotKey, language) + "_" + themes::timestampMillis(clock_->now());
     const std::string failure = "Could not copy '" + source.filename().string() + "': ";
+    std::error_code sizeError;
+    const auto incoming = fs::file_size(source, sizeError);
+    if (!storage_.volumeHasRoom(libraryFolder(), sizeError ? 0 : incoming)) {
+        throw MediaLibraryError::writeFailed("Not enough free space");
+    }
     for (int suffix = 1; suffix <= kMaxNameSuffix; ++suffix) {
         const std::string name = stem + (suffix == 1 ? "" : "-" + std::to_string(suffix)) + "." + extension;
         const fs::path target = libraryFolder() / name;

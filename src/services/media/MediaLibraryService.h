@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/ImageHeader.h"
 #include "services/media/MediaLibraryError.h"
+#include "services/themes/ThemeStorage.h"
 
 namespace mevo {
 
@@ -42,8 +43,9 @@ public:
     // cannot be listed. Tests replace it to make a listing fail.
     using FolderListing = std::function<std::vector<std::string>(const std::filesystem::path&)>;
 
+    // Copies into the library leave the free-space floor of `storage` (the theme store's).
     MediaLibraryService(std::filesystem::path kioskRoot, std::shared_ptr<const Clock> clock,
-                        FolderListing listLibrary = {});
+                        FolderListing listLibrary = {}, ThemeStorage storage = ThemeStorage());
 
     std::filesystem::path libraryFolder() const { return kioskRoot_ / "Media Library"; }
     std::filesystem::path indexFile() const { return libraryFolder() / "MediaLibraryIndex.json"; }
@@ -95,6 +97,7 @@ private:
 
     const std::filesystem::path kioskRoot_;
     const std::shared_ptr<const Clock> clock_;
+    const ThemeStorage storage_;
     const FolderListing listLibrary_;
 
     std::mutex mutex_;

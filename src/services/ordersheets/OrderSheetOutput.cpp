@@ -60,7 +60,12 @@ bool OrderSheetService::makeOrderSheet(const std::string& orderId) {
 }
 
 bool OrderSheetService::outputOrderSheet(const OrderSheet& sheet, const std::string& plu) {
+    const auto stops = stops_.load();
     const auto& log = remotePrint_->log();
+    const auto leftAtStop = [&] {
+        log.info("ORDER SHEET: order " + sheet.orderId + " left at stop");
+        return false;
+    };
     const auto base = WorkFolders::resolve(*settings_, work_.bookmarks.get()).base;
     const auto size = OrderSheetRenderer::pageSize(base, plu).value_or(OrderSheetRenderer::kFallbackSize);
     const auto imagesFolder = remotePrint_->folders().images;
@@ -69,6 +74,7 @@ bool OrderSheetService::outputOrderSheet(const OrderSheet& sheet, const std::str
         log.error("ORDER SHEET: render failed for order " + sheet.orderId);
         return false;
     }
+    if (stoppedSince(stops)) return leftAtStop();
 
     if (settings_->orderSheetOutput() == "cups") {
         if (!printOrderSheetImage(*jpeg, settings_->orderSheetPrinterName())) {
@@ -82,6 +88,11 @@ bool OrderSheetService::outputOrderSheet(const OrderSheet& sheet, const std::str
     try {
         const std::string relative = saveOrderSheetImage(*jpeg, sheet.orderId);
         const auto folders = remotePrint_->folders();
+        if (stoppedSince(stops)) {
+            std::error_code ignored;
+            fs::remove(folders.images / relative, ignored);
+            return leftAtStop();
+        }
         std::error_code error;
         fs::create_directories(folders.fulfillment, error);
         if (error) throw fileError("Cannot create folder", folders.fulfillment, error);

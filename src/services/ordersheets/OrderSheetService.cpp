@@ -25,10 +25,12 @@ OrderSheetService::OrderSheetService(std::shared_ptr<const AppSettings> settings
 }
 
 OrderSheetService::~OrderSheetService() {
-    cancelPendingSheets();
+    ++stops_;
     keepRunning_.reset();
     context_.stop();
     thread_.join();
+    // The thread is gone: the holds' timers go here, while their context still exists.
+    pending_.clear();
 }
 
 template <typename F>
@@ -62,16 +64,21 @@ void OrderSheetService::startHold(const std::string& orderId) {
 }
 
 void OrderSheetService::cancelPendingSheets() {
-    if (std::this_thread::get_id() == thread_.get_id() || context_.stopped()) {
+    // A sheet in the making sees this at its next step and gives up there.
+    ++stops_;
+    const auto dropHolds = [this] {
         for (auto& [orderId, timer] : pending_) timer->cancel();
         pending_.clear();
-        return;
+    };
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        dropHolds();
+    } else {
+        // After whatever the thread is doing: never waited for here.
+        asio::post(context_, dropHolds);
     }
-    onSheetThread([this] {
-        for (auto& [orderId, timer] : pending_) timer->cancel();
-        pending_.clear();
-    }).wait();
 }
+
+bool OrderSheetService::stoppedSince(std::uint64_t stops) const { return stops_.load() != stops; }
 
 std::future<bool> OrderSheetService::createOrderSheet(const std::string& orderId) {
     return onSheetThread([this, orderId] { return makeOrderSheet(orderId); });

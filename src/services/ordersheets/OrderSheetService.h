@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -49,14 +50,16 @@ public:
 
     OrderSheetService(std::shared_ptr<const AppSettings> settings, std::shared_ptr<RemotePrintService> remotePrint,
                       std::shared_ptr<const PrintSystem> printing, OrderSheetWork work = OrderSheetWork());
-    // Cancels the holds and waits for a sheet in the making.
+    // Cancels the holds; waits for a sheet in the making (whose print system call is
+    // bounded), so whoever drops the last reference must not be the main loop.
     ~OrderSheetService() override;
     OrderSheetService(const OrderSheetService&) = delete;
     OrderSheetService& operator=(const OrderSheetService&) = delete;
 
     // Returns at once. The sheet is made one hold after the order's last schedule.
     void scheduleOrderSheet(const std::string& orderId) override;
-    // Cancels every hold; a sheet already in the making runs to its end. Waits until done.
+    // Cancels every hold and tells a sheet in the making to give up at its next step (a
+    // print system call under way ends on its own, within its bound). Returns at once.
     void cancelPendingSheets() override;
     void stop() { cancelPendingSheets(); }
     // Makes and outputs the order's sheet now, on the sheet thread (a pending hold of the
@@ -89,6 +92,8 @@ private:
     template <typename F>
     auto onSheetThread(F&& work) -> std::future<decltype(work())>;
     void startHold(const std::string& orderId);
+    // Whether cancelPendingSheets ran since `stops` was read from stops_.
+    bool stoppedSince(std::uint64_t stops) const;
     unsigned randomBelow(unsigned limit);
 
     const std::shared_ptr<const AppSettings> settings_;
@@ -99,6 +104,7 @@ private:
     // Touched on the sheet thread only.
     std::map<std::string, std::shared_ptr<asio::steady_timer>> pending_;
     std::mt19937 random_{std::random_device{}()};
+    std::atomic<std::uint64_t> stops_{0};
 
     asio::io_context context_;
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_{context_.get_executor()};

@@ -1,7 +1,6 @@
 #include "services/receipts/ReceiptLayout.h"
 
-#include <charconv>
-
+#include "models/PricingRecord.h"
 #include "platform/Unicode.h"
 
 namespace mevo {
@@ -18,13 +17,6 @@ std::string padded(const std::string& text) {
     return normalized;
 }
 
-// "%.2f" in the C locale: to_chars never reads the process locale.
-std::string twoDecimals(double amount) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
-}
-
 }  // namespace
 
 std::vector<ReceiptLine> layoutReceipt(const ReceiptData& receipt) {
@@ -38,9 +30,9 @@ std::vector<ReceiptLine> layoutReceipt(const ReceiptData& receipt) {
     body(kRule);
     for (const auto& item : receipt.items) body(padded(item.name) + " " + item.price);
     body(kRule);
-    if (receipt.discount > 0) body(padded("Discount") + " -$" + twoDecimals(receipt.discount));
-    if (receipt.tax > 0) body(padded("Tax") + " $" + twoDecimals(receipt.tax));
-    lines.push_back({padded("TOTAL") + " $" + twoDecimals(receipt.total), ReceiptStyle::heading});
+    if (receipt.discount > 0) body(padded("Discount") + " -" + pricing::moneyText(receipt.discount));
+    if (receipt.tax > 0) body(padded("Tax") + " " + pricing::moneyText(receipt.tax));
+    lines.push_back({padded("TOTAL") + " " + pricing::moneyText(receipt.total), ReceiptStyle::heading});
     if (!receipt.footer.empty()) {
         body("");
         body(receipt.footer);

@@ -27,6 +27,7 @@ RegistrationBridge::~RegistrationBridge() { stop(); }
 
 void RegistrationBridge::post(std::string name, std::function<void()> task) { workers_.post(std::move(name), std::move(task)); }
 
+void RegistrationBridge::requestStop() { workers_.requestStop(); }
 void RegistrationBridge::stop() { workers_.stop(); }
 
 std::optional<std::string> RegistrationBridge::baseURL() const {
@@ -46,7 +47,7 @@ std::optional<std::string> RegistrationBridge::get(const std::string& base, cons
         if (reply.status != kOk) return std::nullopt;
         return std::move(reply.body);
     } catch (const http::ClientError& error) {
-        logError("REG bridge GET " + path + " failed", error);
+        if (!http::isCancellation(error)) logError("REG bridge GET " + path + " failed", error);
         return std::nullopt;
     }
 }
@@ -114,7 +115,7 @@ void RegistrationBridge::advance(std::int64_t id) const {
         const auto reply = client_->send(request);
         if (reply.status != kOk) logError(subject + " returned " + std::to_string(reply.status));
     } catch (const http::ClientError& error) {
-        logError(subject + " failed", error);
+        if (!http::isCancellation(error)) logError(subject + " failed", error);
     }
 }
 

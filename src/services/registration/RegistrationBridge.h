@@ -63,7 +63,9 @@ public:
 
     // Runs `task` on the bridge's own workers and returns at once.
     void post(std::string name, std::function<void()> task);
-    // At shutdown: queued lookups are dropped, running ones waited for.
+    // At shutdown: queued lookups are dropped and no more are taken; never waits.
+    void requestStop();
+    // requestStop(), then waits for running lookups.
     void stop();
 
 private:

@@ -71,9 +71,11 @@ std::string RemotePrintService::writeRemoteJob(const RemotePrintItem& item, cons
     const std::string folderName = job.path.filename().string();
 
     // Text from the pickup service or the database: outside the images folder, absolute or
-    // empty counts as missing, and nothing is copied.
-    const std::string reference = mirroredImagePath(imageBase, imagePath);
-    if (const auto source = containedPath(imageBase, imagePath)) {
+    // empty counts as missing, nothing is copied, and job.xml names no image at all (the
+    // renderer would read whatever the path leads to).
+    const auto source = containedPath(imageBase, imagePath);
+    const std::string reference = source ? mirroredImagePath(imageBase, imagePath) : std::string();
+    if (source) {
         std::error_code error;
         if (fs::is_regular_file(*source, error)) {
             const fs::path copy = job.path / "Images" / reference;

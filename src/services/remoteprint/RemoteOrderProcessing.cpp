@@ -23,6 +23,10 @@ void createFolder(const fs::path& folder) {
 
 bool downloadable(const std::optional<std::string>& url) { return url && !url->empty() && http::parseHttpUrl(*url); }
 
+// Outside text that is set but would lead out of the images folder as a path (or a piece of
+// one).
+bool leaves(const fs::path& images, const std::string& text) { return !text.empty() && !containedPath(images, text); }
+
 }  // namespace
 
 RemotePrintFolders RemotePrintService::folders() const {
@@ -47,7 +51,8 @@ std::vector<RemotePrintItem> RemotePrintService::unprocessedItems(const std::vec
     return out;
 }
 
-void RemotePrintService::processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel) {
+RemoteOrderOutcome RemotePrintService::processJob(const RemotePrintJob& job,
+                                                  const std::shared_ptr<http::CancelToken>& cancel) {
     const auto where = folders();
     if (!where.fulfillmentFromSetting) log_.info("REMOTE PRINT: no fulfillment path set, using Jobs/Pending");
     createFolder(where.fulfillment);
@@ -62,7 +67,9 @@ void RemotePrintService::processJob(const RemotePrintJob& job, const std::shared
         log_.info("REMOTE PRINT: job " + job.orderId + " \u2014 skipping " + std::to_string(job.items.size() - items.size()) +
                   " already-processed item(s)");
     }
-    if (items.empty()) return;
+    RemoteOrderOutcome outcome;
+    outcome.newItems = items.size();
+    if (items.empty()) return outcome;
 
     // Everything is built before anything moves, so a failing item leaves no job of its
     // order behind for the renderer; the staging folder goes with whatever it still holds.
@@ -74,8 +81,18 @@ void RemotePrintService::processJob(const RemotePrintJob& job, const std::shared
     };
     std::vector<Built> built;
     for (const auto& item : items) {
+        const bool download = downloadable(item.hiResCDNUrl);
+        const bool codeLeaves = leaves(where.images, item.code);
+        if (codeLeaves || leaves(where.images, item.filename) ||
+            (!download && leaves(where.images, item.imagePath.value_or("")))) {
+            auto withoutPaths = item;
+            if (codeLeaves) withoutPaths.code.clear();
+            built.push_back({writeRemoteJob(withoutPaths, "", staging.path(), where.images), item, ""});
+            outcome.outsidePrintIds.push_back(item.printId);
+            continue;
+        }
         std::string imagePath;
-        if (downloadable(item.hiResCDNUrl)) {
+        if (download) {
             imagePath = dated + "/" + downloadImage(*item.hiResCDNUrl, item.code, datedFolder, cancel).filename().string();
         } else {
             imagePath = item.imagePath.value_or("");
@@ -87,6 +104,7 @@ void RemotePrintService::processJob(const RemotePrintJob& job, const std::shared
         moveJobIntoPlace(staging.path() / entry.folder, where.fulfillment);
         if (work_.database) work_.database->recordRemoteJob(job, entry.item, entry.imagePath);
     }
+    return outcome;
 }
 
 RemoteReprintResult RemotePrintService::reprintLocally(const std::string& orderId,

@@ -4,6 +4,7 @@
 #include "models/RemotePrintJobSummary.h"
 #include "platform/MainLoop.h"
 #include "platform/Unicode.h"
+#include "platform/http/CancelToken.h"
 #include "services/remoteprint/RemotePollLoop.h"
 #include "services/remoteprint/RemotePrintService.h"
 #include "state/AppSettings.h"
@@ -13,6 +14,7 @@ namespace mevo {
 namespace {
 
 constexpr std::int64_t kOneDay = 24 * 60 * 60;
+constexpr const char* kOutsideImagesFolder = "Image path outside the images folder";
 
 void setStatus(AppState& state, RemotePrintStatus status, std::optional<std::string> error = std::nullopt) {
     state.setRemotePrintStatus(status);
@@ -47,7 +49,27 @@ void RemotePrintService::runLoop(PollLoop& loop) {
     }
 }
 
-bool RemotePrintService::pollNow() { return poll(nullptr); }
+bool RemotePrintService::pollNow() {
+    auto token = std::make_shared<http::CancelToken>();
+    {
+        const std::lock_guard lock(mutex_);
+        pollNowTokens_.insert(token);
+    }
+    struct Withdraw {
+        RemotePrintService& service;
+        const std::shared_ptr<http::CancelToken>& token;
+        ~Withdraw() {
+            const std::lock_guard lock(service.mutex_);
+            service.pollNowTokens_.erase(token);
+        }
+    } withdraw{*this, token};
+    return poll(token);
+}
+
+void RemotePrintService::endCancelledPoll() const {
+    log_.info("REMOTE PRINT: poll cancelled");
+    postState([](AppState& state) { setStatus(state, RemotePrintStatus::idle); });
+}
 
 void RemotePrintService::postState(std::function<void(AppState&)> change) const {
     if (!appState_) return;
@@ -71,6 +93,8 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     // One poll at a time: two polls fetching the same unconfirmed order would both find its
     // items unrecorded and print each twice. A waiting poll then sees the first one's rows.
     const std::lock_guard serial(pollMutex_);
+    // Stopped while it waited its turn.
+    if (cancel && cancel->cancelled()) return false;
     const std::string configured = log_.configuredCode();
     if (configured.empty()) {
         log_.error("REMOTE PRINT: no location or station code configured");
@@ -84,7 +108,11 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     try {
         reply = requestNextJob(code, cancel);
     } catch (const std::exception& error) {
-        failPoll(error.what(), false);
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+        } else {
+            failPoll(error.what(), false);
+        }
         return false;
     }
     if (!reply) {
@@ -128,31 +156,52 @@ bool RemotePrintService::poll(const std::shared_ptr<http::CancelToken>& cancel) 
     log_.info(line);
     postState([](AppState& state) { setStatus(state, RemotePrintStatus::downloading); });
 
+    RemoteOrderOutcome outcome;
     try {
-        processJob(job, cancel);
+        outcome = processJob(job, cancel);
     } catch (const std::exception& error) {
-        // An order cut short by stop() did not fail at the pickup service's end.
-        if (job.hasNonPickupRoute() && !(cancel && cancel->cancelled())) {
-            reportJobError(job.orderId, code, log_.storedError(error.what()));
+        // An order cut short by stop() did not fail: the pickup service offers it again.
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+            return false;
         }
+        if (job.hasNonPickupRoute()) reportJobError(job.orderId, code, log_.storedError(error.what()));
         failPoll(error.what(), true);
+        return false;
+    }
+    // Items that name a path outside the images folder are the service's to see and fix;
+    // the order is confirmed for the others, and not at all when none is left.
+    for (const auto& printId : outcome.outsidePrintIds) {
+        log_.error("REMOTE PRINT: job " + job.orderId + " item " + printId + ": " + kOutsideImagesFolder);
+        reportJobError(job.orderId, code, log_.storedError(std::string(kOutsideImagesFolder) + ": " + printId));
+    }
+    if (outcome.newItems > 0 && outcome.outsidePrintIds.size() == outcome.newItems) {
+        failPoll(kOutsideImagesFolder, true);
         return false;
     }
     postState([](AppState& state) { setStatus(state, RemotePrintStatus::processing); });
 
     try {
-        confirmJob(job, code);
+        confirmJob(job, code, cancel);
     } catch (const std::exception& error) {
-        failPoll(error.what(), true);
+        if (cancel && cancel->cancelled()) {
+            endCancelledPoll();
+        } else {
+            failPoll(error.what(), true);
+        }
         return false;
     }
-    postState([](AppState& state) {
+    postState([refused = !outcome.outsidePrintIds.empty()](AppState& state) {
         state.setRemotePrintJobsProcessed(state.remotePrintJobsProcessed() + 1);
         if (auto last = state.remotePrintLastJob()) {
             last->outcome = RemotePrintJobSummary::Outcome::printed();
             state.setRemotePrintLastJob(std::move(last));
         }
-        setStatus(state, RemotePrintStatus::idle);
+        if (refused) {
+            setStatus(state, RemotePrintStatus::error, kOutsideImagesFolder);
+        } else {
+            setStatus(state, RemotePrintStatus::idle);
+        }
     });
     if (settings_->orderSheetEnabled() && settings_->orderSheetAutoPrint()) {
         if (const auto sheets = orderSheets()) sheets->scheduleOrderSheet(job.orderId);

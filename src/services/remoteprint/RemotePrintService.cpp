@@ -27,7 +27,18 @@ RemotePrintService::~RemotePrintService() {
 }
 
 void RemotePrintService::postPoll(std::string name, std::function<void()> task) {
-    pollCalls_.post(std::move(name), std::move(task));
+    std::uint64_t stops = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        stops = stops_;
+    }
+    pollCalls_.post(std::move(name), [this, stops, task = std::move(task)] {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stops != stops_) return;  // stopped since: its reply goes with the task
+        }
+        task();
+    });
 }
 
 void RemotePrintService::postCall(std::string name, std::function<void()> task) {
@@ -47,6 +58,11 @@ void RemotePrintService::start() {
 }
 
 void RemotePrintService::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++stops_;
+        for (const auto& token : pollNowTokens_) token->cancel();
+    }
     if (auto loop = takeLoop()) endLoop(*loop);
     if (const auto sheets = orderSheets()) sheets->cancelPendingSheets();
     log_.info("REMOTE PRINT service stopped");
@@ -110,9 +126,11 @@ std::optional<http::ClientReply> RemotePrintService::requestNextJob(const std::s
     return client_->send(*request);
 }
 
-void RemotePrintService::confirmJob(const RemotePrintJob& job, const std::string& code) const {
-    const auto request = makeConfirmRequest(settings_->remotePrintBaseURL(), code, job, timeouts_);
+void RemotePrintService::confirmJob(const RemotePrintJob& job, const std::string& code,
+                                    const std::shared_ptr<http::CancelToken>& cancel) const {
+    auto request = makeConfirmRequest(settings_->remotePrintBaseURL(), code, job, timeouts_);
     if (!request) return;
+    request->cancel = cancel;
     const auto status = std::to_string(client_->send(*request).status);
     log_.info("REMOTE PRINT: confirmed job " + job.orderId + " (email=" + job.pickupFlag() + ", status: " + status + ")");
     if (status != "200") {

@@ -71,6 +71,14 @@ struct RemoteReprintResult {
     bool operator==(const RemoteReprintResult&) const = default;
 };
 
+// What processing an order did beyond writing its jobs.
+struct RemoteOrderOutcome {
+    // Items whose image path, code or file name leads outside the images folder: written as
+    // jobs without an image, never confirmed, reported to the service.
+    std::vector<std::string> outsidePrintIds;
+    std::size_t newItems = 0;  // items not processed before, the refused ones included
+};
+
 // The venue side of the online pickup service: web orders are asked for, read, confirmed,
 // reported as failed, re-queued and fetched here. Protocol calls keep no state, block and run
 // on the caller's thread (never the main loop); several may be in flight at once over the
@@ -86,9 +94,10 @@ public:
 
     // The poll loop's lifecycle. `start` starts a loop on a thread of its own with a fresh
     // cancel token for its requests (nothing while one runs): it polls at once, then sleeps
-    // the interval on the steady clock. `stop` wakes it, fires only that token (the loop's
-    // poll ends through its failure path, polls that other callers started run on) and
-    // waits for the thread. Either may be called any number of times, never from the loop.
+    // the interval on the steady clock. `stop` wakes it, fires its token and the token of
+    // every poll-now in flight (each ends cancelled, leaving nothing half made), drops the
+    // poll-now tasks still queued and waits for the thread, which then has only local steps
+    // left. Either may be called any number of times, never from the loop.
     void start();
     void stop();
     // Where processed orders get their order sheets (while order sheets and their automatic
@@ -112,12 +121,15 @@ public:
     // Asks for the next order, turns it into print jobs and confirms it; true only then.
     // Polls run one at a time: a second caller waits and then asks for its own order, so an
     // order offered twice is never built twice. The outcome shows in the application state.
+    // Carries a cancel token of its own that `stop` fires.
     bool pollNow();
 
     // Builds one job folder per new item of the order in a hidden staging folder inside the
     // fulfilment folder, then moves each in whole and records it. Throws the first failure;
-    // nothing half-built is left in the fulfilment folder.
-    void processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel = nullptr);
+    // nothing half-built is left in the fulfilment folder. An item naming a path outside the
+    // images folder gets a job without image (and without code, when that is the path) and
+    // nothing of it is fetched or read.
+    RemoteOrderOutcome processJob(const RemotePrintJob& job, const std::shared_ptr<http::CancelToken>& cancel = nullptr);
     // The items, in order, whose print id is not in `printIds`; each survivor's id joins the
     // set, so of items sharing an id only the first survives.
     static std::vector<RemotePrintItem> unprocessedItems(const std::vector<RemotePrintItem>& items,
@@ -164,7 +176,8 @@ public:
 
     // Confirms an order; any status counts (other than 200 adds an error line). Nothing is
     // sent when no request can be built. Throws http::ClientError.
-    void confirmJob(const RemotePrintJob& job, const std::string& code) const;
+    void confirmJob(const RemotePrintJob& job, const std::string& code,
+                    const std::shared_ptr<http::CancelToken>& cancel = nullptr) const;
     // Tells the pickup service an order failed; never throws.
     void reportJobError(const std::string& orderId, const std::string& code, const std::string& message) const;
     // Asks the pickup service to offer the order again: true only on 200. False without a
@@ -213,6 +226,8 @@ private:
     // Hands a change of the application state to the main loop, in call order; never waits.
     void postState(std::function<void(AppState&)> change) const;
     void failPoll(const std::string& description, bool orderParsed) const;
+    // A poll that stop() cut short: an information line, the status back to idle.
+    void endCancelledPoll() const;
     std::shared_ptr<OrderSheetScheduler> orderSheets() const;
 
     const std::shared_ptr<http::HttpClient> client_;
@@ -228,6 +243,10 @@ private:
     std::shared_ptr<http::CancelToken> loopToken_;
     std::shared_ptr<PollLoop> loop_;
     std::weak_ptr<OrderSheetScheduler> orderSheets_;
+    // Poll-now tokens in flight, and how many stops there were: a poll-now queued before a
+    // stop never starts.
+    std::set<std::shared_ptr<http::CancelToken>> pollNowTokens_;
+    std::uint64_t stops_ = 0;
 
     // Serialises polls.
     std::mutex pollMutex_;

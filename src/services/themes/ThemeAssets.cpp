@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "models/ScreenArtworkCatalog.h"
+#include "platform/ContainedPath.h"
 #include "platform/FileMove.h"
 #include "platform/Unicode.h"
 #include "services/themes/ThemeNames.h"
@@ -13,16 +14,6 @@ namespace {
 const std::vector<std::string>& imageTypes() { return ScreenArtworkCatalog::imageExtensions(); }
 
 std::set<std::string> asSet(const std::vector<std::string>& types) { return {types.begin(), types.end()}; }
-
-std::optional<std::string>* slotField(Theme& theme, ThemeImageSlot slot) {
-    switch (slot) {
-        case ThemeImageSlot::splash: return &theme.splashImagePath;
-        case ThemeImageSlot::logo: return &theme.logoImagePath;
-        case ThemeImageSlot::watermark: return &theme.watermarkImagePath;
-        case ThemeImageSlot::nudge: return &theme.nudgeImagePath;
-    }
-    return &theme.splashImagePath;
-}
 
 template <typename Container>
 void resetWhenEmpty(std::optional<Container>& field) {
@@ -61,6 +52,9 @@ std::string ThemeService::copyAssetLocked(const fs::path& source, const std::str
     // A name taken in the same millisecond is one of the earlier files the store is about to
     // delete anyway: it is renamed over in one step, never deleted first.
     const auto placement = replacesEarlier ? Placement::replaceExisting : Placement::keepExisting;
+    std::error_code sizeError;
+    const auto incoming = fs::file_size(source, sizeError);
+    storage_.requireRoom(themeFolder(themeName), sizeError ? 0 : incoming);
     if (auto error = copyFileIntoPlace(source, themeFolder(themeName) / name, placement)) {
         throw ThemeError::writeFailed(copyMessage + error.message());
     }
@@ -122,7 +116,7 @@ Theme ThemeService::setImage(const fs::path& source, ThemeImageSlot slot, const 
     return bringInLocked(source, themeName,
                          {std::string(rawValue(slot)), &imageTypes(), "Could not copy image into theme: ", true},
                          [slot](Theme& theme, const std::string& name) {
-                             *slotField(theme, slot) = name;
+                             imageField(theme, slot) = name;
                              return std::nullopt;
                          });
 }
@@ -131,7 +125,7 @@ Theme ThemeService::removeImage(ThemeImageSlot slot, const std::string& themeNam
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
     Theme theme = changeThemeLocked(themeName, [slot](Theme& theme) {
-        slotField(theme, slot)->reset();
+        imageField(theme, slot).reset();
         return std::vector<std::string>{};
     });
     deleteAssetFilesLocked(themeName, std::string(rawValue(slot)), asSet(imageTypes()), {});
@@ -153,7 +147,6 @@ Theme ThemeService::addBackground(const fs::path& source, const std::string& the
 Theme ThemeService::removeBackground(const std::string& fileName, const std::string& themeName) {
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
-    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid background filename");
     return changeThemeLocked(themeName, [&](Theme& theme) {
         eraseName(theme.backgroundImages, fileName);
         eraseName(theme.backgroundsPremium, fileName);
@@ -201,7 +194,6 @@ Theme ThemeService::addCarouselImage(const fs::path& source, const std::string& 
 Theme ThemeService::removeCarouselImage(const std::string& fileName, const std::string& themeName) {
     std::lock_guard lock(operationMutex_);
     requireIndexedLocked(themeName);
-    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid carousel filename");
     return changeThemeLocked(themeName, [&](Theme& theme) {
         eraseName(theme.splashCarousel, fileName);
         return std::vector<std::string>{fileName};
@@ -239,10 +231,11 @@ Theme ThemeService::removePackageGraphic(const std::string& plu, const std::stri
 }
 
 std::optional<fs::path> ThemeService::assetURL(const std::string& fileName, const std::string& themeName) const {
-    if (!themes::isResolvableName(fileName)) return std::nullopt;
-    const fs::path file = themeFolder(themeName) / fileName;
+    if (!themes::isPlainFileName(fileName)) return std::nullopt;
+    // Names in theme.json come from bundles and kiosks: a link may not lead out of the folder.
+    auto file = containedPath(themeFolder(themeName), fileName);
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error))) return std::nullopt;
+    if (!file || !fs::exists(fs::symlink_status(*file, error))) return std::nullopt;
     return file;
 }
 

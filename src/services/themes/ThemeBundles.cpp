@@ -128,6 +128,7 @@ std::string ThemeService::importBundle(const fs::path& source, const zip::Extrac
     if (isIndexed(index, chosen)) chosen = manifest.themeName + "-Imported";
     if (isIndexed(index, chosen)) chosen = themes::freeThemeName(chosen, index);
 
+    storage_.requireRoom(themeFolder(chosen), ThemeStorage::folderBytes(*bundleRoot));
     ensureThemeFolder(chosen);
     for (const auto& name : sortedNames(*bundleRoot)) {
         if (name == "bundle.json") continue;

@@ -1,10 +1,13 @@
 #include "services/themes/ThemeError.h"
 
+#include "platform/Log.h"
+
 namespace mevo {
 
 ThemeError ThemeError::invalidName(const std::string& name) {
+    // Escaped as a log line is: a NUL would end the description where it stands.
     return {Kind::invalidName, name,
-            "Invalid theme name '" + name + "'. Use letters, digits, hyphen, or underscore only."};
+            "Invalid theme name '" + Logger::escapeLine(name) + "'. Use letters, digits, hyphen, or underscore only."};
 }
 
 ThemeError ThemeError::themeNotFound(const std::string& name) {

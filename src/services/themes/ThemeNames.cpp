@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "models/ScreenArtworkCatalog.h"
+#include "models/themebuilder/ThemeDrafts.h"
 #include "platform/Unicode.h"
 #include "services/themes/ThemeError.h"
 
@@ -23,6 +24,10 @@ int monthDayKey(Clock::TimePoint time) {
     std::tm local{};
     if (!::localtime_r(&seconds, &local)) return 0;
     return (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+bool isTaken(const std::vector<ThemeEntry>& themes, const std::string& name) {
+    return std::any_of(themes.begin(), themes.end(), [&](const ThemeEntry& entry) { return entry.name == name; });
 }
 
 }  // namespace
@@ -57,14 +62,20 @@ std::string sanitizeThemeName(std::string_view text) {
 }
 
 std::string freeThemeName(const std::string& base, const ThemeIndex& index) {
+    return freeThemeName(base, index.themes);
+}
+
+std::string freeThemeName(const std::string& base, const std::vector<ThemeEntry>& themes) {
     // At most one more candidate than there are themes can be taken.
-    for (std::size_t n = 2; n <= index.themes.size() + 2; ++n) {
+    for (std::size_t n = 2; n <= themes.size() + 2; ++n) {
         std::string candidate = base + "-" + std::to_string(n);
-        const bool taken = std::any_of(index.themes.begin(), index.themes.end(),
-                                       [&](const ThemeEntry& entry) { return entry.name == candidate; });
-        if (!taken) return candidate;
+        if (!isTaken(themes, candidate)) return candidate;
     }
-    return base + "-" + std::to_string(index.themes.size() + 3);
+    return base + "-" + std::to_string(themes.size() + 3);
+}
+
+std::string uniqueFolderName(const std::string& base, const std::vector<ThemeEntry>& themes) {
+    return isTaken(themes, base) ? freeThemeName(base, themes) : base;
 }
 
 bool isAssetVariant(std::string_view fileName, std::string_view baseName, const std::set<std::string>& extensions) {
@@ -93,6 +104,12 @@ bool isPlainFileName(std::string_view fileName) {
            fileName.find('\0') == std::string_view::npos;
 }
 
+bool isStoreFileName(std::string_view fileName) {
+    if (fileName.starts_with('.')) return true;
+    const std::string lower = unicode::toLower(fileName);
+    return lower == "theme.json" || lower == "themeindex.json" || lower == "bundle.json";
+}
+
 std::string lowerExtension(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     const auto dot = name.rfind('.');
@@ -118,18 +135,7 @@ bool isWithinYearlyRange(Clock::TimePoint date, Clock::TimePoint start, Clock::T
     return day >= from || day <= to;
 }
 
-Theme artworkThemeDefaults() {
-    Theme theme;
-    theme.primary = "#1B5E20";
-    theme.secondary = "#C0392B";
-    theme.accent = "#FFC107";
-    theme.background = "#0D2818";
-    theme.textOnPrimary = "#FFFFFF";
-    theme.textOnBackground = "#F5F5F5";
-    theme.welcomeTitle = "Welcome";
-    theme.welcomeSubtitle = "Tap anywhere to start";
-    return theme;
-}
+Theme artworkThemeDefaults() { return themebuilder::defaultTheme(); }
 
 std::string elementFileStem(const std::string& prefix, const std::string& slotKey,
                             const std::optional<std::string>& language) {

@@ -31,6 +31,9 @@ std::string sanitizeThemeName(std::string_view text);
 
 // "<base>-2", "<base>-3", ...: the first that no indexed theme has. Never the base itself.
 std::string freeThemeName(const std::string& base, const ThemeIndex& index);
+std::string freeThemeName(const std::string& base, const std::vector<ThemeEntry>& themes);
+// The base itself when no theme in `themes` has it, else freeThemeName. Exact comparison.
+std::string uniqueFolderName(const std::string& base, const std::vector<ThemeEntry>& themes);
 
 // Whether `fileName` is a stored copy of the asset `baseName`: its lower-cased extension is
 // one of `extensions` and its stem is the base, or the base, "_" and numerals only.
@@ -41,6 +44,9 @@ bool isAssetVariant(std::string_view fileName, std::string_view baseName, const 
 bool isPlainFileName(std::string_view fileName);
 // Whether a record's file name may be resolved in the theme folder at all: no "/" or "..".
 bool isResolvableName(std::string_view fileName);
+// The store's own files ("theme.json", "ThemeIndex.json", "bundle.json", in any case) and
+// hidden names (a leading "."): never a kiosk's asset.
+bool isStoreFileName(std::string_view fileName);
 
 // The text after the file name's last ".", lower-cased; empty when there is none.
 std::string lowerExtension(const std::filesystem::path& file);

@@ -68,12 +68,10 @@ void ThemeService::publishFromKiosk(const std::string& name, const std::optional
         throw ThemeError::readFailed(decodeError.what());
     }
     OperationLock lock(operationMutex_);
-    ensureThemeFolder(name);
-    const fs::path file = themeFolder(name) / "theme.json";
-    const auto previous = readFile(file);
+    const auto previous = readFile(themeFolder(name) / "theme.json");
     const std::string stored = carryOverOnlinePackagePlus(
         bytes, previous ? std::optional<std::string_view>(*previous) : std::nullopt);
-    if (auto failure = writeFileAtomically(file, stored)) throw ThemeError::writeFailed(*failure);
+    writeThemeFileLocked(name, "theme.json", stored);
 
     ThemeIndex index = currentIndexLocked();
     const auto now = indexTime();
@@ -92,12 +90,13 @@ void ThemeService::publishFromKiosk(const std::string& name, const std::optional
 
 void ThemeService::writeAsset(const std::string& name, const std::string& fileName, std::string_view bytes) {
     themes::validateThemeName(name);
-    if (!themes::isPlainFileName(fileName)) throw ThemeError::writeFailed("Invalid asset filename");
-    std::lock_guard lock(operationMutex_);
-    ensureThemeFolder(name);
-    if (auto failure = writeFileAtomically(themeFolder(name) / fileName, bytes)) {
-        throw ThemeError::writeFailed(*failure);
+    // The store's own records are never written as artwork: that would pass by the checks
+    // their own writes make.
+    if (!themes::isPlainFileName(fileName) || themes::isStoreFileName(fileName)) {
+        throw ThemeError::writeFailed("Invalid asset filename");
     }
+    std::lock_guard lock(operationMutex_);
+    writeThemeFileLocked(name, fileName, bytes);
 }
 
 void ThemeService::setDisplayName(const std::string& name, const std::string& displayName) {

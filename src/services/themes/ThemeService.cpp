@@ -1,5 +1,7 @@
 #include "services/themes/ThemeService.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -15,8 +17,12 @@ namespace mevo {
 namespace fs = std::filesystem;
 
 ThemeService::ThemeService(fs::path root, std::optional<fs::path> legacyRoot, ActiveThemeHook hook,
-                           std::shared_ptr<const Clock> clock)
-    : root_(std::move(root)), legacyRoot_(std::move(legacyRoot)), hook_(std::move(hook)), clock_(std::move(clock)) {}
+                           std::shared_ptr<const Clock> clock, ThemeStorage storage)
+    : root_(std::move(root)),
+      legacyRoot_(std::move(legacyRoot)),
+      hook_(std::move(hook)),
+      clock_(std::move(clock)),
+      storage_(std::move(storage)) {}
 
 Clock::TimePoint ThemeService::indexTime() const {
     return std::chrono::floor<std::chrono::seconds>(clock_->now());
@@ -58,6 +64,14 @@ std::optional<std::string> ThemeService::activeThemeName() {
     }
     if (!snapshot->activeTheme || snapshot->activeTheme->empty()) return std::nullopt;
     return snapshot->activeTheme;
+}
+
+std::string ThemeService::themeFileStamp(const std::string& name) const {
+    const fs::path file = themeFolder(name) / "theme.json";
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return "-";
+    return std::to_string(info.st_dev) + "/" + std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
 }
 
 Theme ThemeService::loadTheme(const std::string& name) const {
@@ -172,7 +186,7 @@ void ThemeService::saveIndexLocked(const ThemeIndex& index) {
         keepUnreadableAside(indexFile(), "THEMES");
         indexFileUnreadable_ = false;
     }
-    if (auto failure = writeFileAtomically(indexFile(), text)) throw ThemeError::writeFailed(*failure);
+    writeThemeStoreFile(indexFile(), text);
     setCache(std::make_shared<const ThemeIndex>(index));
 }
 
@@ -184,9 +198,17 @@ void ThemeService::writeThemeLocked(const Theme& theme, const std::string& name)
     } catch (const std::exception& encodeError) {
         throw ThemeError::writeFailed(encodeError.what());
     }
-    if (auto failure = writeFileAtomically(themeFolder(name) / "theme.json", text)) {
-        throw ThemeError::writeFailed(*failure);
-    }
+    writeThemeFileLocked(name, "theme.json", text);
+}
+
+void ThemeService::writeThemeFileLocked(const std::string& themeName, const std::string& fileName,
+                                        std::string_view bytes) {
+    const fs::path file = themeFolder(themeName) / fileName;
+    std::error_code error;
+    const auto replaced = fs::is_regular_file(file, error) ? fs::file_size(file, error) : 0;
+    storage_.requireRoom(themeFolder(themeName), bytes.size(), error ? 0 : replaced);
+    ensureThemeFolder(themeName);
+    writeThemeStoreFile(file, bytes);
 }
 
 void ThemeService::ensureRootFolder() const { fs::create_directories(root_); }

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/ZipArchive.h"
 #include "services/themes/ThemeError.h"
+#include "services/themes/ThemeStorage.h"
 
 namespace mevo {
 
@@ -49,8 +50,10 @@ public:
     // the operation lock is released, in the order of those saves. Must not throw.
     using ActiveThemeHook = std::function<void(const std::optional<std::string>&)>;
 
+    // Every write of theme data (publish, save, asset, artwork, import) first asks `storage`
+    // for room; a refusal is writeFailed and nothing changes.
     ThemeService(std::filesystem::path root, std::optional<std::filesystem::path> legacyRoot, ActiveThemeHook hook,
-                 std::shared_ptr<const Clock> clock);
+                 std::shared_ptr<const Clock> clock, ThemeStorage storage = ThemeStorage());
 
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path themesFolder() const { return root_ / "Themes"; }
@@ -69,6 +72,10 @@ public:
     std::optional<std::string> activeThemeName();
     // Reads "Themes/<name>/theme.json" without any lock: it is only ever replaced whole.
     Theme loadTheme(const std::string& name) const;
+    // Changes whenever loadTheme(name) may answer differently: the file's identity, size and
+    // modification time ("-" while there is none). The file is replaced whole, so a new
+    // version is a new file.
+    std::string themeFileStamp(const std::string& name) const;
 
     ThemeEntry createTheme(const std::string& name, const std::optional<std::string>& displayName, const Theme& theme);
     void saveTheme(const Theme& theme, const std::string& name);
@@ -123,7 +130,8 @@ public:
     Theme removeCarouselImage(const std::string& fileName, const std::string& themeName);
     Theme setPackageGraphic(const std::filesystem::path& source, const std::string& plu, const std::string& themeName);
     Theme removePackageGraphic(const std::string& plu, const std::string& themeName);
-    // The file of that name in the theme folder when it exists; none for a name with "/" or "..".
+    // The file of that name in the theme folder when it exists; none for a name that is not one
+    // plain file name or whose link leads out of the folder.
     std::optional<std::filesystem::path> assetURL(const std::string& fileName, const std::string& themeName) const;
     // Deletes the theme folder's files of `prefix` (isAssetVariant) for `types`; never fails.
     void deleteAssetFile(const std::string& prefix, const std::set<std::string>& types, const std::string& themeName);
@@ -148,6 +156,9 @@ private:
     ThemeIndex loadIndexLocked();
     void saveIndexLocked(const ThemeIndex& index);
     void writeThemeLocked(const Theme& theme, const std::string& name);
+    // One file of a theme folder (made when missing), replaced whole once the storage rules
+    // leave room for it.
+    void writeThemeFileLocked(const std::string& themeName, const std::string& fileName, std::string_view bytes);
     ThemeEntry createThemeLocked(const std::string& name, const std::optional<std::string>& displayName,
                                  const Theme& theme);
     void saveThemeLocked(const Theme& theme, const std::string& name);
@@ -204,6 +215,7 @@ private:
     const std::optional<std::filesystem::path> legacyRoot_;
     const ActiveThemeHook hook_;
     const std::shared_ptr<const Clock> clock_;
+    const ThemeStorage storage_;
 
     std::mutex operationMutex_;
     std::mutex announceMutex_;

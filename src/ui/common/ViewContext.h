@@ -6,6 +6,7 @@ class AppStateModel;
 class BackgroundTask;
 class KioskLockdownController;
 class SettingsWriter;
+class UiNotifications;
 struct ControllerActions;
 struct ServiceSet;
 
@@ -19,6 +20,7 @@ struct ViewContext {
     const ControllerActions* actions = nullptr;
     const ServiceSet* services = nullptr;
     KioskLockdownController* lockdown = nullptr;
+    UiNotifications* notifications = nullptr;
 };
 
 }  // namespace mevo

@@ -132,15 +132,20 @@ TEST_F(ServerLimitsTest, AReplyNobodyTakesEndsButASlowReaderIsServed) {
     EXPECT_EQ(log.count("ERROR CLIENT reply not taken, closing the connection from 127.0.0.1:"), 2);
 }
 
-// While one address holds its share, others are still served; past the total, nobody new is.
+// While one address holds its share, others are still served; past the total, the
+// connection idle longest makes room for the new one.
 TEST_F(ServerLimitsTest, ConnectionsAreCappedPerPeerAndInAll) {
     HTTPServerOptions options;
     options.maxConnectionsPerPeer = 3;
     options.maxConnections = 5;
     start(options);
+    // One at a time: each socket thread accepts on its own, so only this fixes their order.
     std::vector<std::unique_ptr<LoopbackClient>> idle;
-    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.1"));
-    ASSERT_TRUE(eventually([&] { return clients.load() == 3; }));
+    const auto connectIdle = [&](const char* from) {
+        idle.push_back(std::make_unique<LoopbackClient>(port, from));
+        return eventually([&] { return clients.load() == idle.size(); });
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(connectIdle("127.0.0.1"));
 
     for (int i = 0; i < 2; ++i) {
         LoopbackClient refused(port, "127.0.0.1");
@@ -151,11 +156,13 @@ TEST_F(ServerLimitsTest, ConnectionsAreCappedPerPeerAndInAll) {
     EXPECT_EQ(status->status, 200);
     ASSERT_TRUE(eventually([&] { return clients.load() == 3; }));
 
-    idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.2"));
-    idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.3"));
-    ASSERT_TRUE(eventually([&] { return clients.load() == 5; }));
-    LoopbackClient refused(port, "127.0.0.4");
-    EXPECT_EQ(refused.readUntilClosed(5s), "") << "the total cap";
+    ASSERT_TRUE(connectIdle("127.0.0.2"));
+    ASSERT_TRUE(connectIdle("127.0.0.3"));
+    const auto served = get("/status", "127.0.0.4");
+    ASSERT_TRUE(served) << "the total cap makes room";
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(idle.front()->readUntilClosed(5s), "") << "the oldest idle connection went, without a reply";
+    for (std::size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->receiveSome(1, 200ms)) << i;
 
     // One line per minute at most, naming the cap that was met.
     EXPECT_EQ(log.count("ERROR SERVER connection limit reached (3); closing new connections"), 1);
@@ -166,6 +173,74 @@ TEST_F(ServerLimitsTest, ConnectionsAreCappedPerPeerAndInAll) {
     const auto again = get("/status");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
+}
+
+// Idle sockets from a few addresses fill the cap; whoever comes next is still served, wave
+// after wave, and a complete request that waits (a long poll) is never what makes room.
+TEST_F(ServerLimitsTest, AFloodOfIdleSocketsLocksNobodyOutAndSparesWaitingRequests) {
+    HTTPServerOptions options;
+    options.maxConnectionsPerPeer = 8;
+    options.maxConnections = 12;
+    start(options);
+    LoopbackClient poll(port, "127.0.0.9");
+    poll.send("GET /park HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return parked != nullptr;
+    }));
+
+    std::vector<std::unique_ptr<LoopbackClient>> flood;
+    for (int wave = 0; wave < 3; ++wave) {
+        SCOPED_TRACE(wave);
+        for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+            for (int i = 0; i < 6; ++i) flood.push_back(std::make_unique<LoopbackClient>(port, from));
+        }
+        ASSERT_TRUE(eventually([&] { return clients.load() == 12; }));
+        const auto status = get("/status", "127.0.0.1");
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->status, 200);
+    }
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_TRUE(parked) << "the waiting request was closed for room";
+        (**parked)(HTTPResponse::json(nlohmann::json{{"command", "idle"}}));
+    }
+    const auto answered = poll.readUntilClosed(5s);
+    ASSERT_TRUE(answered);
+    const auto reply = ParsedReply::parse(*answered);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_NE(reply->body.find("idle"), std::string::npos) << reply->body;
+    EXPECT_EQ(log.count("ERROR SERVER connection limit reached (12); closing idle connections"), 1);
+    EXPECT_EQ(log.count("ERROR SERVER connection limit reached"), 1);
+}
+
+// Past the watermark a connection has the short wait for its first byte; one that has begun
+// its request gets the whole request time.
+TEST_F(ServerLimitsTest, WhenCrowdedASilentConnectionHasLessTimeToStart) {
+    HTTPServerOptions options;
+    options.maxConnections = 4;
+    options.crowdedPercent = 50;
+    options.crowdedFirstByteTimeout = 300ms;
+    options.requestTimeout = 30s;
+    start(options);
+    LoopbackClient first(port, "127.0.0.1");
+    LoopbackClient second(port, "127.0.0.1");
+    ASSERT_TRUE(eventually([&] { return clients.load() == 2; }));
+    LoopbackClient silent(port, "127.0.0.1");
+    LoopbackClient talking(port, "127.0.0.1");
+    talking.send("GET /sta");
+    const auto timedOut = silent.readUntilClosed(10s);
+    ASSERT_TRUE(timedOut) << "a silent newcomer keeps its socket";
+    const auto reply = ParsedReply::parse(*timedOut);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 408);
+    EXPECT_FALSE(first.receiveSome(1, 100ms)) << "connections from before the crowd keep the request time";
+    EXPECT_FALSE(talking.receiveSome(1, 500ms)) << "a started request keeps the request time";
+    talking.send("tus HTTP/1.1\r\n\r\n");
+    const auto finished = talking.readUntilClosed(5s);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(ParsedReply::parse(*finished)->status, 200);
 }
 
 TEST(DescriptorLimitTest, TheSoftLimitIsRaisedToTheHardOne) {

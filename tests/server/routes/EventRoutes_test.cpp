@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "models/SessionSummaryPayload.h"
 #include "server/routes/DatabaseRouteServer.h"
@@ -134,6 +136,74 @@ TEST_F(EventRoutesTest, UnusableSummariesAreRefused) {
         EXPECT_EQ(errorOf(*reply), c.error);
     }
     EXPECT_EQ(query("SELECT COUNT(*) FROM session_summaries"), "0");
+}
+
+// Fifty kiosks posting at once, so batches share commits, while one batch is refused by the
+// database: in one case its commit fails (a deferred check), in the other its statement ends
+// the whole transaction it shared. Every other batch is answered 200 and stored with its
+// bookkeeping; the refused one is answered with its error and stored nowhere.
+TEST(EventGroupCommitTest, ARefusedBatchFailsAloneAmongFiftyKiosks) {
+    const struct {
+        const char* name;
+        const char* refusal;  // SQL that makes the database refuse the "poison" event
+        const char* error;
+    } cases[] = {
+        {"its commit fails",
+         "CREATE TABLE audit (event_id INTEGER REFERENCES kiosk_events(id) DEFERRABLE INITIALLY DEFERRED);"
+         "CREATE TRIGGER poison AFTER INSERT ON kiosk_events WHEN NEW.event_type = 'poison' "
+         "BEGIN INSERT INTO audit VALUES (-1); END;",
+         "FOREIGN KEY constraint failed"},
+        {"its statement ends the transaction",
+         "CREATE TRIGGER poison BEFORE INSERT ON kiosk_events WHEN NEW.event_type = 'poison' "
+         "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END;",
+         "refused"},
+    };
+    constexpr int kKiosks = 50;
+    constexpr int kRounds = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteTestServer server{withDatabase({.workerThreads = 8})};
+        sqliteQuery(server.home.paths().databaseFile(), c.refusal);
+
+        std::vector<std::vector<int>> statuses(kKiosks);
+        std::string refusedError;  // written by kiosk 17 alone
+        std::vector<std::thread> kiosks;
+        for (int k = 0; k < kKiosks; ++k) {
+            kiosks.emplace_back([&, k] {
+                for (int round = 0; round < kRounds; ++round) {
+                    const std::string session = "S" + std::to_string(k) + "-" + std::to_string(round);
+                    auto batch = json::array({event("search", session, {{"code", "C" + std::to_string(k)}}),
+                                              event("add_to_cart", session)});
+                    const bool poisoned = k == 17 && round == 2;
+                    if (poisoned) batch.push_back(event("poison", session));
+                    const std::string body = batch.dump();
+                    const auto reply = server.send("POST /events HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                                   std::to_string(body.size()) + "\r\n\r\n" + body);
+                    statuses[k].push_back(reply ? reply->status : 0);
+                    if (poisoned && reply) refusedError = json::parse(reply->body).value("error", "");
+                }
+            });
+        }
+        for (auto& kiosk : kiosks) kiosk.join();
+
+        for (int k = 0; k < kKiosks; ++k) {
+            for (int round = 0; round < kRounds; ++round) {
+                EXPECT_EQ(statuses[k][round], k == 17 && round == 2 ? 500 : 200) << "kiosk " << k << " round " << round;
+            }
+        }
+        EXPECT_EQ(refusedError, c.error);
+        const auto query = [&](const std::string& sql) {
+            auto output = sqliteQuery(server.home.paths().databaseFile(), sql);
+            if (!output.empty() && output.back() == '\n') output.pop_back();
+            return output;
+        };
+        const int stored = kKiosks * kRounds - 1;
+        EXPECT_EQ(query("SELECT COUNT(*) FROM kiosk_events"), std::to_string(stored * 2));
+        EXPECT_EQ(query("SELECT COUNT(*) FROM kiosk_events WHERE session_id = 'S17-2'"), "0");
+        EXPECT_EQ(query("SELECT COUNT(*), SUM(scan_count), SUM(items_added) FROM sessions"),
+                  std::to_string(stored) + "|" + std::to_string(stored) + "|" + std::to_string(stored));
+        EXPECT_EQ(query("SELECT COUNT(*) FROM sessions WHERE session_id = 'S17-2'"), "0");
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/JobRecords.h"
 #include "server/routes/RouteTestServer.h"
 #include "services/images/ImageIdentity.h"
 #include "services/images/ImageService.h"
@@ -110,6 +111,18 @@ protected:
         writeJpeg(imagesFolder() / relativePath, width, height);
         server.context.images->buildIndex();
         return imageId(relativePath);
+    }
+
+    // A job of the photo at `relativePath` (indexed by addPhoto) on the 4x6 template.
+    JobRequest job(const std::string& relativePath, const std::string& kioskId = "K1") {
+        JobRequest request;
+        request.code = "ABC123";
+        request.currentImage = {imageId(relativePath), relativePath};
+        request.allImages = {request.currentImage};
+        request.templatePath = "4x6.xml";
+        request.packageId = "4x6";
+        request.kioskId = kioskId;
+        return request;
     }
 
     std::optional<ParsedReply> post(const std::string& path, const std::string& body) const {

@@ -20,17 +20,6 @@ const std::regex kStamp(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}\.\d{3})");
 
 class JobRouteJobsTest : public JobRouteTest {
 protected:
-    JobRequest job(const std::string& relativePath, const std::string& kioskId = "K1") {
-        JobRequest request;
-        request.code = "ABC123";
-        request.currentImage = {imageId(relativePath), relativePath};
-        request.allImages = {request.currentImage};
-        request.templatePath = "4x6.xml";
-        request.packageId = "4x6";
-        request.kioskId = kioskId;
-        return request;
-    }
-
     std::optional<ParsedReply> send(const JobRequest& request) { return post("/jobs", request.toJson().dump()); }
 
     // The job folder of a 201 reply, checked to be complete: job.xml parses and names every

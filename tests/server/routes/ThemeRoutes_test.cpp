@@ -62,7 +62,9 @@ TEST_F(ThemeRoutesTest, RefusalsAnswerTheirTextAndLeaveTheStoredThemeAlone) {
         {"/themes/publish?name=Spring", "", "Missing theme.json body"},
         {"/themes/publish", "", "Missing name"},
         {"/themes/publish?name=Spring%20Sale", kSpring, "Invalid theme name 'Spring Sale" + invalid},
-        {"/themes/publish?name=abc%09", kSpring, "Invalid theme name 'abc\t" + invalid},
+        // Control characters are shown escaped: a NUL would otherwise end the text.
+        {"/themes/publish?name=abc%09", kSpring, "Invalid theme name 'abc\\t" + invalid},
+        {"/themes/publish?name=ab%00cd", kSpring, "Invalid theme name 'ab\\x00cd" + invalid},
         {"/themes/publish?name=" + std::string(65, 'a'), kSpring, "Invalid theme name '" + std::string(65, 'a') + invalid},
         {"/themes/asset?name=Spring", "PNG", "Missing name or file"},
         {"/themes/asset?name=Spring&file=logo.png", "", "Missing asset body"},
@@ -70,6 +72,12 @@ TEST_F(ThemeRoutesTest, RefusalsAnswerTheirTextAndLeaveTheStoredThemeAlone) {
         {"/themes/asset?name=Spring&file=a%2Fb.png", "PNG", "Failed to write theme data: Invalid asset filename"},
         {"/themes/asset?name=Spring&file=x%00.png", "PNG", "Failed to write theme data: Invalid asset filename"},
         {"/themes/asset?name=Spring&file=.", "PNG", "Failed to write theme data: Invalid asset filename"},
+        // The store's own records and hidden names are never assets.
+        {"/themes/asset?name=Spring&file=theme.json", "{}", "Failed to write theme data: Invalid asset filename"},
+        {"/themes/asset?name=Spring&file=Theme.JSON", "{}", "Failed to write theme data: Invalid asset filename"},
+        {"/themes/asset?name=Spring&file=ThemeIndex.json", "{}", "Failed to write theme data: Invalid asset filename"},
+        {"/themes/asset?name=Spring&file=bundle.json", "{}", "Failed to write theme data: Invalid asset filename"},
+        {"/themes/asset?name=Spring&file=.hidden", "PNG", "Failed to write theme data: Invalid asset filename"},
     };
     for (const auto& [target, body, error] : cases) {
         const auto reply = post(target, body);
@@ -83,6 +91,8 @@ TEST_F(ThemeRoutesTest, RefusalsAnswerTheirTextAndLeaveTheStoredThemeAlone) {
         EXPECT_TRUE(bodyOf(reply).value("error", "").starts_with("Failed to read theme data: ")) << body;
     }
     EXPECT_EQ(readFile(themeFile("Spring")), kSpring);
+    EXPECT_FALSE(fs::exists(server.context.themes->themeFolder("Spring") / "ThemeIndex.json"));
+    EXPECT_FALSE(fs::exists(server.context.themes->themeFolder("Spring") / ".hidden"));
     EXPECT_FALSE(fs::exists(server.context.themes->themeFolder("Spring Sale")));
     EXPECT_FALSE(fs::exists(server.context.themes->themesFolder() / "x.png"));
 
@@ -99,6 +109,17 @@ TEST(ThemeRoutesWithoutStoreTest, AnswerThatTheServiceIsMissing) {
         EXPECT_EQ(reply->status, 503);
         EXPECT_EQ(bodyOf(reply).value("error", ""), "Theme service not available");
     }
+}
+
+TEST_F(ThemeRoutesTest, AThemeFolderTheStoreCannotMakeAnswers400WithItsText) {
+    // Permissions cannot make the store fail for root: a file where a folder must go can.
+    const auto themes = server.context.themes->themeFolder("Spring").parent_path();
+    fs::create_directories(themes.parent_path());
+    writeFileAtomically(themes, "not a folder");
+    const auto reply = post("/themes/publish?name=Spring", kSpring);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_TRUE(bodyOf(reply).value("error", "").starts_with("Failed to write theme data: ")) << bodyOf(reply);
 }
 
 }  // namespace

@@ -81,12 +81,22 @@ protected:
             ADD_FAILURE() << "the scan did not finish";
             return -1;
         }
+        waitForWrites();
         return result.get();
     }
 
     template <typename F>
     auto onLoop(F&& work) {
+        // What the work changed is written off the loop; the test reads it once written.
+        struct Written {
+            CredentialManagerFixture& fixture;
+            ~Written() { fixture.waitForWrites(); }
+        } written{*this};
         return loop.call(std::forward<F>(work));
+    }
+
+    void waitForWrites() {
+        if (const auto current = loop.call([this] { return manager; })) current->waitForWrites();
     }
 
     std::vector<std::string> logLines() const {

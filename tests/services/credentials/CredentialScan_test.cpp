@@ -54,6 +54,29 @@ TEST_F(CredentialScanning, AnImportStampsTheFileTimeAndAnUnchangedFileIsNotParse
     EXPECT_EQ(auditEvents().back().first, "credentialSetUpdated");
 }
 
+// The stamps, the sets and the schedules of a whole scan go to the settings file in one
+// write, made off the main loop.
+TEST_F(CredentialScanning, AHundredFilesInOneScanAreOneSettingsWrite) {
+    onLoop([&] { manager->addSchedule(CredentialSchedule::create("Gone", 1, 1, 3, 31, 1, true)); });
+    for (int i = 0; i < 100; ++i) {
+        writeFile(home.path() / "Documents" / ("credentials_Set" + std::to_string(i) + ".xml"),
+                  credentialsText("acct" + std::to_string(i), "ABCD-1234"));
+    }
+    const auto before = settings->store().revision();
+    EXPECT_EQ(scanNow(false), 100);
+    EXPECT_EQ(settings->store().revision(), before + 1);
+    EXPECT_EQ(logCount("CREDENTIALS pruned 1 orphaned schedule(s)"), 1);
+
+    reopenSettings();
+    dropOnLoop(manager);
+    manager = makeManager();
+    onLoop([&] {
+        EXPECT_EQ(manager->currentSets().size(), 100u);
+        EXPECT_EQ(manager->importTimestamps().size(), 100u);
+        EXPECT_TRUE(manager->schedules().empty());
+    });
+}
+
 TEST_F(CredentialScanning, ADeletedSetReturnsOnlyThroughAForcedScan) {
     writeFile(home.path() / "Documents" / "credentials_Main.xml", credentialsText("a", "ABCD-1234"));
     ASSERT_EQ(scanNow(false), 1);

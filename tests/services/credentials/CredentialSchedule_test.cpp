@@ -9,6 +9,7 @@
 #include "services/credentials/CredentialSchedule.h"
 #include "services/credentials/StoredCredentials.h"
 #include "state/SettingsCatalogue.h"
+#include "support/LogCapture.h"
 #include "support/ScopedTimeZone.h"
 
 namespace mevo {
@@ -121,6 +122,30 @@ TEST(CredentialScheduleStored, OneUnreadableEntryCostsOnlyItself) {
         EXPECT_TRUE(unreadable.entries.empty()) << whole;
         EXPECT_EQ(unreadable.skipped, 1u) << whole;
     }
+}
+
+TEST(CredentialScheduleStored, AFlawedStoredListIsReportedOncePerChange) {
+    auto store = SettingsStore::inMemory();
+    const std::string key = settings_catalogue::credentialSets.key;
+    const auto storeSets = [&](const std::string& badName) {
+        nlohmann::json sets = nlohmann::json::array({nlohmann::json{{"name", badName}}, toJson(named("Good"))});
+        store->set(key, sets.dump());
+    };
+    const testing::LogCapture log;
+    StoredListReports reports;
+    storeSets("Bad");
+    for (int call = 0; call < 3; ++call) EXPECT_EQ(storedActiveSet(utcNoon(2026, 3, 1), *store, reports)->name, "Good");
+    EXPECT_EQ(log.count(skippedEntriesLine(1, key)), 1);
+
+    storeSets("Worse");  // a new flaw is news
+    storedActiveSet(utcNoon(2026, 3, 1), *store, reports);
+    EXPECT_EQ(log.count(skippedEntriesLine(1, key)), 2);
+
+    store->set(key, nlohmann::json::array({toJson(named("Good"))}).dump());
+    storedActiveSet(utcNoon(2026, 3, 1), *store, reports);
+    storeSets("Worse");  // mended, then broken again the same way
+    storedActiveSet(utcNoon(2026, 3, 1), *store, reports);
+    EXPECT_EQ(log.count(skippedEntriesLine(1, key)), 3);
 }
 
 }  // namespace

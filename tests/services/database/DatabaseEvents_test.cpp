@@ -187,7 +187,8 @@ TEST_F(DatabaseEventsTest, ABatchIsBookedInArrivalOrderAndAFailedCommitKeepsNone
           "CREATE TRIGGER audit_poison AFTER INSERT ON kiosk_events WHEN NEW.event_type = 'poison' "
           "BEGIN INSERT INTO audit VALUES (-1); END;");
     LogCapture log;
-    db->recordEventsAndSessions({event("search", "S2", "C2"), event("add_to_cart", "S1"), event("poison")});
+    EXPECT_EQ(db->recordEventsAndSessions({event("search", "S2", "C2"), event("add_to_cart", "S1"), event("poison")}),
+              "FOREIGN KEY constraint failed");
     EXPECT_NE(log.text().find("ERROR DATABASE exec: FOREIGN KEY constraint failed"), std::string::npos) << log.text();
     EXPECT_EQ(query("SELECT count(*) FROM kiosk_events; SELECT group_concat(session_id || ':' || items_added) FROM sessions;"),
               "5\nS1:1");

@@ -179,7 +179,7 @@ TEST(FileProbesTest, GrantedFoldersReplaceTheirRoots) {
     const auto standard = DiagnosticsRoots::standard(paths);
     EXPECT_EQ(standard.logsFolder, paths.stateHome / "Zema");
     EXPECT_EQ(standard.backlogFolder, paths.home / "Corvanta/ZEMA/Jobs/Pending");
-    EXPECT_EQ(standard.shareFolder, "/Applications/ZEMA OS X Share Folder");
+    EXPECT_EQ(standard.shareFolder, "/opt/ZEMA OS X Share Folder");
 
     const auto store = SettingsStore::inMemory();
     BookmarkService bookmarks(store);

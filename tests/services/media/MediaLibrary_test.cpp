@@ -350,5 +350,23 @@ TEST_F(MediaLibraryTest, TheIndexFileIsSortedPrettyJsonWithWholeSecondsAndUpperC
     EXPECT_EQ(library.allAssets(), std::vector<MediaAsset>{asset});
 }
 
+// Copies into the library keep the theme store's floor of free space on the volume.
+TEST(MediaLibraryRoomTest, ACopyThatWouldPassTheFloorIsRefused) {
+    testing::TempHome home;
+    std::atomic<std::uint64_t> available = 0;
+    MediaLibraryService library(
+        home.path() / "Kiosk", std::make_shared<testing::ManualClock>(), {},
+        ThemeStorage([] { return ThemeStorage::Limits{1000, 0}; },
+                     [&](const fs::path&) { return VolumeSpace{std::uint64_t{1} << 40, available.load()}; }));
+    const fs::path png = home.path() / "a.png";
+    testing::writeBytes(png, std::string(100, 'x'));
+    available = 1099;
+    EXPECT_EQ(testing::ThemeStoreFixture::errorOf([&] { library.addUploadedImage(png, "home.background", std::nullopt); }),
+              "Failed to write media library data: Not enough free space");
+    EXPECT_TRUE(library.allAssets().empty());
+    available = 1100;
+    EXPECT_NO_THROW(library.addUploadedImage(png, "home.background", std::nullopt));
+}
+
 }  // namespace
 }  // namespace mevo

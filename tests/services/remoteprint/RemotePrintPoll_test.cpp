@@ -183,9 +183,11 @@ TEST_F(RemotePrintLoopTest, StopCutsTheLoopsDownloadShort) {
     service->stop();
     EXPECT_EQ(names(datedFolder()), std::vector<std::string>{});
     EXPECT_EQ(names(fulfillment), std::vector<std::string>{});
-    EXPECT_EQ(seen().status, RemotePrintStatus::error);
-    EXPECT_EQ(log.count("ERROR REMOTE PRINT: poll failed: "), 1);
-    EXPECT_EQ(requests("errorjob"), 0u);  // shutting down is no failure of the order
+    // Stopping is no failure: neither of the poll nor of the order at the pickup service.
+    EXPECT_EQ(seen().status, RemotePrintStatus::idle);
+    EXPECT_EQ(log.count("ERROR"), 0);
+    EXPECT_EQ(log.count("REMOTE PRINT: poll cancelled"), 1);
+    EXPECT_EQ(requests("errorjob"), 0u);
 }
 
 TEST_F(RemotePrintLoopTest, TheDatedFolderFollowsTheSetPattern) {

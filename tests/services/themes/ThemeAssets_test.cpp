@@ -106,9 +106,6 @@ TEST_F(ThemeAssetsTest, RefusalsNameTheProblemAndTouchNothing) {
          "Failed to write theme data: Invalid PLU ' \t'. Use letters, digits, hyphen, or underscore only."},
         {[&] { store->addCarouselImage(png, "Winter"); }, "Theme 'Winter' not found."},
         {[&] { store->removeSplashVideo("Winter"); }, "Theme 'Winter' not found."},
-        {[&] { store->removeBackground("../theme.json", "Autumn"); }, "Failed to write theme data: Invalid background filename"},
-        {[&] { store->removeBackground(".", "Autumn"); }, "Failed to write theme data: Invalid background filename"},
-        {[&] { store->removeCarouselImage("", "Autumn"); }, "Failed to write theme data: Invalid carousel filename"},
     };
     const std::string record = readText(folder() / "theme.json");
     for (const auto& testCase : cases) {
@@ -158,6 +155,41 @@ TEST_F(ThemeAssetsTest, BackgroundsAndCarouselImagesAccumulateAndLeaveOneByOne) 
     EXPECT_FALSE(store->removeCarouselImage(slide, "Autumn").splashCarousel);
     EXPECT_FALSE(store->assetURL(slide, "Autumn"));
     EXPECT_FALSE(store->assetURL("../Autumn/theme.json", "Autumn"));
+}
+
+TEST_F(ThemeAssetsTest, UnsafeRecordedNamesLeaveTheRecordWithoutTouchingAFile) {
+    writeText(home.path() / "Kiosk" / "Themes" / "x.png", "outside");
+    writeText(folder() / "kept.png", "kept");
+    Theme theme = store->loadTheme("Autumn");
+    theme.backgroundImages = std::vector<std::string>{"../x.png", ".", "kept.png"};
+    theme.backgroundsPremium = std::vector<std::string>{"../x.png"};
+    theme.backgroundTierAssignments = Theme::StringMap{{"../x.png", "gold"}};
+    theme.splashCarousel = std::vector<std::string>{"../x.png", ""};
+    store->saveTheme(theme, "Autumn");
+
+    store->removeBackground("../x.png", "Autumn");
+    const Theme background = store->removeBackground(".", "Autumn");
+    EXPECT_EQ(background.backgroundImages, std::vector<std::string>{"kept.png"});
+    EXPECT_FALSE(background.backgroundsPremium);
+    EXPECT_FALSE(background.backgroundTierAssignments);
+    store->removeCarouselImage("../x.png", "Autumn");
+    EXPECT_FALSE(store->removeCarouselImage("", "Autumn").splashCarousel);
+    EXPECT_EQ(readText(home.path() / "Kiosk" / "Themes" / "x.png"), "outside");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"kept.png", "theme.json"}));
+}
+
+TEST_F(ThemeAssetsTest, AssetLookupsResolveOnlyPlainNamesThatStayInTheFolder) {
+    writeText(folder() / "kept.png", "kept");
+    writeText(home.path() / "outside.png", "outside");
+    fs::create_symlink(home.path() / "outside.png", folder() / "away.png");
+    fs::create_symlink("kept.png", folder() / "alias.png");
+    writeText(folder() / "tab\tname.png", "x");
+    EXPECT_EQ(store->assetURL("kept.png", "Autumn"), folder() / "kept.png");
+    EXPECT_EQ(store->assetURL("alias.png", "Autumn"), folder() / "alias.png");
+    for (const std::string& name : std::vector<std::string>{"away.png", "tab\tname.png", std::string("kept.png\0x", 10), "../Autumn/kept.png",
+                                   "", ".", "missing.png"}) {
+        EXPECT_FALSE(store->assetURL(name, "Autumn")) << name;
+    }
 }
 
 TEST_F(ThemeAssetsTest, RemovingASingleAssetClearsTheFieldAndItsFiles) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "services/themes/ThemeError.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "services/themes/ThemeNames.h"
@@ -44,7 +45,7 @@ TEST(ThemeNameRuleTest, AcceptsAndRefusesAsKiosksExpect) {
         } catch (const ThemeError& error) {
             EXPECT_EQ(error.kind(), ThemeError::Kind::invalidName);
             EXPECT_EQ(std::string(error.what()),
-                      "Invalid theme name '" + name + "'. Use letters, digits, hyphen, or underscore only.");
+                      "Invalid theme name '" + Logger::escapeLine(name) + "'. Use letters, digits, hyphen, or underscore only.");
         }
     }
 }
@@ -70,6 +71,20 @@ TEST(ThemeNameRuleTest, FreeNamesSkipThoseTheIndexHas) {
     index.themes = {{"Legacy", "Legacy", now, now}, {"Legacy-2", "Legacy-2", now, now}};
     EXPECT_EQ(freeThemeName("Legacy", index), "Legacy-3");
     EXPECT_EQ(freeThemeName("Other", index), "Other-2");
+}
+
+TEST(ThemeNameRuleTest, AUniqueFolderNameIsTheBaseWhenFreeElseTheFirstFreeNumber) {
+    const auto now = Clock::TimePoint();
+    const auto entries = [&](std::vector<std::string> names) {
+        std::vector<ThemeEntry> themes;
+        for (auto& name : names) themes.push_back({name, name, now, now});
+        return themes;
+    };
+    EXPECT_EQ(uniqueFolderName("NewTheme", {}), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"NewTheme", "NewTheme-2"})), "NewTheme-3");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"NewTheme-2"})), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("NewTheme", entries({"newtheme"})), "NewTheme");
+    EXPECT_EQ(uniqueFolderName("Spring-Copy", entries({"Spring-Copy", "Spring-Copy-3"})), "Spring-Copy-2");
 }
 
 TEST(ThemeNameRuleTest, RecognisesStoredCopiesOfAnAsset) {

@@ -73,11 +73,16 @@ TEST_F(ThemeOperationsTest, BodiesThatAreNoThemeAreRefusedAndChangeNothing) {
 }
 
 TEST_F(ThemeOperationsTest, InvalidNamesWriteNothing) {
-    for (const std::string& name : std::vector<std::string>{"Spring Sale", std::string(65, 'a'), "abc\t"}) {
+    // Control characters are shown escaped, so a NUL cannot cut the text short.
+    const std::vector<std::pair<std::string, std::string>> names{{"Spring Sale", "Spring Sale"},
+                                                                 {std::string(65, 'a'), std::string(65, 'a')},
+                                                                 {"abc\t", "abc\\t"},
+                                                                 {std::string("ab\0cd", 5), "ab\\x00cd"}};
+    for (const auto& [name, shown] : names) {
         EXPECT_EQ(errorOf([&] { store->publishFromKiosk(name, std::nullopt, testing::kioskThemeText(), false); }),
-                  "Invalid theme name '" + name + "'. Use letters, digits, hyphen, or underscore only.");
+                  "Invalid theme name '" + shown + "'. Use letters, digits, hyphen, or underscore only.");
         EXPECT_EQ(errorOf([&] { store->writeAsset(name, "logo.png", "PNG"); }),
-                  "Invalid theme name '" + name + "'. Use letters, digits, hyphen, or underscore only.");
+                  "Invalid theme name '" + shown + "'. Use letters, digits, hyphen, or underscore only.");
     }
     EXPECT_FALSE(fs::exists(root / "Themes") && !fs::is_empty(root / "Themes"));
 }

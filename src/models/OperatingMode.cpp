@@ -1,0 +1,7 @@
+#include "models/OperatingMode.h"
+
+namespace mevo {
+
+std::string toString(OperatingMode mode) { return mode == OperatingMode::inOperation ? "inOperation" : "setup"; }
+
+}  // namespace mevo

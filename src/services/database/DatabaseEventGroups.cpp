@@ -1,0 +1,125 @@
+// Event batches committed in groups: many kiosks' batches share one transaction and one
+// flush of the log, and each still stands or falls alone.
+#include "models/KioskEvent.h"
+#include "platform/Log.h"
+#include "services/database/DatabaseService.h"
+
+namespace mevo {
+
+namespace {
+
+void refuse(EventCommitQueue::Batch& batch, const std::string& message) {
+    batch.failure = message;
+    logError("DATABASE recordEvents: " + message);
+}
+
+}  // namespace
+
+std::optional<std::string> DatabaseService::recordEventsAndSessions(const std::vector<KioskEvent>& events) {
+    if (events.empty()) return std::nullopt;
+    std::vector<EventCommitQueue::Batch> group(1);
+    group.front().events = events;
+    recordEventGroup(group);
+    return group.front().failure;
+}
+
+void DatabaseService::submitEvents(std::vector<KioskEvent> events, EventCommitQueue::Done done) {
+    if (events.empty()) {
+        done(std::nullopt, std::move(events));
+        return;
+    }
+    eventCommits_.submit(std::move(events), std::move(done));
+}
+
+void DatabaseService::stopEventWrites() { eventCommits_.stop(); }
+
+void DatabaseService::recordEventGroup(std::vector<EventCommitQueue::Batch>& group) {
+    std::vector<EventCommitQueue::Batch*> pending;
+    pending.reserve(group.size());
+    for (auto& batch : group) pending.push_back(&batch);
+    std::lock_guard lock(mutex_);
+    transactionRequired_ = true;
+    try {
+        commitEventBatchesLocked(std::move(pending));
+    } catch (...) {
+        transactionRequired_ = false;
+        if (db_.inTransaction()) db_.exec("ROLLBACK;");
+        throw;
+    }
+    transactionRequired_ = false;
+}
+
+void DatabaseService::commitEventBatchesLocked(std::vector<EventCommitQueue::Batch*> pending) {
+    while (!pending.empty()) {
+        if (auto error = db_.exec("BEGIN TRANSACTION;")) {
+            for (auto* batch : pending) refuse(*batch, *error);
+            return;
+        }
+        std::vector<EventCommitQueue::Batch*> written;
+        std::vector<EventCommitQueue::Batch*> again;
+        bool lost = false;
+        for (std::size_t i = 0; i < pending.size() && !lost; ++i) {
+            switch (writeEventBatchLocked(*pending[i])) {
+            case BatchWrite::written: written.push_back(pending[i]); break;
+            case BatchWrite::refused: break;
+            case BatchWrite::transactionLost:
+                // SQLite rolled the whole transaction back: the batches written before this
+                // one went with it and are written again; this one is refused.
+                again = written;
+                again.insert(again.end(), pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, pending.end());
+                lost = true;
+                break;
+            }
+        }
+        if (lost) {
+            pending = std::move(again);
+            continue;
+        }
+        // A failed COMMIT (a deferred foreign key, a full disk) leaves the transaction open;
+        // it is rolled back, or every later write would vanish with the process.
+        if (auto error = db_.exec("COMMIT;")) {
+            if (db_.inTransaction()) db_.exec("ROLLBACK;");
+            if (written.size() == 1) {
+                logError("DATABASE exec: " + *error);
+                refuse(*written.front(), *error);
+                return;
+            }
+            // Which batch is to blame does not show: each goes again alone, so only that
+            // one is refused.
+            for (auto* batch : written) commitEventBatchesLocked({batch});
+        }
+        return;
+    }
+}
+
+DatabaseService::BatchWrite DatabaseService::writeEventBatchLocked(EventCommitQueue::Batch& batch) {
+    if (auto error = db_.exec("SAVEPOINT event_batch;")) {
+        refuse(batch, *error);
+        return db_.inTransaction() ? BatchWrite::refused : BatchWrite::transactionLost;
+    }
+    std::optional<std::string> thrown;
+    try {
+        // Stored first, then booked into their sessions one after the other in arrival order.
+        for (const auto& event : batch.events) insertEvent(event);
+        for (const auto& event : batch.events) applySessionUpdatesLocked(event);
+    } catch (const std::exception& error) {
+        thrown = error.what();
+    }
+    if (!db_.inTransaction()) {
+        refuse(batch, thrown.value_or(db_.errorMessage()));
+        return BatchWrite::transactionLost;
+    }
+    if (thrown) {
+        db_.exec("ROLLBACK TO event_batch; RELEASE event_batch;");
+        refuse(batch, *thrown);
+        return BatchWrite::refused;
+    }
+    if (auto error = db_.exec("RELEASE event_batch;")) {
+        db_.exec("ROLLBACK TO event_batch; RELEASE event_batch;");
+        refuse(batch, *error);
+        return db_.inTransaction() ? BatchWrite::refused : BatchWrite::transactionLost;
+    }
+    return BatchWrite::written;
+}
+
+}  // namespace mevo

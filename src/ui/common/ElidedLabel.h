@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace mevo {
+
+// A tooltip that shows outside text as it is: text Qt would take for markup is escaped.
+QString plainTextToolTip(const QString& text);
+
+// One line of outside text, cut with "…" at its end when the space is short; the whole
+// text is its tooltip and its accessible name.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QString text, QWidget* parent = nullptr);
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+}  // namespace mevo

@@ -1,0 +1,51 @@
+#include "ui/common/PanePieces.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <string>
+
+#include "ui/common/SymbolIcons.h"
+
+namespace mevo {
+
+namespace {
+// Green means stored in every pane, whatever the palette.
+const QColor kSavedGreen(0x28, 0xa7, 0x45);
+}  // namespace
+
+SavedLabel::SavedLabel(QWidget* parent) : QWidget(parent) {
+    setObjectName("SavedLabel");
+    auto* icon = new QLabel(this);
+    icon->setObjectName("savedIcon");
+    const int side = fontMetrics().height();
+    icon->setPixmap(symbolIcon("checkmark.circle.fill").pixmap(side, side));
+    auto* caption = new QLabel(tr("Saved"), this);
+    caption->setObjectName("savedCaption");
+    caption->setTextFormat(Qt::PlainText);
+    QFont small = caption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    caption->setFont(small);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, kSavedGreen);
+    caption->setPalette(palette);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(icon);
+    row->addWidget(caption);
+    setAccessibleName(caption->text());
+}
+
+void textTaggedWithItself(QComboBox* combo, const QString& text) { combo->addItem(text, text); }
+
+QString translatedTitle(std::string_view title) {
+    return QCoreApplication::translate("mevo", std::string(title).c_str());
+}
+
+SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol) {
+    return {translatedTitle(title), symbolIcon(symbol)};
+}
+
+}  // namespace mevo

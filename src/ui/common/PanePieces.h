@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+class QComboBox;
+
+namespace mevo {
+
+// The confirmation a pane shows beside its Save after a write is stored: a green check mark
+// and the caption "Saved".
+class SavedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SavedLabel(QWidget* parent = nullptr);
+};
+
+// Adds a choice that is plain text (a screen name, a category): shown as it is, never
+// translated, its data the same text, so choosing it selects exactly that text.
+void textTaggedWithItself(QComboBox* combo, const QString& text);
+
+// A fixed title with a symbol's icon, for tabs, actions and buttons.
+struct SymbolLabel {
+    QString text;
+    QIcon icon;
+};
+// `title` is translated like every fixed title of the panes.
+SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol);
+
+// A fixed English title of the program in the user's language.
+QString translatedTitle(std::string_view title);
+
+}  // namespace mevo

@@ -1,0 +1,15 @@
+#include "ui/common/PaneTitle.h"
+
+namespace mevo {
+
+QLabel* paneTitleLabel(const QString& title, QWidget* parent) {
+    auto* label = new QLabel(title, parent);
+    label->setObjectName("paneTitle");
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace mevo

@@ -1,0 +1,26 @@
+#include "ui/common/ToneColors.h"
+
+namespace mevo {
+
+QColor toneColor(TextTone tone, const QPalette& palette) {
+    switch (tone) {
+    case TextTone::primary: return palette.color(QPalette::WindowText);
+    case TextTone::secondary: return palette.color(QPalette::PlaceholderText);
+    case TextTone::blue: return QColor(0x1e, 0x78, 0xe6);
+    case TextTone::green: return QColor(0x2e, 0xa0, 0x43);
+    case TextTone::orange: return QColor(0xe8, 0x83, 0x0c);
+    case TextTone::purple: return QColor(0x9b, 0x4d, 0xca);
+    case TextTone::red: return QColor(0xd9, 0x34, 0x2b);
+    case TextTone::teal: return QColor(0x1a, 0x9c, 0xa6);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+void setTone(QWidget& widget, TextTone tone) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, toneColor(tone, palette));
+    palette.setColor(QPalette::Text, toneColor(tone, palette));
+    widget.setPalette(palette);
+}
+
+}  // namespace mevo

@@ -1,0 +1,52 @@
+#include "ui/shell/PaneFactories.h"
+
+#include <unordered_map>
+
+#include "state/AppSettings.h"
+#include "state/BookmarkService.h"
+#include "state/WorkFolders.h"
+#include "ui/operations/JobHistoryView.h"
+#include "ui/operations/KioskDashboardView.h"
+#include "ui/shell/PanePlaceholder.h"
+
+namespace mevo {
+namespace {
+
+using S = SidebarSection;
+
+// A row for a pane whose constructor takes the context: {S::section, &paneOf<PaneClass>}.
+template <typename Pane>
+std::unique_ptr<QWidget> paneOf(const PaneContext& context) {
+    return std::make_unique<Pane>(context);
+}
+
+std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
+    // Worked out at each build: the grant or the setting may have changed since the last one.
+    const auto& services = context.services;
+    const auto folder = WorkFolders::resolve(*services.settings, services.bookmarks.get()).kiosk;
+    const bool hasAccess = services.bookmarks && services.bookmarks->hasKioskBaseBookmark();
+    auto pane = std::make_unique<PanePlaceholder>(S::mediaLibrary);
+    pane->setProperty("kioskFolder", QString::fromStdString(folder.string()));
+    pane->setProperty("hasAccess", hasAccess);
+    return pane;
+}
+
+// One row per section whose pane exists.
+const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
+    static const std::unordered_map<SidebarSection, PaneFactory> table{
+        {S::mediaLibrary, &mediaLibraryPane},
+        {S::dashboard, &paneOf<KioskDashboardView>},
+        {S::jobHistory, &paneOf<JobHistoryView>},
+    };
+    return table;
+}
+
+}  // namespace
+
+PaneFactory paneFactory(SidebarSection section) {
+    const auto& table = paneTable();
+    if (const auto row = table.find(section); row != table.end()) return row->second;
+    return [section](const PaneContext&) { return std::make_unique<PanePlaceholder>(section); };
+}
+
+}  // namespace mevo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "models/SidebarSection.h"
+#include "ui/common/ViewContext.h"
+
+namespace mevo {
+
+// Holds the selected section's pane. A pane is built only by show(), with the shell's
+// services as they are then, and lives until the next show(), so a redraw or a state change
+// never resets what staff are editing in it.
+class PaneHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaneHost(const ViewContext& context, QWidget* parent = nullptr);
+
+    // Replaces the pane with a new one for `section`; none shows the dashboard.
+    void show(std::optional<SidebarSection> section);
+    QWidget* pane() const { return pane_; }
+
+private:
+    ViewContext context_;
+    QPointer<QWidget> pane_;
+};
+
+}  // namespace mevo
