@@ -24,7 +24,13 @@ MainWindow::MainWindow(const ContentFactory& content, const QList<QAction*>& ser
     server->addActions(serverActions);
 
     resize(1000, 650);
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) move(centredOrigin(primary->availableGeometry(), size()));
+    centreOnPrimaryScreen();
+}
+
+void MainWindow::centreOnPrimaryScreen() {
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        move(centredOrigin(primary->availableGeometry(), frameGeometry().size()));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,9 @@ public:
     MainWindow(const ContentFactory& content, const QList<QAction*>& serverActions, CloseGuard closeGuard = {},
                QWidget* parent = nullptr);
 
+    // Centres the frame in the primary screen's available area (the frame is known once shown).
+    void centreOnPrimaryScreen();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

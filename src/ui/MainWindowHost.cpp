@@ -25,6 +25,7 @@ void MainWindowHost::open() {
     }
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
+    if (fresh) window_->centreOnPrimaryScreen();  // now with its frame
     window_->raise();
     window_->activateWindow();
     if (fresh && setup_.lockdown) {
@@ -39,7 +40,7 @@ void MainWindowHost::hide() {
 }
 
 bool MainWindowHost::askBeforeClosing(MainWindow& window) {
-    if (window.findChild<QMessageBox*>("closeWindowQuestion")) return false;  // already asking
+    if (question_) return false;  // already asking
     auto* question = new QMessageBox(QMessageBox::Question, "Close Window",
                                      QString("Kiosks reach the server only while %1 is running.").arg(kProductName),
                                      QMessageBox::NoButton, &window);
@@ -53,7 +54,9 @@ bool MainWindowHost::askBeforeClosing(MainWindow& window) {
     quit->setObjectName("quitButton");
     question->setDefaultButton(keep);
     question->setEscapeButton(keep);
+    question_ = question;
     connect(question, &QMessageBox::finished, this, [this, question, quit] {
+        question_ = nullptr;
         if (question->clickedButton() == quit) {
             if (setup_.quit) setup_.quit();
         } else if (window_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -48,6 +49,7 @@ private:
 
     Setup setup_;
     QPointer<MainWindow> window_;
+    QPointer<QMessageBox> question_;  // the close question while it is open
 };
 
 }  // namespace mevo

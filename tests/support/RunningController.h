@@ -36,6 +36,17 @@ private:
     std::shared_ptr<Record> record_;
 };
 
+// What a test may change in how the controller runs.
+struct RunningControllerOptions {
+    std::shared_ptr<const Clock> clock;  // the system clock when null
+    // Writes the settings file in place of the atomic write, so a test can make writes fail.
+    SettingsStore::FileWriter settingsWriter;
+    AppWindowHooks windowHooks;
+    // After the services are built and before the main loop runs (where the desktop shell is
+    // built); on the test's thread.
+    std::function<void(Runtime&)> beforeRun;
+};
+
 // A controller running on its main loop under a temp home with the settings given (a free
 // port of its own unless they name one), the lock faked, and the watcher and diagnostics
 // slowed down so that only the test's own passes run. Outside services point at loopback.
@@ -43,7 +54,8 @@ class RunningController {
 public:
     // `prepare` runs on the home before the services are built.
     explicit RunningController(nlohmann::json settings = nlohmann::json::object(), AppControllerTiming timing = slowTiming(),
-                               const std::function<void(const AppPaths&)>& prepare = {});
+                               const std::function<void(const AppPaths&)>& prepare = {},
+                               RunningControllerOptions options = {});
     ~RunningController();
 
     static AppControllerTiming slowTiming();
@@ -57,6 +69,9 @@ public:
     std::uint16_t port() const { return port_; }
     const std::shared_ptr<FakeSleepInhibitor::Record>& inhibitor() const { return inhibitor_; }
     bool isRunning();
+    Runtime& runtime() { return *runtime_; }
+    // Stops the main loop and joins it (the destructor does it otherwise); once.
+    void stop();
     // Whether something accepts connections on the port now.
     bool portOpen() const;
 
@@ -67,6 +82,9 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::thread loop_;
 };
+
+// Whether something accepts connections on the loopback port now.
+bool loopbackPortAccepts(std::uint16_t port);
 
 // Writes the settings file of `home` (replacing it).
 void writeSettings(const AppPaths& paths, const nlohmann::json& settings);

@@ -27,7 +27,9 @@ TEST(MainWindowTest, TitledSizedCentredAndBuiltWithFreshContent) {
     EXPECT_EQ(window->windowTitle(), "Zema Kiosk Mevo");
     EXPECT_EQ(window->objectName(), "MainWindow");
     EXPECT_EQ(window->size(), QSize(1000, 650));
-    EXPECT_EQ(window->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    const QPoint offCentre =
+        window->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
     EXPECT_NE(window->findChild<QLabel*>("content"), nullptr);
     auto* serverMenu = window->menuBar()->findChild<QMenu*>("serverMenu");
     ASSERT_NE(serverMenu, nullptr);

@@ -37,6 +37,12 @@ void onUiThread(QPointer<QObject> guard, std::function<void()> work) {
         Qt::QueuedConnection);
 }
 
+// Ends the Qt loop, which then takes the quit path. exit(), not quit(): Qt's quit first asks
+// every window to close, and the main window's close question would cancel it.
+void endQtLoop() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 // Declared in the order they are built; destroyed in reverse, views first.
@@ -101,7 +107,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(st
     p.actions = controllerActions(runtime, p.services, &p.model);
     p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications};
 
-    const auto quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { parts_->windows->open(); }, quit);
     if (p.trayAvailable) {
         p.trayIcon = std::make_unique<QSystemTrayIcon>(p.menu->trayIcon());
@@ -157,8 +163,8 @@ int runDesktop(Runtime& runtime, int argc, char** argv) {
     useApplicationIdentity();
     auto shell = std::make_unique<DesktopShell>(runtime);
 
-    std::thread mainLoop([&runtime, &app] {
-        runtime.run([&app] { QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection); });
+    std::thread mainLoop([&runtime] {
+        runtime.run([] { endQtLoop(); });
     });
     const int status = QApplication::exec();
     shell.reset();

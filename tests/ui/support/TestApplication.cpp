@@ -3,15 +3,40 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace mevo::testing {
 
-TestApplication::TestApplication() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+namespace {
+
+constexpr const char* kTwoScreens = R"({
+  "screens": [
+    {"name": "HDMI-1", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "DP-2", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+  ]
+})";
+
+}  // namespace
+
+TestApplication::TestApplication(Screens screens) {
+    std::string platform = "offscreen";
+    if (screens != Screens::one) {
+        std::string config = kTwoScreens;
+        if (screens == Screens::accented) config.replace(config.find("DP-2"), 4, "\u00c9cran-2");
+        screensFile_ = std::filesystem::temp_directory_path() / ("mevo-screens-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(screensFile_) << config;
+        platform += ":configfile=" + screensFile_.string();
+    }
+    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     app_ = std::make_unique<QApplication>(argc_, argv_);
 }
 
-TestApplication::~TestApplication() = default;
+TestApplication::~TestApplication() {
+    app_.reset();
+    if (!screensFile_.empty()) std::filesystem::remove(screensFile_);
+}
 
 bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);

@@ -1,15 +1,25 @@
 #pragma once
 
 #include <QApplication>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace mevo::testing {
 
-// The QApplication of one test, drawing offscreen (unless the environment chose otherwise).
-// One at a time per process: GoogleTest runs the cases of a program one after another.
+// The QApplication of one test, drawing offscreen. One at a time per process: GoogleTest runs
+// the cases of a program one after another.
 class TestApplication {
 public:
-    TestApplication();
+    enum class Screens {
+        one,  // the offscreen plugin's one screen
+        // "HDMI-1" (0,0 1920x1080) and "DP-2" (1920,0 1280x1024), through the offscreen
+        // plugin's configuration file. Qt lists them by name: "DP-2" first, the primary.
+        two,
+        // "HDMI-1" as above and "Écran-2" (NFC) in place of "DP-2"
+        accented,
+    };
+    explicit TestApplication(Screens screens = Screens::one);
     ~TestApplication();
     TestApplication(const TestApplication&) = delete;
     TestApplication& operator=(const TestApplication&) = delete;
@@ -18,6 +28,7 @@ private:
     int argc_ = 1;
     char name_[8] = "test_ui";
     char* argv_[2] = {name_, nullptr};
+    std::filesystem::path screensFile_;
     std::unique_ptr<QApplication> app_;
 };
 

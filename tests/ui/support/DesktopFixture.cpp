@@ -1,0 +1,30 @@
+#include "ui/support/DesktopFixture.h"
+
+#include "ui/common/ViewContext.h"
+
+namespace mevo::testing {
+
+DesktopFixture::DesktopFixture(nlohmann::json settings, DesktopFixtureOptions options)
+    : app_(options.screens), clock_(std::make_shared<ManualClock>(std::chrono::system_clock::now())) {
+    RunningControllerOptions run;
+    run.clock = clock_;
+    run.settingsWriter = settingsFile_.writer();
+    // Built on this thread, the UI thread, before the main loop runs: as the program does.
+    run.beforeRun = [this, trayAvailable = options.trayAvailable](Runtime& runtime) {
+        shell_ = std::make_unique<DesktopShell>(runtime, DesktopOptions{trayAvailable});
+    };
+    core_ = std::make_unique<RunningController>(std::move(settings), options.timing, nullptr, std::move(run));
+    port_ = core_->port();
+}
+
+DesktopFixture::~DesktopFixture() { quit(); }
+
+void DesktopFixture::quit() {
+    shell_.reset();
+    core_.reset();  // stopped, joined and shut down
+}
+
+const ViewContext& DesktopFixture::context() const { return shell_->context(); }
+AppStateModel& DesktopFixture::model() { return shell_->model(); }
+
+}  // namespace mevo::testing
