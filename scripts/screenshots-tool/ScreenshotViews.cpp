@@ -3,6 +3,11 @@
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
+#include "server/ServiceSet.h"
+#include "state/AppSettings.h"
+#include "ui/operations/JobHistoryView.h"
+#include "ui/operations/KioskDashboardView.h"
+#include "ui/shell/PaneContext.h"
 
 namespace mevo::screenshots {
 
@@ -21,6 +26,19 @@ std::unique_ptr<QWidget> mainWindow(DesktopShell& shell, QWidget*& borrowed) {
 
 void stopped(AppState& state) { state.setIsRunning(false); }
 
+// The window's content as counter staff see it: the mode is read when the content is built.
+std::unique_ptr<QWidget> inOperation(DesktopShell& shell, QWidget*&) {
+    (void)shell.context().services->settings->setOperatingMode(OperatingMode::inOperation);
+    auto content = makeMainContent(shell.context());
+    (void)shell.context().services->settings->setOperatingMode(OperatingMode::setup);
+    return content;
+}
+
+template <typename Pane>
+std::unique_ptr<QWidget> pane(DesktopShell& shell, QWidget*&) {
+    return std::make_unique<Pane>(PaneContext::from(shell.context()));
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -31,6 +49,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"MenuBarViewRunning", trayMenu},
         {"MenuBarViewStopped", trayMenu, stopped},
         {"MainWindow", mainWindow, {}, {1000, 650}},
+        {"MainViewInOperation", inOperation, {}, {1000, 650}},
+        {"KioskDashboardView", pane<KioskDashboardView>, {}, {800, 600}},
+        {"JobHistoryView", pane<JobHistoryView>, {}, {800, 600}},
     };
 }
 
