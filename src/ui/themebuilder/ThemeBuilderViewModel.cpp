@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "models/themebuilder/ThemeBuilderTexts.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "services/catalog/CatalogService.h"
 #include "services/themes/ThemeNames.h"
