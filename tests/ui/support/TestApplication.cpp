@@ -29,12 +29,19 @@ TestApplication::TestApplication(Screens screens) {
         std::ofstream(screensFile_) << config;
         platform += ":configfile=" + screensFile_.string();
     }
+    if (const char* before = std::getenv("QT_QPA_PLATFORM")) platformBefore_ = before;
     ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     app_ = std::make_unique<QApplication>(argc_, argv_);
 }
 
 TestApplication::~TestApplication() {
     app_.reset();
+    // Later tests of the program make their own application: they get the platform as it was.
+    if (platformBefore_) {
+        ::setenv("QT_QPA_PLATFORM", platformBefore_->c_str(), 1);
+    } else {
+        ::unsetenv("QT_QPA_PLATFORM");
+    }
     if (!screensFile_.empty()) std::filesystem::remove(screensFile_);
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace mevo::testing {
 
@@ -29,6 +31,7 @@ private:
     char name_[8] = "test_ui";
     char* argv_[2] = {name_, nullptr};
     std::filesystem::path screensFile_;
+    std::optional<std::string> platformBefore_;
     std::unique_ptr<QApplication> app_;
 };
 
