@@ -19,8 +19,12 @@ void PaneHost::show(std::optional<SidebarSection> section) {
         layout()->removeWidget(pane_);
         pane_->deleteLater();
     }
-    auto built = paneFactory(section.value_or(SidebarSection::dashboard))(PaneContext::from(context_));
+    const auto shown = section.value_or(SidebarSection::dashboard);
+    auto built = paneFactory(shown)(PaneContext::from(context_));
     pane_ = built.release();  // owned by this widget from here on
+    // Every pane carries the section it was built for: tests and accessibility tools ask it.
+    const auto raw = shown.rawValue();
+    pane_->setProperty("section", QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
     pane_->setParent(this);
     layout()->addWidget(pane_);
     pane_->show();
