@@ -6,7 +6,7 @@
 namespace mevo {
 namespace {
 
-RgbColor rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+RgbColor lookRgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
 TEST(PreviewLookRulesTest, ButtonLabelsFollowTheLanguage) {
     struct Case {
@@ -66,7 +66,7 @@ TEST(PreviewLookRulesTest, HeadingTextKeysAndTheTextColourRule) {
     theme.textColors = Theme::StringMap{{"home.welcome", "not a colour"}, {"nav.title", "#102030"}};
     EXPECT_FALSE(themeTextColor(theme, "home.welcome"));
     EXPECT_FALSE(themeTextColor(theme, "edit.heading"));
-    EXPECT_EQ(themeTextColor(theme, "nav.title"), rgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(themeTextColor(theme, "nav.title"), lookRgb(0x10, 0x20, 0x30));
 }
 
 TEST(PreviewLookRulesTest, EmailBandTitle) {
@@ -116,10 +116,10 @@ TEST(PreviewLookRulesTest, EditHeadingSizeAndColour) {
     ThemeSlotStyle unparseable;
     unparseable.textColor = "crimson";
     const std::vector<Case> cases = {
-        {"style size over theme size", sized, 30.0, "#00FF00", 40, rgb(255, 0, 0)},
+        {"style size over theme size", sized, 30.0, "#00FF00", 40, lookRgb(255, 0, 0)},
         {"style without size", ThemeSlotStyle{}, 30.0, std::nullopt, 30, std::nullopt},
         {"neither", std::nullopt, std::nullopt, std::nullopt, 24, std::nullopt},
-        {"unparseable style colour falls to the entry", unparseable, std::nullopt, "#00FF00", 24, rgb(0, 255, 0)},
+        {"unparseable style colour falls to the entry", unparseable, std::nullopt, "#00FF00", 24, lookRgb(0, 255, 0)},
         {"unparseable everywhere", unparseable, std::nullopt, "#00FF0", 24, std::nullopt},
     };
     for (const auto& c : cases) {
