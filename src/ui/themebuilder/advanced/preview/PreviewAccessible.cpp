@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <map>
-#include <mutex>
 
 #include "models/ScreenArtworkCatalog.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
@@ -103,8 +102,9 @@ QAccessibleInterface* previewFactory(const QString& className, QObject* object) 
 }  // namespace
 
 void installPreviewAccessibility() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(previewFactory); });
+    // Each time, not once per process: Qt drops its factories with the application object,
+    // and installing one already there adds nothing.
+    QAccessible::installFactory(previewFactory);
 }
 
 }  // namespace mevo
