@@ -7,7 +7,11 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "models/ScreenArtworkCatalog.h"
+#include "models/themebuilder/ThemeDrafts.h"
+#include "ui/common/ViewContext.h"
 #include "ui/shell/PaneContext.h"
+#include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
 namespace mevo::screenshots {
 
@@ -34,6 +38,20 @@ std::unique_ptr<QWidget> inOperation(DesktopShell& shell, QWidget*&) {
     return content;
 }
 
+// The theme builder's preview of one kiosk screen, drawn with the default theme's look.
+template <const char* Key>
+std::unique_ptr<QWidget> preview(DesktopShell& shell, QWidget*&) {
+    auto view = std::make_unique<AdvancedScreenPreview>(*shell.context().tasks);
+    view->setTheme(themebuilder::defaultTheme());
+    for (const auto& screen : ScreenArtworkCatalog::builderScreens()) {
+        if (screen.key == Key) view->setScreen(screen);
+    }
+    return view;
+}
+constexpr char kHome[] = "home";
+constexpr char kCommon[] = "common";
+constexpr char kOrderConfirmation[] = "orderConfirmation";
+
 template <typename Pane>
 std::unique_ptr<QWidget> pane(DesktopShell& shell, QWidget*&) {
     return std::make_unique<Pane>(PaneContext::from(shell.context()));
@@ -52,6 +70,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"MainViewInOperation", inOperation, {}, {1000, 650}},
         {"KioskDashboardView", pane<KioskDashboardView>, {}, {800, 600}},
         {"JobHistoryView", pane<JobHistoryView>, {}, {800, 600}},
+        {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
+        {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
+        {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
     };
 }
 
