@@ -1,5 +1,6 @@
 #include "ui/shell/SidebarList.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 
 #include "ui/common/PanePieces.h"
@@ -16,6 +17,8 @@ SidebarList::SidebarList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setIconSize(QSize(18, 18));
+    // Rows and headers keep off the window's edge, as the detail column's content does.
+    setViewportMargins(8, 6, 8, 6);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         const auto chosen = selectedItems();
         if (chosen.isEmpty()) return;
@@ -33,6 +36,9 @@ void SidebarList::showLayout(const SidebarLayout& layout, std::optional<SidebarS
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
+        // Room above each group's header, so the groups read apart.
+        header->setSizeHint(QSize(0, QFontMetrics(bold).height() + 12));
+        header->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         for (const auto& row : group.rows) {
             const auto label = labelWithSystemImage(row.title, row.symbol);
             auto* item = new QListWidgetItem(label.icon, label.text, this);
