@@ -1,6 +1,7 @@
 #include "ui/shell/SidebarList.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include "ui/common/PanePieces.h"
@@ -9,6 +10,19 @@ namespace mevo {
 
 namespace {
 constexpr int kSectionRole = Qt::UserRole;
+
+// The row icons are grey line drawings, which all but vanish on the selection's highlight:
+// the selected row shows the same drawing in the highlight's text colour.
+QIcon withSelectedTint(QIcon icon, QSize size, const QColor& tint) {
+    QPixmap tinted = icon.pixmap(size);
+    if (tinted.isNull()) return icon;
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), tint);
+    painter.end();
+    icon.addPixmap(tinted, QIcon::Selected);
+    return icon;
+}
 }  // namespace
 
 SidebarList::SidebarList(QWidget* parent) : QListWidget(parent) {
@@ -41,7 +55,8 @@ void SidebarList::showLayout(const SidebarLayout& layout, std::optional<SidebarS
         header->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
         for (const auto& row : group.rows) {
             const auto label = labelWithSystemImage(row.title, row.symbol);
-            auto* item = new QListWidgetItem(label.icon, label.text, this);
+            const auto icon = withSelectedTint(label.icon, iconSize(), palette().color(QPalette::HighlightedText));
+            auto* item = new QListWidgetItem(icon, label.text, this);
             item->setData(kSectionRole, static_cast<int>(static_cast<SidebarSection::Value>(row.section)));
         }
     }
