@@ -46,7 +46,7 @@ void endQtLoop() {
 }  // namespace
 
 // Declared in the order they are built; destroyed in reverse, views first.
-struct DesktopShell::Parts {
+struct DesktopShell::Members {
     Runtime& runtime;
     // Copied before the main loop runs; replaced after a folder change.
     ServiceSet services;
@@ -63,7 +63,7 @@ struct DesktopShell::Parts {
     std::unique_ptr<QSystemTrayIcon> trayIcon;
     std::unique_ptr<MainWindowHost> windows;
 
-    explicit Parts(Runtime& owner)
+    explicit Members(Runtime& owner)
         : runtime(owner),
           services(owner.services()),
           settingsWriter(services.settings, tasks),
@@ -98,8 +98,8 @@ ControllerActions controllerActions(Runtime& runtime, ServiceSet& services, QObj
 
 }  // namespace
 
-DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(std::make_unique<Parts>(runtime)) {
-    auto& p = *parts_;
+DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(std::make_unique<Members>(runtime)) {
+    auto& p = *members_;
     QApplication::setQuitOnLastWindowClosed(false);  // the server runs on with no window
     p.trayAvailable = options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
@@ -108,7 +108,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(st
     p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications};
 
     const auto quit = [] { endQtLoop(); };
-    p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { parts_->windows->open(); }, quit);
+    p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { members_->windows->open(); }, quit);
     if (p.trayAvailable) {
         p.trayIcon = std::make_unique<QSystemTrayIcon>(p.menu->trayIcon());
         p.trayIcon->setObjectName("trayIcon");
@@ -141,7 +141,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : parts_(st
 }
 
 DesktopShell::~DesktopShell() {
-    auto& p = *parts_;
+    auto& p = *members_;
     // No task may outlive the services it holds: views first, then their work.
     p.windows.reset();
     p.trayIcon.reset();
@@ -150,11 +150,11 @@ DesktopShell::~DesktopShell() {
     p.settingsWriter.flush();
 }
 
-const ViewContext& DesktopShell::context() const { return parts_->context; }
-AppStateModel& DesktopShell::model() const { return parts_->model; }
-MenuBarView& DesktopShell::menu() const { return *parts_->menu; }
-MainWindowHost& DesktopShell::windows() const { return *parts_->windows; }
-bool DesktopShell::trayAvailable() const { return parts_->trayAvailable; }
+const ViewContext& DesktopShell::context() const { return members_->context; }
+AppStateModel& DesktopShell::model() const { return members_->model; }
+MenuBarView& DesktopShell::menu() const { return *members_->menu; }
+MainWindowHost& DesktopShell::windows() const { return *members_->windows; }
+bool DesktopShell::trayAvailable() const { return members_->trayAvailable; }
 
 int runDesktop(Runtime& runtime, int argc, char** argv) {
     QApplication app(argc, argv);

@@ -40,8 +40,8 @@ public:
     bool trayAvailable() const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Members;
+    std::unique_ptr<Members> members_;
 };
 
 // Runs the Qt desktop app on the calling thread while the main loop runs on a thread of its

@@ -25,7 +25,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"wifi", "network-wireless"},
     SymbolEntry{"gearshape.2", "preferences-system"},
     SymbolEntry{"printer.dotmatrix", "printer-network"},
-    // The sidebar's sections and the shared pane pieces
+    // The sidebar's sections and the shared pane widgets
     SymbolEntry{"square.grid.2x2", "view-grid"},
     SymbolEntry{"eye", "view-visible"},
     SymbolEntry{"person.crop.rectangle.badge.magnifyingglass", "system-search"},

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/common/PanePieces.h"
+#include "ui/common/PaneWidgets.h"
 
 namespace mevo {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-#include "ui/common/PanePieces.h"
+#include "ui/common/PaneWidgets.h"
 
 namespace mevo {
 

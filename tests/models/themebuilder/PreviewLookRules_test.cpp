@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "models/themebuilder/MockPieceRules.h"
+#include "models/themebuilder/MockElementRules.h"
 #include "models/themebuilder/StandardLookRules.h"
 
 namespace mevo {

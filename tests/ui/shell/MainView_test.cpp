@@ -17,7 +17,7 @@
 #include "support/TempHome.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/BackgroundTask.h"
-#include "ui/common/PanePieces.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/shell/MainView.h"
@@ -32,7 +32,7 @@ namespace {
 using nlohmann::json;
 using S = SidebarSection;
 
-// The desktop app's shared pieces over a main loop with the state, the settings file (whose
+// The desktop app's shared helpers over a main loop with the state, the settings file (whose
 // writes a test can refuse) and the folder grants.
 class MainViewTest : public ::testing::Test {
 protected:
@@ -378,7 +378,7 @@ TEST_F(MainViewTest, ShowingTheContentBringsItsWindowForward) {
     EXPECT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == &window; }));
 }
 
-TEST(PanePiecesTest, PlainTextChoicesAndTheSavedLabel) {
+TEST(PaneWidgetsTest, PlainTextChoicesAndTheSavedLabel) {
     testing::TestApplication app;
     QComboBox combo;
     for (const QString text : {"Dashboard", "<b>x</b>"}) textTaggedWithItself(&combo, text);

@@ -26,7 +26,7 @@ ThemePalette themePalette(const Theme& theme);
 // A text's theme colour for its text key, else the fallback.
 QColor textColor(const Theme& theme, std::string_view textKey, const QColor& fallback);
 
-// What every piece of a preview reads: the scale, the theme and its colours, the language
+// What every element of a preview reads: the scale, the theme and its colours, the language
 // and the artwork of each element in that language.
 struct PreviewContext {
     double scale = 1;

@@ -62,7 +62,7 @@ struct SceneItem {
     QImage image;
 };
 
-// Collects the items in drawing order; pieces add to it at an origin of their own.
+// Collects the items in drawing order; elements add to it at an origin of their own.
 class SceneBuilder {
 public:
     SceneItem& add(SceneItem item);
@@ -71,7 +71,7 @@ public:
     SceneItem& addText(const QRectF& rect, const QString& text, double fontPixels, QFont::Weight weight,
                        const QColor& color, Qt::Alignment alignment = Qt::AlignCenter);
     SceneItem& addSymbol(const QRectF& rect, const QString& symbol, double pixels, const QColor& color);
-    // Items added from here on lie on this layer (a raised piece lies over every element).
+    // Items added from here on lie on this layer (a raised element lies over every element).
     void setZ(int z) { z_ = z; }
     std::vector<SceneItem> take() { return std::move(items_); }
     const std::vector<SceneItem>& items() const { return items_; }

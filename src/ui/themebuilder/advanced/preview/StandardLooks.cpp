@@ -2,7 +2,7 @@
 
 #include "models/themebuilder/StandardLookRules.h"
 #include "ui/common/FixedColors.h"
-#include "ui/themebuilder/advanced/preview/MockPieces.h"
+#include "ui/themebuilder/advanced/preview/MockElements.h"
 
 namespace mevo {
 

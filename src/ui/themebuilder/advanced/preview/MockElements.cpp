@@ -1,10 +1,10 @@
-#include "ui/themebuilder/advanced/preview/MockPieces.h"
+#include "ui/themebuilder/advanced/preview/MockElements.h"
 
 #include <QFontMetricsF>
 #include <functional>
 #include <vector>
 
-#include "models/themebuilder/MockPieceRules.h"
+#include "models/themebuilder/MockElementRules.h"
 #include "ui/common/FixedColors.h"
 
 namespace mevo {

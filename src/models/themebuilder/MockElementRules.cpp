@@ -1,4 +1,4 @@
-#include "models/themebuilder/MockPieceRules.h"
+#include "models/themebuilder/MockElementRules.h"
 
 #include "models/themebuilder/PreviewSlotLayout.h"
 #include "models/themebuilder/StandardLookRules.h"

@@ -8,7 +8,7 @@
 #include "models/Theme.h"
 #include "models/ThemeColors.h"
 
-// The texts and choices of the small drawing pieces the builder's screen mocks share (top
+// The texts and choices of the small drawing elements the builder's screen mocks share (top
 // bar, e-mail band, edit heading, order table, confirmation message, keyboards).
 namespace mevo {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "models/themebuilder/MockPieceRules.h"
+#include "models/themebuilder/MockElementRules.h"
 #include "ui/common/FixedColors.h"
 #include "ui/support/TestApplication.h"
 #include "ui/themebuilder/PreviewTestSupport.h"
-#include "ui/themebuilder/advanced/preview/MockPieces.h"
+#include "ui/themebuilder/advanced/preview/MockElements.h"
 
 namespace mevo {
 namespace {
@@ -16,7 +16,7 @@ PreviewContext contextFor(double scale, Theme theme, std::map<std::string, QStri
     return makePreviewContext(scale, std::move(theme), std::nullopt, std::move(images), QPalette());
 }
 
-TEST(MockPiecesTest, EmailBandTitle) {
+TEST(MockElementsTest, EmailBandTitle) {
     testing::TestApplication app;
     struct Case {
         std::optional<std::string> title;
@@ -37,7 +37,7 @@ TEST(MockPiecesTest, EmailBandTitle) {
     }
 }
 
-TEST(MockPiecesTest, TopBarLabel) {
+TEST(MockElementsTest, TopBarLabel) {
     testing::TestApplication app;
     struct Case {
         const char* name;
@@ -79,7 +79,7 @@ TEST(MockPiecesTest, TopBarLabel) {
     }
 }
 
-TEST(MockPiecesTest, TopBarColoursAndCartChip) {
+TEST(MockElementsTest, TopBarColoursAndCartChip) {
     testing::TestApplication app;
     Theme theme = testing::samplePreviewTheme();
     theme.textOnPrimary = "";
@@ -104,7 +104,7 @@ TEST(MockPiecesTest, TopBarColoursAndCartChip) {
     EXPECT_DOUBLE_EQ(textItem(coloured.items(), "SELF-SERVE TOUCHSCREEN")->letterSpacing, 1.0);
 }
 
-TEST(MockPiecesTest, WelcomeBlock) {
+TEST(MockElementsTest, WelcomeBlock) {
     testing::TestApplication app;
     Theme theme = testing::samplePreviewTheme();
     theme.welcomeTitle = "Hello";
@@ -128,7 +128,7 @@ TEST(MockPiecesTest, WelcomeBlock) {
     EXPECT_EQ(textItem(white.items(), "Hello")->color, fixedColor(FixedColor::white));
 }
 
-TEST(MockPiecesTest, EditHeadingColourFallsThroughAnUnparseableStyleColour) {
+TEST(MockElementsTest, EditHeadingColourFallsThroughAnUnparseableStyleColour) {
     testing::TestApplication app;
     Theme theme = testing::samplePreviewTheme();
     ThemeSlotStyle style;
@@ -139,7 +139,7 @@ TEST(MockPiecesTest, EditHeadingColourFallsThroughAnUnparseableStyleColour) {
     EXPECT_EQ(editHeadingColor(contextFor(0.5, theme)), QColor("#00AA00"));
 }
 
-TEST(MockPiecesTest, OrderTableConfirmationAndOverlayTexts) {
+TEST(MockElementsTest, OrderTableConfirmationAndOverlayTexts) {
     testing::TestApplication app;
     const auto context = contextFor(0.5, testing::samplePreviewTheme());
     SceneBuilder table;
@@ -170,7 +170,7 @@ TEST(MockPiecesTest, OrderTableConfirmationAndOverlayTexts) {
     EXPECT_DOUBLE_EQ(textItem(attendant.items(), "Attendant")->fontPixels, 13.5);
 }
 
-TEST(MockPiecesTest, KeyboardRows) {
+TEST(MockElementsTest, KeyboardRows) {
     testing::TestApplication app;
     const auto context = contextFor(0.5, testing::samplePreviewTheme());
     const auto keysPerRow = [&](const std::vector<int>& rows, QSizeF key, double radius, double gap) {

@@ -10,7 +10,7 @@
 #include "ui/themebuilder/advanced/preview/PreviewContext.h"
 #include "ui/themebuilder/advanced/preview/PreviewScene.h"
 
-// The small drawing pieces the standard looks and the screen mocks share. Each adds its
+// The small drawing elements the standard looks and the screen mocks share. Each adds its
 // items to the scene at the place it is given (preview coordinates); none takes the pointer.
 namespace mevo {
 

@@ -1,4 +1,4 @@
-#include "ui/common/PanePieces.h"
+#include "ui/common/PaneWidgets.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
