@@ -20,10 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -193,13 +191,6 @@ int post(std::uint16_t port, const std::string& target, const std::string& body)
                                              std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void BM_SigtermExitWhileEveryServiceHangs(benchmark::State& state) {
     double worst = 0;
     for (auto _ : state) {
@@ -220,7 +211,7 @@ void BM_SigtermExitWhileEveryServiceHangs(benchmark::State& state) {
         writeSettings(paths, settings);
         const auto output = home.root / "output.txt";
         const pid_t pid = bench::startServer(programPath, home.root, output);
-        waitUntil([&] { return readText(output).find("SERVER listener ready on port") != std::string::npos; },
+        waitUntil([&] { return readFile(output).value_or("").find("SERVER listener ready on port") != std::string::npos; },
                   "the program's listener");
         // A grant: an online package sold, sent after its fold window.
         post(port, "/themes/publish?name=Venue&activate=true",
