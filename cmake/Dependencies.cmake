@@ -6,7 +6,7 @@ find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Widgets Charts Network Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Charts Network Test DBus)
 
 pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)

@@ -85,6 +85,7 @@ void AppController::createServices() {
     createPrinting();
     createFolderServices(WorkFolders::resolve(*services_.settings, services_.bookmarks.get()));
     services_.commandCenter = KioskCommandCenter::create(mainLoop_.context().get_executor());
+    services_.linkOpener = std::make_shared<SpawnLinkOpener>();
     createPaymentServices();
     services_.displays = std::make_shared<DisplayProvider>();
     services_.registration = std::make_shared<RegistrationBridge>(services_.httpClient, services_.settings);
@@ -221,7 +222,7 @@ void AppController::createPaymentServices() {
     services_.pairing = std::make_shared<PairingCenter>(services_.secrets);
     services_.payments = std::make_shared<PaymentCenter>(paths_.supportDirectory(), clock_);
     auto vendrel = std::make_shared<VendrelHandoff>(services_.payments, services_.secrets, services_.settings,
-                                                    std::make_shared<SpawnLinkOpener>());
+                                                    services_.linkOpener);
     auto tillwave = std::make_shared<TillwaveBridge>(services_.payments, services_.secrets, services_.settings,
                                                      services_.httpClient);
     services_.paymentProviders = std::make_shared<PaymentProviders>(services_.payments, services_.settings,

@@ -19,6 +19,7 @@ class ImageService;
 class JobIntake;
 class JobService;
 class KioskCommandCenter;
+class LinkOpener;
 class MainLoop;
 class MediaLibraryService;
 class NetworkShareService;
@@ -90,6 +91,8 @@ struct ServiceSet {
     // Folder sync from the capture computer's share: made here, started by the controller.
     std::shared_ptr<NetworkShareService> shares;
     std::shared_ptr<FolderSyncCoordinator> folderSync;
+    // Hands links, files and folders to the desktop's programs: payment hand-offs and views.
+    std::shared_ptr<LinkOpener> linkOpener;
     // The machine's screens as the desktop app last saw them (empty headless).
     std::shared_ptr<DisplayProvider> displays;
     // Cloud links, each on workers of its own. `contactUploads` is null without a database.

@@ -18,6 +18,7 @@
 #include "ui/common/AppStateModel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ControllerActions.h"
+#include "ui/common/DesktopActions.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
@@ -58,6 +59,7 @@ struct DesktopShell::Members {
     DisplaySnapshot displays;
     ControllerActions actions;
     UiNotifications notifications;
+    DesktopActions desktop;
     ViewContext context;
     std::unique_ptr<MenuBarView> menu;
     std::unique_ptr<QSystemTrayIcon> trayIcon;
@@ -69,7 +71,8 @@ struct DesktopShell::Members {
           settingsWriter(services.settings, tasks),
           model(*services.mainLoop, services.appState, owner.clock()),
           // Before the server can start, so GET /displays never answers an empty list here.
-          displays(services.displays) {}
+          displays(services.displays),
+          desktop(services.linkOpener) {}
 };
 
 namespace {
@@ -105,7 +108,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
 
     p.actions = controllerActions(runtime, p.services, &p.model);
-    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications};
+    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications, &p.desktop};
 
     const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { members_->windows->open(); }, quit);

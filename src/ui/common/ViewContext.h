@@ -4,6 +4,7 @@ namespace mevo {
 
 class AppStateModel;
 class BackgroundTask;
+class DesktopActions;
 class KioskLockdownController;
 class SettingsWriter;
 class UiNotifications;
@@ -21,6 +22,7 @@ struct ViewContext {
     const ServiceSet* services = nullptr;
     KioskLockdownController* lockdown = nullptr;
     UiNotifications* notifications = nullptr;
+    DesktopActions* desktop = nullptr;
 };
 
 }  // namespace mevo
