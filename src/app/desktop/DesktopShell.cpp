@@ -18,6 +18,7 @@
 #include "ui/common/AppStateModel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ControllerActions.h"
+#include "ui/common/QtDialogPresenter.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
@@ -58,6 +59,7 @@ struct DesktopShell::Members {
     DisplaySnapshot displays;
     ControllerActions actions;
     UiNotifications notifications;
+    QtDialogPresenter dialogs;
     ViewContext context;
     std::unique_ptr<MenuBarView> menu;
     std::unique_ptr<QSystemTrayIcon> trayIcon;
@@ -105,7 +107,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
 
     p.actions = controllerActions(runtime, p.services, &p.model);
-    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications};
+    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications, &p.dialogs};
 
     const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { members_->windows->open(); }, quit);

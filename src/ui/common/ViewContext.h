@@ -4,6 +4,7 @@ namespace mevo {
 
 class AppStateModel;
 class BackgroundTask;
+class DialogPresenter;
 class KioskLockdownController;
 class SettingsWriter;
 class UiNotifications;
@@ -21,6 +22,7 @@ struct ViewContext {
     const ServiceSet* services = nullptr;
     KioskLockdownController* lockdown = nullptr;
     UiNotifications* notifications = nullptr;
+    DialogPresenter* dialogs = nullptr;
 };
 
 }  // namespace mevo

@@ -17,11 +17,12 @@ struct PaneContext {
     SettingsWriter* settingsWriter = nullptr;
     UiNotifications* notifications = nullptr;
     KioskLockdownController* lockdown = nullptr;
+    DialogPresenter* dialogs = nullptr;
 
     // The shell's objects with a copy of its current services.
     static PaneContext from(const ViewContext& view) {
         return {view.model, *view.services, view.actions ? *view.actions : ControllerActions{}, view.tasks, view.settingsWriter, view.notifications,
-                view.lockdown};
+                view.lockdown, view.dialogs};
     }
 };
 
