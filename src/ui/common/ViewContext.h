@@ -5,6 +5,7 @@ namespace mevo {
 class AppStateModel;
 class BackgroundTask;
 class DesktopActions;
+class DialogPresenter;
 class KioskLockdownController;
 class SettingsWriter;
 class UiNotifications;
@@ -23,6 +24,7 @@ struct ViewContext {
     KioskLockdownController* lockdown = nullptr;
     UiNotifications* notifications = nullptr;
     DesktopActions* desktop = nullptr;
+    DialogPresenter* dialogs = nullptr;
 };
 
 }  // namespace mevo
