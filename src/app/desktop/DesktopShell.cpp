@@ -19,6 +19,7 @@
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ControllerActions.h"
 #include "ui/common/DesktopActions.h"
+#include "ui/common/PasswordAttempts.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
@@ -60,6 +61,7 @@ struct DesktopShell::Members {
     ControllerActions actions;
     UiNotifications notifications;
     DesktopActions desktop;
+    PasswordLocks passwordLocks;
     ViewContext context;
     std::unique_ptr<MenuBarView> menu;
     std::unique_ptr<QSystemTrayIcon> trayIcon;
@@ -108,7 +110,8 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
 
     p.actions = controllerActions(runtime, p.services, &p.model);
-    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications, &p.desktop};
+    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications, &p.desktop,
+                            &p.passwordLocks};
 
     const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { members_->windows->open(); }, quit);

@@ -6,6 +6,7 @@ class AppStateModel;
 class BackgroundTask;
 class DesktopActions;
 class KioskLockdownController;
+class PasswordLocks;
 class SettingsWriter;
 class UiNotifications;
 struct ControllerActions;
@@ -23,6 +24,8 @@ struct ViewContext {
     KioskLockdownController* lockdown = nullptr;
     UiNotifications* notifications = nullptr;
     DesktopActions* desktop = nullptr;
+    // Wrong entries at each password lock, kept while the app runs.
+    PasswordLocks* passwordLocks = nullptr;
 };
 
 }  // namespace mevo

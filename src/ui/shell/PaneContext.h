@@ -18,11 +18,12 @@ struct PaneContext {
     UiNotifications* notifications = nullptr;
     KioskLockdownController* lockdown = nullptr;
     DesktopActions* desktop = nullptr;
+    PasswordLocks* passwordLocks = nullptr;
 
     // The shell's objects with a copy of its current services.
     static PaneContext from(const ViewContext& view) {
         return {view.model, *view.services, view.actions ? *view.actions : ControllerActions{}, view.tasks, view.settingsWriter, view.notifications,
-                view.lockdown, view.desktop};
+                view.lockdown, view.desktop, view.passwordLocks};
     }
 };
 
