@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
+#include "platform/Version.h"
 #include "support/BuildPaths.h"
 #include "support/LoopbackClient.h"
 #include "support/ProgramProcess.h"
@@ -52,7 +53,7 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {}, output);
     std::string text;
-    for (int i = 0; i < 400 && text.find("1.0.0 running") == std::string::npos; ++i) {
+    for (int i = 0; i < 400 && text.find(std::string(kVersion) + " running") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         text = readFile(output).value_or("");
     }
@@ -103,7 +104,7 @@ TEST(ProgramTest, LaunchMovesSecretsOutOfTheSettingsAndChecksGrantedFolders) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {"--headless"}, output);
     std::string text;
-    for (int i = 0; i < 400 && text.find("1.0.0 running") == std::string::npos; ++i) {
+    for (int i = 0; i < 400 && text.find(std::string(kVersion) + " running") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         text = readFile(output).value_or("");
     }
@@ -138,7 +139,7 @@ TEST(ProgramTest, HelpVersionAndUnknownOptions) {
     testing::TempHome home;
     const auto output = home.path() / "output.txt";
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--version"}, output)), 0);
-    EXPECT_EQ(readFile(output).value(), "ZEMA Kiosk Mevo 1.0.0\n");
+    EXPECT_EQ(readFile(output).value(), std::string("ZEMA Kiosk Mevo ") + kVersion + "\n");
     EXPECT_EQ(waitForExit(startProgram(home.path(), {"--help"}, output)), 0);
     const auto help = readFile(output).value();
     EXPECT_NE(help.find("--headless"), std::string::npos);

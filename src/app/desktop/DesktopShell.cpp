@@ -20,6 +20,7 @@
 #include "ui/common/ControllerActions.h"
 #include "ui/common/DesktopActions.h"
 #include "ui/common/QtDialogPresenter.h"
+#include "ui/common/PasswordAttempts.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
@@ -62,6 +63,7 @@ struct DesktopShell::Members {
     UiNotifications notifications;
     DesktopActions desktop;
     QtDialogPresenter dialogs;
+    PasswordLocks passwordLocks;
     ViewContext context;
     std::unique_ptr<MenuBarView> menu;
     std::unique_ptr<QSystemTrayIcon> trayIcon;
@@ -110,7 +112,16 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
     if (!p.trayAvailable) logInfo("TRAY no system tray available: the main window stays open");
 
     p.actions = controllerActions(runtime, p.services, &p.model);
-    p.context = ViewContext{&p.model, &p.tasks, &p.settingsWriter, &p.actions, &p.services, &p.lockdown, &p.notifications, &p.desktop, &p.dialogs};
+    p.context = ViewContext{.model = &p.model,
+                            .tasks = &p.tasks,
+                            .settingsWriter = &p.settingsWriter,
+                            .actions = &p.actions,
+                            .services = &p.services,
+                            .lockdown = &p.lockdown,
+                            .notifications = &p.notifications,
+                            .desktop = &p.desktop,
+                            .dialogs = &p.dialogs,
+                            .passwordLocks = &p.passwordLocks};
 
     const auto quit = [] { endQtLoop(); };
     p.menu = std::make_unique<MenuBarView>(p.model, p.actions, [this] { members_->windows->open(); }, quit);

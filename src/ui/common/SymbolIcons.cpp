@@ -68,6 +68,10 @@ constexpr std::array kSymbols = {
     SymbolEntry{"hourglass", "appointment-soon"},
     SymbolEntry{"gearshape.fill", "preferences-system"},
     SymbolEntry{"arrow.down.doc.fill", "document-save"},
+    // The sidebar footer, its popover and the password sheet
+    SymbolEntry{"lock.fill", "changes-prevent"},
+    SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
+    SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@ class BackgroundTask;
 class DesktopActions;
 class DialogPresenter;
 class KioskLockdownController;
+class PasswordLocks;
 class SettingsWriter;
 class UiNotifications;
 struct ControllerActions;
@@ -25,6 +26,8 @@ struct ViewContext {
     UiNotifications* notifications = nullptr;
     DesktopActions* desktop = nullptr;
     DialogPresenter* dialogs = nullptr;
+    // Wrong entries at each password lock, kept while the app runs.
+    PasswordLocks* passwordLocks = nullptr;
 };
 
 }  // namespace mevo

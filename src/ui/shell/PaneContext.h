@@ -19,11 +19,20 @@ struct PaneContext {
     KioskLockdownController* lockdown = nullptr;
     DesktopActions* desktop = nullptr;
     DialogPresenter* dialogs = nullptr;
+    PasswordLocks* passwordLocks = nullptr;
 
     // The shell's objects with a copy of its current services.
     static PaneContext from(const ViewContext& view) {
-        return {view.model, *view.services, view.actions ? *view.actions : ControllerActions{}, view.tasks, view.settingsWriter, view.notifications,
-                view.lockdown, view.desktop, view.dialogs};
+        return {.model = view.model,
+                .services = *view.services,
+                .actions = view.actions ? *view.actions : ControllerActions{},
+                .tasks = view.tasks,
+                .settingsWriter = view.settingsWriter,
+                .notifications = view.notifications,
+                .lockdown = view.lockdown,
+                .desktop = view.desktop,
+                .dialogs = view.dialogs,
+                .passwordLocks = view.passwordLocks};
     }
 };
 
