@@ -195,15 +195,31 @@ int MediaLibraryService::addAssets(const std::vector<MediaAssetSource>& items, c
 int MediaLibraryService::addAssetsLocked(const std::vector<MediaAssetSource>& items, const std::string& setName) {
     MediaLibraryIndex index = currentIndexLocked();
     ensureLibraryFolder();
-    int added = 0;
-    for (const auto& item : items) {
-        const std::string extension = themes::lowerExtension(item.file);
-        if (!isImageType(extension) || !isKnownSlot(item.slotKey) || !isKnownLanguage(item.language)) continue;
-        index.assets.push_back(copyInLocked(item, extension, setName));
-        ++added;
+    const auto before = index.assets.size();
+    withdrawnOnFailure(index, before, [&] {
+        for (const auto& item : items) {
+            const std::string extension = themes::lowerExtension(item.file);
+            if (!isImageType(extension) || !isKnownSlot(item.slotKey) || !isKnownLanguage(item.language)) continue;
+            index.assets.push_back(copyInLocked(item, extension, setName));
+        }
+        saveIndexLocked(index);
+    });
+    return static_cast<int>(index.assets.size() - before);
+}
+
+void MediaLibraryService::withdrawnOnFailure(const MediaLibraryIndex& index, std::size_t before,
+                                             const std::function<void()>& run) {
+    try {
+        run();
+    } catch (...) {
+        // The index never named these files and its load adopts no "lib_" name: left here
+        // they would stay in the folder for good.
+        for (auto asset = index.assets.begin() + static_cast<std::ptrdiff_t>(before); asset != index.assets.end();
+             ++asset) {
+            deleteFile(asset->file);
+        }
+        throw;
     }
-    saveIndexLocked(index);
-    return added;
 }
 
 MediaAsset MediaLibraryService::addUploadedImage(const fs::path& source, const std::string& slotKey,
@@ -216,10 +232,12 @@ MediaAsset MediaLibraryService::addUploadedImage(const fs::path& source, const s
     if (!isKnownLanguage(language)) throw MediaLibraryError::writeFailed("Unknown language variant '" + *language + "'.");
     MediaLibraryIndex index = currentIndexLocked();
     ensureLibraryFolder();
-    MediaAsset asset = copyInLocked({source, slotKey, language}, extension, "Uploads");
-    index.assets.push_back(asset);
-    saveIndexLocked(index);
-    return asset;
+    const auto before = index.assets.size();
+    withdrawnOnFailure(index, before, [&] {
+        index.assets.push_back(copyInLocked({source, slotKey, language}, extension, "Uploads"));
+        saveIndexLocked(index);
+    });
+    return index.assets.back();
 }
 
 MediaAsset MediaLibraryService::copyInLocked(const MediaAssetSource& item, const std::string& extension,

@@ -35,8 +35,9 @@ struct MediaAssetSource {
 // file into the theme. Operations run one at a time under the service's own lock, so a long
 // copy here never stalls the theme store or the kiosk path. Files come in whole through
 // copyFileIntoPlace under "lib_<element>[_<language>]_<millis>[-n].<ext>"; the index is
-// written atomically. A record naming an unsafe file (a path, "..", "", ".", control
-// characters) is never resolved or deleted on disk.
+// written atomically; a run that fails removes the files it copied. A record naming an
+// unsafe file (a path, "..", "", ".", control characters) is never resolved or deleted on
+// disk.
 class MediaLibraryService {
 public:
     // Names in the library folder; throws std::filesystem::filesystem_error when the folder
@@ -89,6 +90,9 @@ private:
     void ensureLibraryFolder() const;
     int addAssetsLocked(const std::vector<MediaAssetSource>& items, const std::string& setName);
     MediaAsset copyInLocked(const MediaAssetSource& item, const std::string& extension, const std::string& setName);
+    // Runs `run`, which appends copied-in assets to `index` after its first `before`; when it
+    // throws, the files of those assets are deleted before the failure goes on.
+    void withdrawnOnFailure(const MediaLibraryIndex& index, std::size_t before, const std::function<void()>& run);
     std::string copyIntoLibrary(const std::filesystem::path& source, const std::string& slotKey,
                                 const std::optional<std::string>& language, const std::string& extension);
     void deleteFile(const std::string& name) const;

@@ -24,6 +24,18 @@ TEST(ThemeBuilderTextsTest, ArtworkSummariesCountImagesSlotsAndSkippedFiles) {
     }
 }
 
+TEST(ThemeBuilderTextsTest, LibrarySummariesCountImagesAndNameTheSetOrTheme) {
+    EXPECT_EQ(libraryImportSummary(12, "Winter", 3),
+              "12 images added to the library under \u201CWinter\u201D. 3 files weren't screen artwork and were "
+              "skipped.");
+    EXPECT_EQ(libraryImportSummary(1, "Winter", 0), "1 image added to the library under \u201CWinter\u201D.");
+    EXPECT_EQ(libraryImportSummary(2, "W", 1),
+              "2 images added to the library under \u201CW\u201D. 1 file wasn't screen artwork and was skipped.");
+    EXPECT_EQ(themeArtworkLibrarySummary(1, "Spring Sale"), "1 image from \u201CSpring Sale\u201D added to the library.");
+    EXPECT_EQ(themeArtworkLibrarySummary(4, ""), "4 images from \u201C\u201D added to the library.");
+    EXPECT_EQ(noThemeArtworkText("Spring"), "\u201CSpring\u201D has no screen artwork to add.");
+}
+
 TEST(ThemeBuilderTextsTest, PackageGraphicPlusAreInByteOrder) {
     Theme theme;
     EXPECT_TRUE(packageGraphicPlus(theme).empty());

@@ -195,9 +195,10 @@ TEST_F(MediaLibraryTest, RefusedUploadsCopyNothing) {
     EXPECT_FALSE(fs::exists(folder()));
 }
 
-TEST_F(MediaLibraryTest, AFailedCopyRecordsNothingOfItsCall) {
+TEST_F(MediaLibraryTest, AFailedCopyLeavesNothingOfItsCall) {
     const auto kept = library.addUploadedImage(file(home.path() / "keep.png"), "nav.background", std::nullopt);
     const std::string before = indexText();
+    const auto namesBefore = folderNames();
     clock->advance(std::chrono::milliseconds(1));
     const fs::path good = file(home.path() / "picked" / "good.png");
     const fs::path folderNamedPng = home.path() / "picked" / "x.png";
@@ -209,10 +210,28 @@ TEST_F(MediaLibraryTest, AFailedCopyRecordsNothingOfItsCall) {
     });
     EXPECT_TRUE(error.starts_with("Failed to write media library data: Could not copy 'x.png': ")) << error;
     EXPECT_EQ(indexText(), before);
-    // The file the call had already copied stays, without an entry; the next listing keeps
-    // it out, since a "lib_" name is not an artwork name.
-    EXPECT_TRUE(fs::exists(folder() / ("lib_home_background_" + stamp() + ".png")));
+    // A "lib_" name is no artwork name: a copy left behind would never be listed or deleted.
+    EXPECT_EQ(folderNames(), namesBefore);
     EXPECT_EQ(library.allAssets(), std::vector<MediaAsset>{kept});
+}
+
+TEST_F(MediaLibraryTest, AnIndexThatCannotBeWrittenTakesBackTheCopiedFiles) {
+    library.addUploadedImage(file(home.path() / "keep.png"), "nav.background", std::nullopt);
+    const auto namesBefore = folderNames();
+    // A folder where the index file goes makes every save fail.
+    fs::remove(library.indexFile());
+    fs::create_directories(library.indexFile());
+    clock->advance(std::chrono::milliseconds(1));
+    const fs::path png = file(home.path() / "picked" / "a.png");
+
+    EXPECT_TRUE(errorOf([&] { library.addUploadedImage(png, "home.background", "es"); })
+                    .starts_with("Failed to write media library data: "));
+    EXPECT_TRUE(errorOf([&] { library.addAssets({{png, "home.background", std::nullopt}}, "Set"); })
+                    .starts_with("Failed to write media library data: "));
+    EXPECT_EQ(folderNames(), namesBefore);
+    fs::remove(library.indexFile());
+    // Only the first upload's file is left, and a lost index does not adopt "lib_" names.
+    EXPECT_EQ(library.allAssets(), std::vector<MediaAsset>{});
 }
 
 TEST_F(MediaLibraryTest, AddAssetsSkipsUnknownElementsAndTypesAndStillSaves) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,36 +12,15 @@
 #include "models/ThemeJson.h"
 #include "models/WireRecord.h"
 #include "services/themes/ThemeTestSupport.h"
+#include "support/CraftedZip.h"
 
 namespace mevo {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CraftedEntry {
-    std::string name;
-    mode_t type = AE_IFREG;
-    std::string data;
-    std::string linkTarget;
-};
-
-// A zip made entry by entry, so the test can write what no honest exporter would.
-void writeCraftedZip(const fs::path& file, const std::vector<CraftedEntry>& entries) {
-    std::unique_ptr<archive, decltype(&archive_write_free)> handle(archive_write_new(), archive_write_free);
-    archive_write_set_format_zip(handle.get());
-    ASSERT_EQ(archive_write_open_filename(handle.get(), file.c_str()), ARCHIVE_OK);
-    for (const auto& crafted : entries) {
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(entry.get(), crafted.name.c_str());
-        archive_entry_set_filetype(entry.get(), crafted.type);
-        archive_entry_set_perm(entry.get(), 0644);
-        if (!crafted.linkTarget.empty()) archive_entry_set_symlink(entry.get(), crafted.linkTarget.c_str());
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(crafted.data.size()));
-        ASSERT_EQ(archive_write_header(handle.get(), entry.get()), ARCHIVE_OK) << crafted.name;
-        if (!crafted.data.empty()) archive_write_data(handle.get(), crafted.data.data(), crafted.data.size());
-    }
-    archive_write_close(handle.get());
-}
+using testing::CraftedEntry;
+using testing::writeCraftedZip;
 
 std::string commandOutput(const std::string& command) {
     std::unique_ptr<FILE, decltype(&::pclose)> pipe(::popen(command.c_str(), "r"), ::pclose);
