@@ -13,12 +13,16 @@ std::string idOrNew(const wire::ObjectReader& reader) {
     return id ? std::move(*id) : randomUuid();
 }
 
-std::string percentFigure(double fraction) {
+bool percentFits(double fraction) {
     const double hundredfold = fraction * 100.0;
     // llround is undefined past the 64-bit range; 2^63 itself is already outside it.
     constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(hundredfold) || hundredfold >= kLimit || hundredfold < -kLimit) return "?";
-    return std::to_string(std::llround(hundredfold));
+    return std::isfinite(hundredfold) && hundredfold < kLimit && hundredfold >= -kLimit;
+}
+
+std::string percentFigure(double fraction) {
+    if (!percentFits(fraction)) return "?";
+    return std::to_string(std::llround(fraction * 100.0));
 }
 
 std::string fixedFigure(double value, int decimals) {

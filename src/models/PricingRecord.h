@@ -44,8 +44,12 @@ std::string_view enumerationText(E value, const std::array<std::pair<E, std::str
     return cases.front().second;
 }
 
-// A fraction as a whole percentage, halves away from zero (0.125 -> "13"); "?" when the
-// percentage is not finite or does not fit 64 bits.
+// Whether a fraction's percentage is finite and, rounded, fits 64 bits: what the labels
+// need to show it.
+bool percentFits(double fraction);
+
+// A fraction as a whole percentage, halves away from zero (0.125 -> "13"); "?" unless
+// percentFits.
 std::string percentFigure(double fraction);
 
 // `value` with `decimals` decimals (0 to 9) and a point whatever the locale, as "%.Nf" in the

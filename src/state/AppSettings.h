@@ -238,6 +238,11 @@ public:
     std::optional<std::string> setDiscountConfig(const DiscountConfig& config);
     BundleConfig bundleConfig() const;
     std::optional<std::string> setBundleConfig(const BundleConfig& config);
+    // What a pricing push sends: the stored fleet settings with the three records added
+    // under "taxConfig", "discountConfig" and "bundleConfig" as the texts the setters store;
+    // the fleet settings alone when any record cannot be stored. Nothing is written.
+    KioskSettings pricingPushSettings(const TaxConfig& tax, const DiscountConfig& discounts,
+                                      const BundleConfig& bundles) const;
 
     // Fleet settings and per-kiosk overrides. Readers: the fleet dictionary is all text or
     // reads as empty; per-kiosk entries are taken one by one, malformed ones skipped.

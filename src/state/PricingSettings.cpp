@@ -34,4 +34,23 @@ std::optional<std::string> AppSettings::setBundleConfig(const BundleConfig& conf
     return writeOne(Batch().setBundleConfig(config));
 }
 
+KioskSettings AppSettings::pricingPushSettings(const TaxConfig& tax, const DiscountConfig& discounts,
+                                               const BundleConfig& bundles) const {
+    auto settings = fleetSettings();
+    std::string taxText, discountText, bundleText;
+    try {
+        if (jsonTextForm("taxConfig", tax.toJson(), taxText) ||
+            jsonTextForm("discountConfig", discounts.toJson(), discountText) ||
+            jsonTextForm("bundleConfig", bundles.toJson(), bundleText)) {
+            return settings;
+        }
+    } catch (const wire::EncodeError&) {
+        return settings;
+    }
+    settings["taxConfig"] = std::move(taxText);
+    settings["discountConfig"] = std::move(discountText);
+    settings["bundleConfig"] = std::move(bundleText);
+    return settings;
+}
+
 }  // namespace mevo

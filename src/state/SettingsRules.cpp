@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/PlainText.h"
+#include "models/PluCodeList.h"
 #include "platform/Unicode.h"
 #include "platform/http/HttpUrl.h"
 
@@ -105,13 +105,7 @@ std::int64_t integerTyped(const std::optional<nlohmann::json>& value, std::int64
 }
 
 std::vector<std::string> commaList(const std::optional<nlohmann::json>& value) {
-    const std::string raw = text(value, "");
-    std::vector<std::string> items;
-    for (const auto piece : splitDroppingEmpty(raw, ',')) {
-        auto item = unicode::trimHorizontalWhiteSpace(piece);
-        if (!item.empty()) items.push_back(std::move(item));
-    }
-    return items;
+    return pluCodesFromText(text(value, ""));
 }
 
 std::optional<nlohmann::json> jsonText(const std::optional<nlohmann::json>& value) {

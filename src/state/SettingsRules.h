@@ -29,7 +29,7 @@ bool booleanTyped(const std::optional<nlohmann::json>& value);
 // Integer, typed test: a stored number that is exactly an integer; otherwise the default.
 std::int64_t integerTyped(const std::optional<nlohmann::json>& value, std::int64_t fallback);
 
-// Comma list: split at ",", pieces trimmed of horizontal white space, empty ones dropped.
+// Comma list: the stored text read by pluCodesFromText (models/PluCodeList.h).
 std::vector<std::string> commaList(const std::optional<nlohmann::json>& value);
 
 // JSON text: the stored text parsed as one JSON document; none when absent, not text, or

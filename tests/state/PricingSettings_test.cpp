@@ -108,5 +108,35 @@ TEST_F(PricingSettingsTest, ANonFiniteNumberIsNotStoredAndTheSetterSaysSo) {
     EXPECT_FALSE(settings->value("discountConfig"));
 }
 
+TEST_F(PricingSettingsTest, APushCarriesTheStoredFleetWithTheThreeRecordsAndStoresNothing) {
+    auto settings = settingsWith({{"fleetSettings", {{"kioskMode", "themed"}, {"taxConfig", "old"}}}});
+    TaxConfig tax;
+    tax.taxRates = {{"R1", "State", 0.0825, true}};
+    tax.defaultTaxRateId = "R1";
+    DiscountConfig discounts;
+    BundleConfig bundles;
+    bundles.bundles = {{"B1", "Pack", "", {}, 10, true}};
+    const auto before = settings->value("fleetSettings");
+
+    const auto pushed = settings->pricingPushSettings(tax, discounts, bundles);
+    EXPECT_EQ(pushed.size(), 4u);
+    EXPECT_EQ(pushed.at("kioskMode"), "themed");
+    EXPECT_EQ(TaxConfig::fromJson(json::parse(pushed.at("taxConfig"))), tax);
+    EXPECT_EQ(pushed.at("discountConfig"), R"({"availableDiscounts":[]})");
+    EXPECT_EQ(BundleConfig::fromJson(json::parse(pushed.at("bundleConfig"))), bundles);
+    EXPECT_EQ(settings->value("fleetSettings"), before);
+
+    // A fleet value that is not text makes the stored fleet read as empty.
+    auto numbered = settingsWith({{"fleetSettings", {{"kioskMode", "themed"}, {"idleTimeoutSeconds", 30}}}});
+    const auto onlyPricing = numbered->pricingPushSettings(tax, discounts, bundles);
+    EXPECT_EQ(onlyPricing.size(), 3u);
+    EXPECT_TRUE(onlyPricing.contains("taxConfig"));
+
+    // A record that cannot be stored leaves the fleet as stored.
+    tax.taxRates[0].rate = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(settings->pricingPushSettings(tax, discounts, bundles),
+              (KioskSettings{{"kioskMode", "themed"}, {"taxConfig", "old"}}));
+}
+
 }  // namespace
 }  // namespace mevo
