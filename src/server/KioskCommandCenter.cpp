@@ -32,12 +32,26 @@ KioskCommandCenter::~KioskCommandCenter() {
 }
 
 void KioskCommandCenter::send(KioskCommand command, const std::string& kioskId) {
+    deliver(std::move(command), kioskId, Queueing::replace);
+}
+
+void KioskCommandCenter::sendUnlessOtherPending(KioskCommand command, const std::string& kioskId) {
+    deliver(std::move(command), kioskId, Queueing::keepOtherType);
+}
+
+void KioskCommandCenter::deliver(KioskCommand command, const std::string& kioskId, Queueing queueing) {
     Completion waiter;
+    std::optional<std::string> kept;
     {
         std::lock_guard lock(mutex_);
         if (const auto it = waiters_.find(kioskId); it != waiters_.end()) {
             waiter = std::move(it->second.completion);
             waiters_.erase(it);
+        } else if (const auto queued = pending_.find(kioskId);
+                   queueing == Queueing::keepOtherType && queued != pending_.end() &&
+                   queued->second.command.type != command.type &&
+                   clock_->now() - queued->second.queuedAt < kPendingLifetime) {
+            kept = queued->second.command.type;
         } else {
             pending_.insert_or_assign(kioskId, Pending{command, clock_->now()});
         }
@@ -45,6 +59,8 @@ void KioskCommandCenter::send(KioskCommand command, const std::string& kioskId) 
     if (waiter) {
         logInfo("COMMAND pushed to " + kioskId + ": " + command.type);
         waiter(std::move(command));
+    } else if (kept) {
+        logInfo("COMMAND kept for " + kioskId + ": " + *kept + " (" + command.type + " not queued)");
     } else {
         logInfo("COMMAND queued for " + kioskId + ": " + command.type);
     }

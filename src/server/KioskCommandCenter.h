@@ -44,6 +44,10 @@ public:
     // To the kiosk's waiting poll ("COMMAND pushed to"), else queued for its next ask,
     // replacing a command already queued ("COMMAND queued for").
     void send(KioskCommand command, const std::string& kioskId);
+    // As send, but a live queued command of another type stays queued and this one is
+    // dropped ("COMMAND kept for"): a hint such as "mirrorFast" must not cost a kiosk the
+    // relaunch or settings that staff sent it between two of its polls.
+    void sendUnlessOtherPending(KioskCommand command, const std::string& kioskId);
     // Removes the queued command; returns it when it was queued less than 60 s ago.
     std::optional<KioskCommand> takePending(const std::string& kioskId);
     // A queued command completes at once (returns none). Otherwise the poll waits, ending an
@@ -72,6 +76,8 @@ private:
     KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock);
 
     std::optional<KioskCommand> takePendingLocked(const std::string& kioskId);
+    enum class Queueing { replace, keepOtherType };
+    void deliver(KioskCommand command, const std::string& kioskId, Queueing queueing);
     void endPoll(const std::string& kioskId, Token token);
     void startTimer(const std::string& kioskId, Token token, std::int64_t seconds);
 

@@ -76,6 +76,37 @@ TEST_F(KioskCommandCenterTest, OfTwoQueuedCommandsOnlyTheSecondIsDelivered) {
     EXPECT_EQ(center->waitingCount(), 0u);
 }
 
+TEST_F(KioskCommandCenterTest, AHintNeverDisplacesAnotherQueuedCommand) {
+    testing::LogCapture log;
+    for (const char* type : {"applySettings", "relaunch", "returnToIdle"}) {
+        const std::string kiosk = std::string("K-") + type;
+        center->send(command(type), kiosk);
+        center->sendUnlessOtherPending(command("mirrorFast"), kiosk);
+        EXPECT_EQ(log.count("COMMAND kept for " + kiosk + ": " + type + " (mirrorFast not queued)"), 1);
+        EXPECT_EQ(center->takePending(kiosk), command(type)) << type;
+    }
+    EXPECT_EQ(log.count("COMMAND queued for K-relaunch: mirrorFast"), 0);
+
+    // Nothing queued, the same type queued, or a lapsed command: the hint is queued.
+    center->sendUnlessOtherPending(command("mirrorFast"), "idle");
+    EXPECT_EQ(center->takePending("idle"), command("mirrorFast"));
+    center->send(command("mirrorFast"), "same");
+    center->sendUnlessOtherPending(command("mirrorFast"), "same");
+    EXPECT_EQ(log.count("COMMAND queued for same: mirrorFast"), 2);
+    EXPECT_EQ(center->takePending("same"), command("mirrorFast"));
+    center->send(command("relaunch"), "lapsed");
+    clock->advance(60s);
+    center->sendUnlessOtherPending(command("mirrorFast"), "lapsed");
+    EXPECT_EQ(center->takePending("lapsed"), command("mirrorFast"));
+
+    // A waiting poll takes the hint at once.
+    auto result = std::make_shared<PollResult>();
+    ASSERT_TRUE(poll("waiting", 30, result));
+    center->sendUnlessOtherPending(command("mirrorFast"), "waiting");
+    EXPECT_EQ(result->command, command("mirrorFast"));
+    EXPECT_EQ(log.count("COMMAND pushed to waiting: mirrorFast"), 1);
+}
+
 TEST_F(KioskCommandCenterTest, ACommandIsDeliveredOnlyWithinSixtySeconds) {
     center->send(command("relaunch"), "young");
     center->send(command("relaunch"), "old");

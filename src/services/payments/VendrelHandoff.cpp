@@ -93,34 +93,35 @@ void VendrelHandoff::recoverVendrelCharges() {
     for (const auto& ref : refs) sendVendrelAction(ref, "status", " status-probe");
 }
 
-void VendrelHandoff::handleVendrelCallback(const std::string& link) {
+bool VendrelHandoff::handleVendrelCallback(const std::string& link) {
     const auto parsed = parseCallbackLink(link);
     if (!parsed || (parsed->host != "payment" && parsed->host != "result")) {
         logError("PAYMENT callback with unknown path: " + maskedLink(link));
-        return;
+        return false;
     }
     const auto presented = parsed->item("token");
     const auto expected = ensureVendrelToken();
     if (!presented || !constantTimeEquals(*presented, expected)) {
         logError("PAYMENT callback rejected: bad token");
-        return;
+        return false;
     }
     const auto ref = parsed->item("ref");
     const auto status = parsed->item("status");
     if (!ref || ref->empty() || !status || status->empty()) {
         logError("PAYMENT callback missing ref/status: " + maskedLink(link));
-        return;
+        return false;
     }
     if (*status == kPaymentPending) {
         logInfo("PAYMENT " + *ref + " still pending (probe answer)");
-        return;
+        return false;
     }
     const auto last4 = parsed->item("last4");
     if (payments_->resolve(*ref, *status, parsed->item("txn"), parsed->item("brand"), last4, parsed->item("message"))) {
         logInfo("PAYMENT " + *ref + " → " + *status + (last4 ? " (…" + *last4 + ")" : ""));
-    } else {
-        logError("PAYMENT callback for unknown or settled ref " + *ref + " (status " + *status + ") — ignored");
+        return true;
     }
+    logError("PAYMENT callback for unknown or settled ref " + *ref + " (status " + *status + ") — ignored");
+    return false;
 }
 
 }  // namespace mevo

@@ -36,7 +36,8 @@ public:
     // Sends a status probe for every pending payment (payments enabled only).
     void recoverVendrelCharges();
     // Checks and applies one answer; every refusal is one ERROR line and changes nothing.
-    void handleVendrelCallback(const std::string& link);
+    // Whether the payment centre settled the session with it.
+    bool handleVendrelCallback(const std::string& link);
 
 private:
     enum class OnFailure { logOnly, settleAsError };

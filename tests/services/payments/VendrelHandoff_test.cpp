@@ -2,6 +2,7 @@
 
 #include "services/payments/CallbackLink.h"
 #include "services/payments/PaymentCenter.h"
+#include "services/payments/SimulatedPaymentResult.h"
 #include "services/payments/VendrelHandoff.h"
 #include "state/AppSettings.h"
 #include "state/SecretStore.h"
@@ -145,10 +146,39 @@ TEST_F(VendrelHandoffTest, CallbacksAreCheckedInOrderAndSettleOnce) {
 TEST_F(VendrelHandoffTest, ASecondFinalAnswerIsIgnored) {
     const auto ref = pending().ref;
     const std::string link = "kiosk-mevo://payment?ref=" + ref + "&token=" + kSharedToken + "&status=";
-    vendrel.handleVendrelCallback(link + "paid");
-    vendrel.handleVendrelCallback(link + "declined");
+    EXPECT_TRUE(vendrel.handleVendrelCallback(link + "paid"));
+    EXPECT_FALSE(vendrel.handleVendrelCallback(link + "declined"));
     EXPECT_TRUE(log.waitFor("ERROR PAYMENT callback for unknown or settled ref " + ref + " (status declined) — ignored"));
     EXPECT_EQ(payments->get(ref)->status, "paid");
+}
+
+TEST_F(VendrelHandoffTest, SimulatedResultsTakeTheRealAnswersPath) {
+    EXPECT_EQ(simulatedPaymentResultLink("r 1&x", "paid", "t+k"),
+              "kiosk-mevo://payment?ref=r%201%26x&status=paid&token=t%2Bk&txn=pi_simulated&brand=visa&last4=4242");
+    EXPECT_EQ(simulatedPaymentResultLink("r", "declined", "t"),
+              "kiosk-mevo://payment?ref=r&status=declined&token=t&message=Simulated%20by%20operator");
+
+    const auto approved = pending().ref;
+    EXPECT_TRUE(vendrel.handleVendrelCallback(simulatedPaymentResultLink(approved, "paid", kSharedToken)));
+    const auto paid = payments->get(approved);
+    EXPECT_EQ(paid->status, "paid");
+    EXPECT_EQ(paid->txn, "pi_simulated");
+    EXPECT_EQ(paid->brand, "visa");
+    EXPECT_EQ(paid->last4, "4242");
+    EXPECT_EQ(paid->message, std::nullopt);
+    EXPECT_TRUE(log.waitFor("PAYMENT " + approved + " → paid (…4242)"));
+
+    const auto declined = pending().ref;
+    EXPECT_TRUE(vendrel.handleVendrelCallback(simulatedPaymentResultLink(declined, "declined", kSharedToken)));
+    EXPECT_EQ(payments->get(declined)->message, "Simulated by operator");
+    EXPECT_EQ(payments->get(declined)->last4, std::nullopt);
+
+    // Settled meanwhile, or a wrong token: not applied, and the caller hears so.
+    EXPECT_FALSE(vendrel.handleVendrelCallback(simulatedPaymentResultLink(approved, "declined", kSharedToken)));
+    const auto other = pending().ref;
+    EXPECT_FALSE(vendrel.handleVendrelCallback(simulatedPaymentResultLink(other, "paid", "wrong")));
+    EXPECT_TRUE(payments->get(other)->isPending());
+    EXPECT_EQ(log.text().find(kSharedToken), std::string::npos);
 }
 
 TEST_F(VendrelHandoffTest, AFirstCallbackWithoutAStoredTokenMakesOneAndIsRefused) {
