@@ -1,5 +1,12 @@
 #include "ScreenshotViews.h"
 
+#include <QLineEdit>
+
+#include "AnalyticsSamples.h"
+#include "services/database/DatabaseService.h"
+#include "ui/analytics/AnalyticsView.h"
+#include "ui/analytics/CodeActivityTab.h"
+
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
@@ -57,6 +64,19 @@ std::unique_ptr<QWidget> pane(DesktopShell& shell, QWidget*&) {
     return std::make_unique<Pane>(PaneContext::from(shell.context()));
 }
 
+// The analytics pane on one tab over a sample day; Code Activity with a code looked up.
+template <int Tab>
+std::unique_ptr<QWidget> analytics(DesktopShell& shell, QWidget*&) {
+    if (const auto& database = shell.context().services->database) seedAnalyticsDay(*database);
+    auto view = std::make_unique<AnalyticsView>(PaneContext::from(shell.context()));
+    view->selectTab(Tab);
+    if (Tab == AnalyticsView::codeActivityTab) {
+        view->findChild<QLineEdit*>("codeLookupField")->setText("ABC12");
+        view->findChild<CodeActivityTab*>()->lookUpCode();
+    }
+    return view;
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -73,6 +93,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
+        {"AnalyticsViewFunnel", analytics<AnalyticsView::funnelTab>, {}, {1000, 760}},
+        {"AnalyticsViewCodeActivity", analytics<AnalyticsView::codeActivityTab>, {}, {1000, 760}},
+        {"AnalyticsViewTrends", analytics<AnalyticsView::trendsTab>, {}, {1000, 760}},
     };
 }
 

@@ -1,11 +1,9 @@
 #include "server/routes/AnalyticsParameters.h"
 
-#include <chrono>
-#include <ctime>
 #include <limits>
 
-#include "platform/DateFormat.h"
 #include "platform/NumberText.h"
+#include "services/database/DayKey.h"
 
 namespace mevo::routes {
 
@@ -25,20 +23,8 @@ std::int64_t countParameter(const HTTPRequest& request, const std::string& name,
     return *value;
 }
 
-std::string todayDayKey() { return dayStampFormatter().format(std::chrono::system_clock::now()); }
+std::string todayDayKey() { return todayKey(*systemClock()); }
 
-std::string dayKeyDaysBeforeToday(int days) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    // Noon of the earlier calendar day: mktime normalises the day of the month, and noon
-    // stays inside that day whatever a daylight-saving change does to the hours.
-    local.tm_mday -= days;
-    local.tm_hour = 12;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    return dayStampFormatter().format(std::chrono::system_clock::from_time_t(std::mktime(&local)));
-}
+std::string dayKeyDaysBeforeToday(int days) { return dayKeyDaysBefore(*systemClock(), days); }
 
 }  // namespace mevo::routes

@@ -82,9 +82,13 @@ std::vector<PackageSummaryEntry> DatabaseService::packageSummary(const std::opti
 
 std::vector<MerchStat> DatabaseService::merchStats(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    return merchStatsLocked(dayOrToday(day));
+}
+
+std::vector<MerchStat> DatabaseService::merchStatsLocked(const std::string& day) {
     auto statement = prepare(analytics_sql::kMerchStats);
     if (!statement) return {};
-    statement->bindText(1, dayOrToday(day));
+    statement->bindText(1, day);
     std::map<std::string, std::pair<std::int64_t, double>> byType;
     while (statement->step() == Step::row) byType[statement->text(0)] = {statement->int64(1), statement->real(2)};
 

@@ -136,6 +136,10 @@ std::optional<std::string> DatabaseService::latestEmail(const std::string& code)
 
 DatabaseService::ContactUploadCounts DatabaseService::contactUploadCounts() {
     std::lock_guard lock(mutex_);
+    return contactUploadCountsLocked();
+}
+
+DatabaseService::ContactUploadCounts DatabaseService::contactUploadCountsLocked() {
     auto statement = prepare("SELECT SUM(CASE WHEN uploaded=0 THEN 1 ELSE 0 END), SUM(uploaded) FROM contacts");
     if (!statement || statement->step() != Step::row) return {};
     return {statement->int64(0), statement->int64(1)};

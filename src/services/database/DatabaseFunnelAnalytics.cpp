@@ -29,9 +29,13 @@ private:
 
 ConversionFunnel DatabaseService::conversionFunnel(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    return conversionFunnelLocked(dayOrToday(day));
+}
+
+ConversionFunnel DatabaseService::conversionFunnelLocked(const std::string& day) {
     auto statement = prepare(analytics_sql::kConversionFunnel);
     if (!statement) return {};
-    statement->bindText(1, dayOrToday(day));
+    statement->bindText(1, day);
     TypeCounts counts;
     counts.read(*statement);
     return {counts["search"],         counts["image_view"],        counts["add_to_cart"],

@@ -47,8 +47,12 @@ std::vector<SourcePrintCount> DatabaseService::printsBySource(const std::optiona
 
 std::vector<ProductPrintCount> DatabaseService::printsByProduct(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    return printsByProductLocked(dayOrToday(day));
+}
+
+std::vector<ProductPrintCount> DatabaseService::printsByProductLocked(const std::string& day) {
     std::vector<ProductPrintCount> result;
-    for (auto& row : productCounts(analytics_sql::kPrintsByProduct, dayOrToday(day))) {
+    for (auto& row : productCounts(analytics_sql::kPrintsByProduct, day)) {
         result.push_back({std::move(row.first), std::move(row.second), row.count});
     }
     return result;
@@ -86,10 +90,14 @@ void DatabaseService::reportRevenueLeftOut(const std::string& firstDay, const st
 
 RevenueSummary DatabaseService::revenueSummary(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
-    reportRevenueLeftOut(dayOrToday(day), dayOrToday(day));
+    return revenueSummaryLocked(dayOrToday(day));
+}
+
+RevenueSummary DatabaseService::revenueSummaryLocked(const std::string& day) {
+    reportRevenueLeftOut(day, day);
     auto statement = prepare(analytics_sql::kRevenueSummary);
     if (!statement) return {};
-    statement->bindText(1, dayOrToday(day));
+    statement->bindText(1, day);
     if (statement->step() != Step::row) return {};
     return {statement->int64(0), statement->real(1), statement->real(2),
             statement->real(3),  statement->real(4), statement->real(5)};
@@ -97,9 +105,13 @@ RevenueSummary DatabaseService::revenueSummary(const std::optional<std::string>&
 
 std::vector<KioskRevenue> DatabaseService::revenueByKiosk(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    return revenueByKioskLocked(dayOrToday(day));
+}
+
+std::vector<KioskRevenue> DatabaseService::revenueByKioskLocked(const std::string& day) {
     auto statement = prepare(analytics_sql::kRevenueByKiosk);
     if (!statement) return {};
-    statement->bindText(1, dayOrToday(day));
+    statement->bindText(1, day);
     std::vector<KioskRevenue> result;
     while (statement->step() == Step::row) result.push_back({statement->text(0), statement->int64(1), statement->real(2)});
     return result;

@@ -21,6 +21,7 @@
 #include "platform/sqlite/SqliteConnection.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "services/database/DatabaseError.h"
+#include "services/database/DayReport.h"
 #include "services/database/EventCommitQueue.h"
 
 namespace mevo {
@@ -175,6 +176,9 @@ public:
     EmailInsight emailInsight(const std::optional<std::string>& day = std::nullopt);
     // RFC 4180 text with a header line, newest session first; no line break at the end.
     std::string sessionsCSV(const std::string& firstDay, const std::string& lastDay);
+    // The day report's reads of `day` ("yyyy-MM-dd") in one hold of the lock, so no write
+    // (an order being recorded) falls between its sections.
+    DayReportInputs dayReportInputs(const std::string& day);
 
 private:
     // The statement pattern shared by every operation; call with mutex_ held.
@@ -213,6 +217,14 @@ private:
     void incrementScanCountLocked(const std::string& sessionId);
     void computeScanToCheckoutLocked(const std::string& sessionId);
     std::int64_t freePrintCountLocked(const std::string& code);
+    // The analytics reads the day report gathers under one hold of mutex_.
+    RevenueSummary revenueSummaryLocked(const std::string& day);
+    std::vector<KioskRevenue> revenueByKioskLocked(const std::string& day);
+    std::vector<ProductPrintCount> printsByProductLocked(const std::string& day);
+    ConversionFunnel conversionFunnelLocked(const std::string& day);
+    SessionSummary sessionSummaryLocked(const std::string& day);
+    std::vector<MerchStat> merchStatsLocked(const std::string& day);
+    ContactUploadCounts contactUploadCountsLocked();
 
     // The two grouping helpers of the print counts; they run only the constant statements of
     // their callers, with the day bound at 1.

@@ -12,9 +12,13 @@ using ColumnType = sqlite::Statement::ColumnType;
 
 SessionSummary DatabaseService::sessionSummary(const std::optional<std::string>& day) {
     std::lock_guard lock(mutex_);
+    return sessionSummaryLocked(dayOrToday(day));
+}
+
+SessionSummary DatabaseService::sessionSummaryLocked(const std::string& day) {
     auto statement = prepare(analytics_sql::kSessionSummary);
     if (!statement) return {};
-    statement->bindText(1, dayOrToday(day));
+    statement->bindText(1, day);
     if (statement->step() != Step::row) return {};
     return {statement->int64(0), statement->real(1), statement->int64(2), statement->int64(3), statement->int64(4),
             statement->real(5),  statement->real(6), statement->real(7),  statement->real(8)};

@@ -74,6 +74,9 @@ public:
     // The row of `id`, none when there is no such row.
     const ServiceStatus* serviceStatus(const std::string& id) const;
 
+    // What "today" is for the views that ask by day.
+    const std::shared_ptr<const Clock>& clock() const { return clock_; }
+
     // Runs `change` on the main loop with the state; never waits.
     void post(std::function<void(AppState&)> change);
 

@@ -72,6 +72,10 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // The analytics pane
+    SymbolEntry{"square.and.arrow.up", "document-export"},
+    SymbolEntry{"barcode", "view-barcode"},
+    SymbolEntry{"exclamationmark.triangle", "dialog-warning"},
 };
 
 }  // namespace

@@ -12,6 +12,8 @@ QColor toneColor(TextTone tone, const QPalette& palette) {
     case TextTone::purple: return QColor(0x9b, 0x4d, 0xca);
     case TextTone::red: return QColor(0xd9, 0x34, 0x2b);
     case TextTone::teal: return QColor(0x1a, 0x9c, 0xa6);
+    case TextTone::indigo: return QColor(0x58, 0x56, 0xd6);
+    case TextTone::pink: return QColor(0xe0, 0x3a, 0x78);
     }
     return palette.color(QPalette::WindowText);
 }

@@ -5,6 +5,7 @@
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "state/WorkFolders.h"
+#include "ui/analytics/AnalyticsView.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/shell/PanePlaceholder.h"
@@ -37,6 +38,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::mediaLibrary, &mediaLibraryPane},
         {S::dashboard, &paneOf<KioskDashboardView>},
         {S::jobHistory, &paneOf<JobHistoryView>},
+        {S::analytics, &paneOf<AnalyticsView>},
     };
     return table;
 }
