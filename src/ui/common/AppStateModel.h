@@ -74,6 +74,9 @@ public:
     // The row of `id`, none when there is no such row.
     const ServiceStatus* serviceStatus(const std::string& id) const;
 
+    // The wall clock the state runs on, so views measure ages as the state stamps them.
+    const std::shared_ptr<const Clock>& clock() const { return clock_; }
+
     // Runs `change` on the main loop with the state; never waits.
     void post(std::function<void(AppState&)> change);
 

@@ -72,6 +72,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // Kiosk monitor.
+    SymbolEntry{"rectangle.on.rectangle.slash", "video-display"},
+    SymbolEntry{"bag.fill", "package-x-generic"},
+    SymbolEntry{"display", "video-display"},
+    SymbolEntry{"creditcard", "emblem-money"},
 };
 
 }  // namespace
