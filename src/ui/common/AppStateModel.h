@@ -74,7 +74,8 @@ public:
     // The row of `id`, none when there is no such row.
     const ServiceStatus* serviceStatus(const std::string& id) const;
 
-    // What "today" is for the views that ask by day.
+    // The wall clock the state runs on: what "today" is for the views that ask by day, and
+    // what views measure ages by, as the state stamps them.
     const std::shared_ptr<const Clock>& clock() const { return clock_; }
 
     // Runs `change` on the main loop with the state; never waits.

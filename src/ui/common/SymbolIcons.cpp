@@ -76,6 +76,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"square.and.arrow.up", "document-export"},
     SymbolEntry{"barcode", "view-barcode"},
     SymbolEntry{"exclamationmark.triangle", "dialog-warning"},
+    // Kiosk monitor.
+    SymbolEntry{"rectangle.on.rectangle.slash", "video-display"},
+    SymbolEntry{"bag.fill", "package-x-generic"},
+    SymbolEntry{"display", "video-display"},
+    SymbolEntry{"creditcard", "emblem-money"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "ui/operations/KioskMonitorView.h"
 #include "ui/shell/PanePlaceholder.h"
 
 namespace mevo {
@@ -39,6 +40,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::dashboard, &paneOf<KioskDashboardView>},
         {S::jobHistory, &paneOf<JobHistoryView>},
         {S::analytics, &paneOf<AnalyticsView>},
+        {S::kioskMonitor, &paneOf<KioskMonitorView>},
     };
     return table;
 }
