@@ -1,5 +1,7 @@
 #include "ScreenshotViews.h"
 
+#include <QLineEdit>
+
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
@@ -10,6 +12,7 @@
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
+#include "ui/lockdown/KioskExitPrompt.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
@@ -57,6 +60,13 @@ std::unique_ptr<QWidget> pane(DesktopShell& shell, QWidget*&) {
     return std::make_unique<Pane>(PaneContext::from(shell.context()));
 }
 
+// The kiosk lockdown's exit prompt, a PIN half typed.
+std::unique_ptr<QWidget> exitPrompt(DesktopShell&, QWidget*&) {
+    auto prompt = std::make_unique<KioskExitPrompt>();
+    if (auto* field = prompt->findChild<QLineEdit*>("supportPinField")) field->setText("1234");
+    return prompt;
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -73,6 +83,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
+        {"KioskExitPrompt", exitPrompt},
     };
 }
 
