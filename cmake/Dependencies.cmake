@@ -20,6 +20,8 @@ pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 find_library(CUPS_LIBRARY cups REQUIRED)
+# The kiosk lockdown's keyboard grab and the pointer hot key (X11 only)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
 
 add_library(mevo_deps INTERFACE)
 # ASIO_DISABLE_STD_ALIGNED_ALLOC: Asio picks its allocator from a libstdc++ macro that exists
@@ -29,4 +31,5 @@ target_compile_definitions(mevo_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATE
 target_link_libraries(mevo_deps INTERFACE
   Threads::Threads OpenSSL::Crypto OpenSSL::SSL SQLite::SQLite3 CURL::libcurl nlohmann_json::nlohmann_json
   PkgConfig::VIPS PkgConfig::EXIV2 PkgConfig::PUGIXML PkgConfig::ICU PkgConfig::PLIST PkgConfig::ARCHIVE
-  PkgConfig::PANGOCAIRO PkgConfig::SECRET PkgConfig::AVAHI PkgConfig::GIO PkgConfig::SYSTEMD ${CUPS_LIBRARY})
+  PkgConfig::PANGOCAIRO PkgConfig::SECRET PkgConfig::AVAHI PkgConfig::GIO PkgConfig::SYSTEMD ${CUPS_LIBRARY}
+  PkgConfig::XCB)

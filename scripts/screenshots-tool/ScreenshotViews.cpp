@@ -17,6 +17,7 @@
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
+#include "ui/lockdown/KioskExitPrompt.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
@@ -77,6 +78,13 @@ std::unique_ptr<QWidget> analytics(DesktopShell& shell, QWidget*&) {
     return view;
 }
 
+// The kiosk lockdown's exit prompt, a PIN half typed.
+std::unique_ptr<QWidget> exitPrompt(DesktopShell&, QWidget*&) {
+    auto prompt = std::make_unique<KioskExitPrompt>();
+    if (auto* field = prompt->findChild<QLineEdit*>("supportPinField")) field->setText("1234");
+    return prompt;
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -96,6 +104,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AnalyticsViewFunnel", analytics<AnalyticsView::funnelTab>, {}, {1000, 760}},
         {"AnalyticsViewCodeActivity", analytics<AnalyticsView::codeActivityTab>, {}, {1000, 760}},
         {"AnalyticsViewTrends", analytics<AnalyticsView::trendsTab>, {}, {1000, 760}},
+        {"KioskExitPrompt", exitPrompt},
     };
 }
 

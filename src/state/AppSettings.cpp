@@ -110,6 +110,8 @@ bool AppSettings::keepAlive() const { return read(catalogue::keepAlive); }
 bool AppSettings::kioskLockdownEnabled() const { return read(catalogue::kioskLockdownEnabled); }
 std::string AppSettings::preferredScreenName() const { return read(catalogue::preferredScreenName); }
 bool AppSettings::hideWindowAfterStart() const { return read(catalogue::hideWindowAfterStart); }
+std::string AppSettings::kioskLockdownReleaseKey() const { return read(catalogue::kioskLockdownReleaseKey); }
+std::string AppSettings::kioskLockdownPinPrefix() const { return read(catalogue::kioskLockdownPinPrefix); }
 bool AppSettings::featureThemedMode() const { return read(catalogue::featureThemedMode); }
 bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBackgrounds); }
 bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }

@@ -102,6 +102,8 @@ public:
     bool kioskLockdownEnabled() const;  // false when absent
     std::string preferredScreenName() const;
     bool hideWindowAfterStart() const;  // false when absent
+    std::string kioskLockdownReleaseKey() const;
+    std::string kioskLockdownPinPrefix() const;
     bool featureThemedMode() const;
     bool featureBackgrounds() const;
     bool registrationRequireConfirm() const;

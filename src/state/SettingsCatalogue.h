@@ -119,6 +119,11 @@ inline constexpr kind::Flag keepAlive{"keepAlive"};
 inline constexpr kind::FlagOffWhenAbsent kioskLockdownEnabled{"kioskLockdownEnabled"};
 inline constexpr kind::Text preferredScreenName{"preferredScreenName", ""};
 inline constexpr kind::FlagOffWhenAbsent hideWindowAfterStart{"hideWindowAfterStart"};
+// The lockdown's ways out; staff set them in the settings file, backups never carry them and
+// nothing logs or shows them. The release chord is Ctrl+Alt+Super + this one letter a-z
+// (anything else: no chord). Empty prefix: no exit PIN unlocks, only the chord.
+inline constexpr kind::Text kioskLockdownReleaseKey{"kioskLockdownReleaseKey", "u"};
+inline constexpr kind::Text kioskLockdownPinPrefix{"kioskLockdownPinPrefix", ""};
 
 // What the status reply tells the kiosks
 inline constexpr kind::Text locationName{"locationName", ""};

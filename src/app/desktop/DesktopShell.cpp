@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Runtime.h"
+#include "app/desktop/DesktopHooks.h"
 #include "app/desktop/DisplaySnapshot.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
@@ -24,21 +25,13 @@
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/common/ViewContext.h"
+#include "ui/lockdown/CursorRecenterController.h"
+#include "ui/lockdown/DesktopKeyboard.h"
 #include "ui/lockdown/KioskLockdownController.h"
 
 namespace mevo {
 
 namespace {
-
-// Runs `work` on the UI thread while `guard` exists; callable from any thread.
-void onUiThread(QPointer<QObject> guard, std::function<void()> work) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard = std::move(guard), work = std::move(work)] {
-            if (guard) work();
-        },
-        Qt::QueuedConnection);
-}
 
 // Ends the Qt loop, which then takes the quit path. exit(), not quit(): Qt's quit first asks
 // every window to close, and the main window's close question would cancel it.
@@ -54,7 +47,9 @@ struct DesktopShell::Members {
     // Copied before the main loop runs; replaced after a folder change.
     ServiceSet services;
     bool trayAvailable = false;
+    DesktopKeyboard keyboard;
     KioskLockdownController lockdown;
+    CursorRecenterController cursor;
     BackgroundTask tasks;
     SettingsWriter settingsWriter;
     AppStateModel model;
@@ -72,6 +67,9 @@ struct DesktopShell::Members {
     explicit Members(Runtime& owner)
         : runtime(owner),
           services(owner.services()),
+          keyboard(desktopKeyboard()),
+          lockdown(KioskLockdownSetup{.settings = services.settings, .clock = owner.clock(), .keyboard = &keyboard}),
+          cursor(services.settings, lockdown, &keyboard),
           settingsWriter(services.settings, tasks),
           model(*services.mainLoop, services.appState, owner.clock()),
           // Before the server can start, so GET /displays never answers an empty list here.
@@ -135,6 +133,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
             p.trayIcon->setToolTip(p.menu->trayToolTip());
         });
         p.trayIcon->show();
+        p.lockdown.setTrayIcon(p.trayIcon.get());
     }
 
     MainWindowHost::Setup setup;
@@ -146,13 +145,7 @@ DesktopShell::DesktopShell(Runtime& runtime, DesktopOptions options) : members_(
     setup.quit = quit;
     p.windows = std::make_unique<MainWindowHost>(std::move(setup));
 
-    // The controller calls these on the main loop; the work is queued to this thread.
-    QPointer<QObject> windows(p.windows.get());
-    AppWindowHooks hooks;
-    hooks.openWindow = [windows, host = p.windows.get()](const std::string&) { onUiThread(windows, [host] { host->open(); }); };
-    // What a second start of the program asks for, too.
-    hooks.bringToFront = [windows, host = p.windows.get()] { onUiThread(windows, [host] { host->open(); }); };
-    hooks.hideWindows = [windows, host = p.windows.get()] { onUiThread(windows, [host] { host->hide(); }); };
+    AppWindowHooks hooks = desktopWindowHooks(*p.windows, p.lockdown, p.cursor);
     runtime.post([&runtime, hooks = std::move(hooks)]() mutable { runtime.controller().setWindowHooks(std::move(hooks)); });
 }
 

@@ -21,10 +21,11 @@ constexpr const char* kTwoScreens = R"({
 }  // namespace
 
 TestApplication::TestApplication(Screens screens) {
-    std::string platform = "offscreen";
-    if (screens != Screens::one) {
+    std::string platform = screens == Screens::x11 ? "xcb" : "offscreen";
+    if (screens != Screens::one && screens != Screens::x11) {
         std::string config = kTwoScreens;
         if (screens == Screens::accented) config.replace(config.find("DP-2"), 4, "\u00c9cran-2");
+        if (screens == Screens::leftOfPrimary) config.replace(config.find("\"x\": 1920"), 9, "\"x\": -1280");
         screensFile_ = std::filesystem::temp_directory_path() / ("mevo-screens-" + std::to_string(::getpid()) + ".json");
         std::ofstream(screensFile_) << config;
         platform += ":configfile=" + screensFile_.string();

@@ -20,6 +20,10 @@ public:
         two,
         // "HDMI-1" as above and "Écran-2" (NFC) in place of "DP-2"
         accented,
+        // "HDMI-1" as above and "DP-2" (-1280,0 1280x1024) to its left
+        leftOfPrimary,
+        // The X server DISPLAY names, through Qt's xcb platform
+        x11,
     };
     explicit TestApplication(Screens screens = Screens::one);
     ~TestApplication();
