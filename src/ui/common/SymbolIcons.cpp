@@ -72,6 +72,15 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // The registrations pane and the diagnostics sheet
+    SymbolEntry{"clock", "appointment-soon"},
+    SymbolEntry{"externaldrive.badge.xmark", "drive-harddisk-error"},
+    SymbolEntry{"stethoscope", "utilities-system-monitor"},
+    SymbolEntry{"folder.badge.plus", "folder-new"},
+    SymbolEntry{"circle", "radio"},
+    SymbolEntry{"doc.on.doc", "edit-copy"},
+    SymbolEntry{"checkmark", "object-select"},
+    SymbolEntry{"xmark.circle.fill.red", "dialog-error"},
 };
 
 }  // namespace
