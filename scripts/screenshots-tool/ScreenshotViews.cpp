@@ -20,6 +20,11 @@
 #include "ui/lockdown/KioskExitPrompt.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include "services/database/DatabaseService.h"
+#include "ui/maintenance/DiagnosticsView.h"
+#include "ui/settings/RegistrationsPane.h"
 
 namespace mevo::screenshots {
 
@@ -85,6 +90,32 @@ std::unique_ptr<QWidget> exitPrompt(DesktopShell&, QWidget*&) {
     return prompt;
 }
 
+// The registrations pane over three sample contacts: one sent, one pending, one retrying.
+std::unique_ptr<QWidget> registrationsWithEachBadge(DesktopShell& shell, QWidget*&) {
+    const auto context = PaneContext::from(shell.context());
+    if (const auto& database = context.services.database) {
+        database->insertContact("RETRY42", "sam.taylor@example.com", "+1 555 0142", std::nullopt, std::nullopt, "Kiosk-2");
+        database->insertContact("PEND17", std::nullopt, "0412 345 678", std::nullopt, std::nullopt, "Kiosk-1");
+        database->insertContact("SENT01", "alex@example.com", std::nullopt, std::nullopt, std::nullopt, "Kiosk-1");
+        const auto rows = database->recentContacts(3);
+        if (rows.size() == 3) {
+            database->markContactUploaded(rows[0].id);
+            database->recordContactFailure(rows[2].id, "Gallery service answered 503");
+        }
+    }
+    return std::make_unique<RegistrationsPane>(context);
+}
+
+// The diagnostics sheet once its first run on this machine has reported.
+std::unique_ptr<QWidget> diagnosticsWithReport(DesktopShell& shell, QWidget*&) {
+    auto view = std::make_unique<DiagnosticsView>(PaneContext::from(shell.context()));
+    view->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!view->report() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return view;
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -98,6 +129,8 @@ std::vector<ScreenshotView> screenshotViews() {
         {"MainViewInOperation", inOperation, {}, {1000, 650}},
         {"KioskDashboardView", pane<KioskDashboardView>, {}, {800, 600}},
         {"JobHistoryView", pane<JobHistoryView>, {}, {800, 600}},
+        {"RegistrationsPane", registrationsWithEachBadge, {}, {860, 420}},
+        {"DiagnosticsView", diagnosticsWithReport, {}, {640, 620}},
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},

@@ -1,5 +1,7 @@
 #include "models/DiagnosticsReport.h"
 
+#include "platform/DateFormat.h"
+
 namespace mevo::diagnostics {
 
 std::string_view networkInterfaceName(NetworkInterface interface) {
@@ -11,6 +13,17 @@ std::string_view networkInterfaceName(NetworkInterface interface) {
     case NetworkInterface::none: return "None";
     }
     return "None";
+}
+
+std::string applicationDetailText(const ProcessStatus& process) {
+    if (!process.isRunning) return "Not running";
+    std::string text = "Running";
+    constexpr std::string_view separator = " \u00b7 ";
+    if (process.pid) text.append(separator).append("pid ").append(std::to_string(*process.pid));
+    if (process.launchDate) {
+        text.append(separator).append("since ").append(logTimestampFormatter().format(*process.launchDate));
+    }
+    return text;
 }
 
 }  // namespace mevo::diagnostics

@@ -41,6 +41,10 @@ struct ProcessStatus {
     bool operator==(const ProcessStatus&) const = default;
 };
 
+// How a sibling application's row reads: "Not running", or "Running" with " · pid <n>" and
+// " · since <yyyy-MM-dd HH:mm:ss>" (local time) for what is known.
+std::string applicationDetailText(const ProcessStatus& process);
+
 struct FileProbe {
     std::string label;
     std::string path;

@@ -65,6 +65,13 @@ Badge::Badge(BadgeContent content, QWidget* parent) : QWidget(parent), content_(
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void Badge::setContent(BadgeContent content) {
+    content_ = std::move(content);
+    setAccessibleName(content_.text);
+    updateGeometry();
+    update();
+}
+
 QSize Badge::sizeHint() const { return badgeSize(content_, font()); }
 
 void Badge::paintEvent(QPaintEvent*) {

@@ -35,6 +35,8 @@ class Badge : public QWidget {
 public:
     explicit Badge(BadgeContent content, QWidget* parent = nullptr);
     const BadgeContent& content() const { return content_; }
+    // A new text or look (a count that changed); the accessible name follows the text.
+    void setContent(BadgeContent content);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -10,7 +10,8 @@ QString plainTextToolTip(const QString& text) {
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
-ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
+    : QWidget(parent), text_(std::move(text)), mode_(mode) {
     setToolTip(plainTextToolTip(text_));
     setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -29,7 +30,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width());
+    const QString shown = QFontMetrics(font()).elidedText(text_, mode_, width());
     painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 

@@ -81,6 +81,15 @@ constexpr std::array kSymbols = {
     SymbolEntry{"bag.fill", "package-x-generic"},
     SymbolEntry{"display", "video-display"},
     SymbolEntry{"creditcard", "emblem-money"},
+    // The registrations pane and the diagnostics sheet
+    SymbolEntry{"clock", "appointment-soon"},
+    SymbolEntry{"externaldrive.badge.xmark", "drive-harddisk-error"},
+    SymbolEntry{"stethoscope", "utilities-system-monitor"},
+    SymbolEntry{"folder.badge.plus", "folder-new"},
+    SymbolEntry{"circle", "radio"},
+    SymbolEntry{"doc.on.doc", "edit-copy"},
+    SymbolEntry{"checkmark", "object-select"},
+    SymbolEntry{"xmark.circle.fill.red", "dialog-error"},
 };
 
 }  // namespace

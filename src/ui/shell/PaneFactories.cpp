@@ -9,6 +9,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
+#include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 
 namespace mevo {
@@ -41,6 +42,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::jobHistory, &paneOf<JobHistoryView>},
         {S::analytics, &paneOf<AnalyticsView>},
         {S::kioskMonitor, &paneOf<KioskMonitorView>},
+        {S::registrations, &paneOf<RegistrationsPane>},
     };
     return table;
 }
