@@ -196,6 +196,8 @@ std::string AppSettings::registrationSupportCodePrefix() const { return read(cat
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
+std::string AppSettings::remotePrintSignedInAccount() const { return read(catalogue::remotePrintSignedInAccount); }
+std::string AppSettings::remotePrintSignedInName() const { return read(catalogue::remotePrintSignedInName); }
 std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
 std::int64_t AppSettings::themeStoreFreeSpaceFloorBytes() const {
     return read(catalogue::themeStoreFreeSpaceFloorBytes);

@@ -169,6 +169,8 @@ public:
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
+    std::string remotePrintSignedInAccount() const;  // "" when absent
+    std::string remotePrintSignedInName() const;     // "" when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
     std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
     std::int64_t themeFolderMaxBytes() const;            // 0 when absent

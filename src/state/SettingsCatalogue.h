@@ -156,6 +156,9 @@ inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
 inline constexpr kind::Integer remotePrintPollInterval{"remotePrintPollInterval", 0};  // seconds
 inline constexpr kind::Integer maxRemoteImageSizeBytes{"maxRemoteImageSizeBytes", 0};  // below 1: 50 MiB
+// Who the pickup service said the checked code belongs to; empty until a code is checked.
+inline constexpr kind::Text remotePrintSignedInAccount{"remotePrintSignedInAccount", ""};
+inline constexpr kind::Text remotePrintSignedInName{"remotePrintSignedInName", ""};
 // Where remote jobs go; empty: "Jobs/Pending" in the base folder.
 inline constexpr kind::Text onlineFulfillmentPath{"onlineFulfillmentPath", ""};
 inline constexpr kind::TypedFlag orderSheetPrintCustomerDetails{"orderSheetPrintCustomerDetails"};
