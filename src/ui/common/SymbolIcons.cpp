@@ -72,6 +72,16 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // The themes and schedules pane
+    SymbolEntry{"plus", "list-add"},
+    SymbolEntry{"plus.square.on.square", "edit-copy"},
+    SymbolEntry{"trash", "user-trash"},
+    SymbolEntry{"square.and.arrow.down", "document-import"},
+    SymbolEntry{"square.and.arrow.up", "document-export"},
+    SymbolEntry{"circle", "radio-unchecked"},
+    SymbolEntry{"house.fill", "go-home"},
+    SymbolEntry{"play.circle.fill", "media-playback-start"},
+    SymbolEntry{"pencil", "document-edit"},
 };
 
 }  // namespace
