@@ -90,6 +90,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"doc.on.doc", "edit-copy"},
     SymbolEntry{"checkmark", "object-select"},
     SymbolEntry{"xmark.circle.fill.red", "dialog-error"},
+    // The themes and schedules pane
+    SymbolEntry{"plus", "list-add"},
+    SymbolEntry{"plus.square.on.square", "edit-copy"},
+    SymbolEntry{"trash", "user-trash"},
+    SymbolEntry{"square.and.arrow.down", "document-import"},
+    SymbolEntry{"house.fill", "go-home"},
+    SymbolEntry{"play.circle.fill", "media-playback-start"},
+    SymbolEntry{"pencil", "document-edit"},
 };
 
 }  // namespace

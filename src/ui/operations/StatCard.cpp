@@ -6,23 +6,10 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "ui/common/SymbolIcons.h"
+#include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 
 namespace mevo {
-namespace {
-
-// The symbol drawn in one colour, whatever colours its image has.
-QPixmap tintedSymbol(std::string_view symbol, const QColor& colour, int side) {
-    QPixmap pixmap = symbolIcon(symbol).pixmap(side, side);
-    if (pixmap.isNull()) return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
-}
-
-}  // namespace
 
 StatCard::StatCard(std::string_view symbol, TextTone tone, const QString& caption, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);

@@ -10,7 +10,10 @@
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
 #include "ui/settings/RegistrationsPane.h"
+#include "ui/common/ContentUnavailable.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/shell/PanePlaceholder.h"
+#include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
 namespace {
@@ -34,6 +37,14 @@ std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
     return pane;
 }
 
+std::unique_ptr<QWidget> themesSchedulesPane(const PaneContext& context) {
+    if (context.services.themes) return std::make_unique<ThemesSchedulesPane>(context);
+    // No theme store without the kiosk folder.
+    return std::make_unique<ContentUnavailable>(
+        "paintpalette", translatedTitle(SidebarSection(S::themesSchedules).title()),
+        translatedTitle("Grant access to the Kiosk folder in Settings \u2192 General to manage themes."));
+}
+
 // One row per section whose pane exists.
 const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
     static const std::unordered_map<SidebarSection, PaneFactory> table{
@@ -43,6 +54,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::analytics, &paneOf<AnalyticsView>},
         {S::kioskMonitor, &paneOf<KioskMonitorView>},
         {S::registrations, &paneOf<RegistrationsPane>},
+        {S::themesSchedules, &themesSchedulesPane},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 
 #include "models/themebuilder/ThemeBuilderTexts.h"
 #include "models/themebuilder/ThemeDrafts.h"
+#include "models/themebuilder/ThemePresets.h"
 #include "services/catalog/CatalogService.h"
 #include "services/themes/ThemeNames.h"
 #include "services/themes/ThemeService.h"
@@ -253,6 +254,10 @@ QFuture<void> ThemeBuilderViewModel::createTheme(const std::string& folderBase, 
     auto operation = begin();
     createSteps(operation, uniqueFolderName(folderBase), displayName, content);
     return operation->future();
+}
+
+QFuture<void> ThemeBuilderViewModel::createTheme(const ThemePreset& preset) {
+    return createTheme(preset.suggestedFolderName, preset.displayName, preset.theme);
 }
 
 void ThemeBuilderViewModel::createSteps(const OperationPtr& operation, const std::string& name,

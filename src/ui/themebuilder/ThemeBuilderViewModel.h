@@ -18,6 +18,7 @@
 #include "models/Theme.h"
 #include "models/ThemeImageSlot.h"
 #include "models/ThemeIndex.h"
+#include "platform/Clock.h"
 #include "ui/common/BackgroundTask.h"
 
 namespace mevo {
@@ -25,6 +26,7 @@ namespace mevo {
 class CatalogService;
 class MediaLibraryService;
 class ThemeService;
+struct ThemePreset;
 
 // The one model behind every screen that edits or manages themes: the theme index as last
 // read, the catalog's packages and templates, the selected theme as a draft beside what was
@@ -89,6 +91,9 @@ public:
     std::string uniqueFolderName(const std::string& base) const;
     QFuture<void> createNewTheme();
     QFuture<void> createTheme(const std::string& folderBase, const std::string& displayName, const Theme& content);
+    // A theme made from `preset`: its content and display name, a folder name from its
+    // suggestion made unique.
+    QFuture<void> createTheme(const ThemePreset& preset);
     QFuture<void> duplicateSelected();
     QFuture<void> deleteSelected();
     QFuture<void> save();
@@ -117,6 +122,31 @@ public:
     QFuture<void> exportSelectedBundle(const std::filesystem::path& destination);
     QFuture<void> importBundle(const std::filesystem::path& bundle);
     QFuture<void> importArtworkFolder(const std::filesystem::path& folder);
+
+    // The selected theme's date schedule. It lives in the index, so unsaved edits never
+    // refuse these; each change reloads it on success. Only the latest reload publishes.
+    QFuture<void> loadSchedule();
+    QFuture<void> addScheduleEntry(Clock::TimePoint start, Clock::TimePoint end, bool recurringYearly);
+    QFuture<void> updateScheduleEntry(const ThemeScheduleEntry& entry);
+    QFuture<void> removeScheduleEntry(const std::string& id);
+
+    // The media library. Without a library the waiting operations call and publish nothing,
+    // and the lists read the empty libraryAssets. Changes reload the library on success.
+    QFuture<void> reloadLibrary();
+    std::vector<MediaAsset> libraryAssetsForSlot(const std::string& slotKey) const;
+    std::vector<std::string> librarySets() const;
+    QFuture<void> importLibraryFolder(const std::filesystem::path& folder);
+    QFuture<void> addUploadedImageToLibrary(const std::filesystem::path& image, const std::string& slotKey,
+                                            const std::optional<std::string>& language);
+    QFuture<void> removeLibraryAsset(const std::string& id);
+    QFuture<void> deleteLibrarySet(const std::string& setName);
+    // The selected theme's stored screen artwork as a set named for the display name being
+    // edited.
+    QFuture<void> addThemeArtworkToLibrary();
+    // The asset's file as the selected theme's artwork of `slotKey` in `language`, through
+    // setScreenArtwork and its refusal.
+    QFuture<void> placeLibraryAsset(const MediaAsset& asset, const std::string& slotKey,
+                                    const std::optional<std::string>& language);
 
     // Where the selected theme's files are, from the draft's names; none for a missing file
     // or a name the store will not resolve.
@@ -213,6 +243,12 @@ private:
     using Change = std::function<Theme(ThemeService&, const std::string& themeName)>;
     QFuture<void> guardedChange(const char* refusal, Change change);
     QFuture<Lookup> lookUp(std::optional<std::string> fileName);
+    void scheduleSteps(const OperationPtr& operation, Then then);
+    // A schedule change: `change` on the store, then a reload of the schedule.
+    QFuture<void> scheduleChange(std::function<void(ThemeService&)> change);
+    void libraryReloadSteps(const OperationPtr& operation, Then then);
+    // A library change: `work` on the library, then a reload; nothing without a library.
+    QFuture<void> libraryChange(std::function<void(MediaLibraryService&)> work);
 
     void setSelectedName(std::optional<std::string> name);
     void setSavedSnapshot(Theme theme);
@@ -227,6 +263,7 @@ private:
     BackgroundTask& tasks_;
     const std::chrono::milliseconds savedNoticeDuration_;
     TaskGeneration selectGeneration_;
+    TaskGeneration scheduleGeneration_;
     int pendingOperations_ = 0;
 
     std::vector<ThemeEntry> entries_;
