@@ -96,6 +96,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AnalyticsViewFunnel", analytics<AnalyticsView::funnelTab>, {}, {1000, 760}},
         {"AnalyticsViewCodeActivity", analytics<AnalyticsView::codeActivityTab>, {}, {1000, 760}},
         {"AnalyticsViewTrends", analytics<AnalyticsView::trendsTab>, {}, {1000, 760}},
+        {"AnalyticsViewMerchandising", analytics<AnalyticsView::merchandisingTab>, {}, {1000, 760}},
+        {"AnalyticsViewDayReport", analytics<AnalyticsView::dayReportTab>, {}, {1000, 760}},
+        {"AnalyticsViewBehavior", analytics<AnalyticsView::behaviorTab>, {}, {1000, 760}},
     };
 }
 
