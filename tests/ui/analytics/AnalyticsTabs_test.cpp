@@ -232,9 +232,7 @@ TEST_F(DayReportTabTest, AFailedSaveIsLoggedAndShownAndSavedIsNotClaimed) {
     EXPECT_TRUE(dialogs.messages().front().text.startsWith("Couldn't save the report: "));
     EXPECT_TRUE(log.waitFor("ERROR ANALYTICS day report export to " + badTarget.string() + " failed: "));
     EXPECT_TRUE(saved->isHidden());
-    std::vector<std::filesystem::path> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path());
-    EXPECT_EQ(left, std::vector<std::filesystem::path>{notAFolder});
+    EXPECT_EQ(entries(folder), std::vector<std::filesystem::path>{notAFolder});
 }
 
 TEST_F(DayReportTabTest, WithoutADatabaseTheReportStaysGeneratingAndCopyAndExportUseTheEmptyText) {
