@@ -138,6 +138,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AnalyticsViewCodeActivity", analytics<AnalyticsView::codeActivityTab>, {}, {1000, 760}},
         {"AnalyticsViewTrends", analytics<AnalyticsView::trendsTab>, {}, {1000, 760}},
         {"KioskExitPrompt", exitPrompt},
+        {"AnalyticsViewMerchandising", analytics<AnalyticsView::merchandisingTab>, {}, {1000, 760}},
+        {"AnalyticsViewDayReport", analytics<AnalyticsView::dayReportTab>, {}, {1000, 760}},
+        {"AnalyticsViewBehavior", analytics<AnalyticsView::behaviorTab>, {}, {1000, 760}},
     };
 }
 

@@ -13,8 +13,11 @@
 #include "services/database/DatabaseService.h"
 #include "services/database/DayKey.h"
 #include "ui/analytics/AnalyticsWidgets.h"
+#include "ui/analytics/BehaviorTab.h"
 #include "ui/analytics/CodeActivityTab.h"
+#include "ui/analytics/DayReportTab.h"
 #include "ui/analytics/FunnelCard.h"
+#include "ui/analytics/MerchandisingTab.h"
 #include "ui/analytics/SessionsCard.h"
 #include "ui/analytics/TextFileExport.h"
 #include "ui/analytics/TrendsTab.h"
@@ -103,8 +106,10 @@ AnalyticsView::AnalyticsView(AnalyticsSources sources, QWidget* parent) : QWidge
     tabs_->addWidget(codeActivity_);
     trends_ = new TrendsTab(tabs_);
     tabs_->addWidget(verticalScroller(trends_, tabs_));
-    // Filled by the tabs that load their own day.
-    for (int tab = merchandisingTab; tab <= behaviorTab; ++tab) tabs_->addWidget(new QWidget(tabs_));
+    tabs_->addWidget(verticalScroller(new MerchandisingTab(sources_, tabs_), tabs_));
+    tabs_->addWidget(new DayReportTab(sources_, tabs_));
+    behavior_ = new BehaviorTab(sources_, tabs_);
+    tabs_->addWidget(verticalScroller(behavior_, tabs_));
     column->addWidget(tabs_, 1);
     connect(tabPicker_, &QTabBar::currentChanged, tabs_, &QStackedWidget::setCurrentIndex);
 }
@@ -189,6 +194,7 @@ void AnalyticsView::setFunnel(const ConversionFunnel& funnel) {
 void AnalyticsView::setSessions(const SessionSummary& sessions) {
     sessions_ = sessions;
     sessionsCard_->setSessions(sessions_);
+    behavior_->setSessions(sessions_);
 }
 
 void AnalyticsView::setTopCodes(std::vector<CodeSearchCount> codes) {

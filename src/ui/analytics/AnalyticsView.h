@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace mevo {
 
+class BehaviorTab;
 class CodeActivityTab;
 class DatabaseService;
 class EmailInsightCard;
@@ -89,6 +90,7 @@ private:
     EmailInsightCard* emailCard_ = nullptr;
     CodeActivityTab* codeActivity_ = nullptr;
     TrendsTab* trends_ = nullptr;
+    BehaviorTab* behavior_ = nullptr;
 };
 
 }  // namespace mevo

@@ -89,6 +89,12 @@ protected:
         for (const auto* tile : parent.findChildren<StatTile*>()) values << tile->value();
         return values;
     }
+    // What a folder holds, to show a failed write left no temp file.
+    static std::vector<std::filesystem::path> entries(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path());
+        return found;
+    }
     static QStringList tileLabels(const QWidget& parent) {
         QStringList labels;
         for (const auto* tile : parent.findChildren<StatTile*>()) labels << tile->label();

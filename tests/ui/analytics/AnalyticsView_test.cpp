@@ -376,9 +376,7 @@ TEST_F(SessionsExportTest, AFailedWriteIsLoggedAndShownAndLeavesNoTempFile) {
     EXPECT_TRUE(message.text.startsWith("Couldn't save the sessions file: ")) << message.text.toStdString();
     EXPECT_GT(message.text.size(), QString("Couldn't save the sessions file: ").size());
     EXPECT_TRUE(log.waitFor("ERROR ANALYTICS sessions export to " + badTarget.string() + " failed: "));
-    std::vector<std::filesystem::path> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path());
-    EXPECT_EQ(left, std::vector<std::filesystem::path>{notAFolder});
+    EXPECT_EQ(entries(folder), std::vector<std::filesystem::path>{notAFolder});
 }
 
 }  // namespace analytics_view_test
