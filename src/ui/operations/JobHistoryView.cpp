@@ -17,6 +17,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/ListTable.h"
 #include "ui/common/PaneTitle.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/SearchLine.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
@@ -54,10 +55,7 @@ JobHistoryView::JobHistoryView(std::shared_ptr<DatabaseService> database, Backgr
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildSearchBar());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider(this));
 
     model_ = new JobHistoryModel(this);
     table_ = new QTableView(this);
@@ -112,11 +110,7 @@ QWidget* JobHistoryView::buildHeader() {
     }
     row->addWidget(picker);
 
-    auto* refresh = new QToolButton(header);
-    refresh->setObjectName("refreshButton");
-    refresh->setIcon(symbolIcon("arrow.clockwise"));
-    refresh->setToolTip(tr("Refresh"));
-    refresh->setAccessibleName(tr("Refresh"));
+    auto* refresh = refreshButton(header);
     connect(refresh, &QToolButton::clicked, this, &JobHistoryView::reload);
     row->addWidget(refresh);
     return header;

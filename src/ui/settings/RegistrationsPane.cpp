@@ -18,6 +18,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/ListTable.h"
 #include "ui/common/PaneTitle.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/SearchLine.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
@@ -55,10 +56,7 @@ RegistrationsPane::RegistrationsPane(std::shared_ptr<DatabaseService> database, 
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildSearchBar());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider(this));
 
     table_ = buildTable();
     databaseUnavailable_ = new ContentUnavailable(
@@ -107,11 +105,7 @@ QWidget* RegistrationsPane::buildHeader() {
     connect(pendingOnly_, &QCheckBox::toggled, this, &RegistrationsPane::applyFilter);
     row->addWidget(pendingOnly_);
 
-    auto* refresh = new QToolButton(header);
-    refresh->setObjectName("refreshButton");
-    refresh->setIcon(symbolIcon("arrow.clockwise"));
-    refresh->setToolTip(tr("Refresh"));
-    refresh->setAccessibleName(tr("Refresh"));
+    auto* refresh = refreshButton(header);
     connect(refresh, &QToolButton::clicked, this, &RegistrationsPane::loadContacts);
     row->addWidget(refresh);
     return header;
