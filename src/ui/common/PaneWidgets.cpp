@@ -1,6 +1,8 @@
 #include "ui/common/PaneWidgets.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +48,22 @@ QString translatedTitle(std::string_view title) {
 
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol) {
     return {translatedTitle(title), symbolIcon(symbol)};
+}
+
+QFrame* horizontalDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QToolButton* refreshButton(QWidget* parent) {
+    auto* refresh = new QToolButton(parent);
+    refresh->setObjectName("refreshButton");
+    refresh->setIcon(symbolIcon("arrow.clockwise"));
+    refresh->setToolTip(QCoreApplication::translate("mevo", "Refresh"));
+    refresh->setAccessibleName(refresh->toolTip());
+    return refresh;
 }
 
 }  // namespace mevo

@@ -6,6 +6,8 @@
 #include <string_view>
 
 class QComboBox;
+class QFrame;
+class QToolButton;
 
 namespace mevo {
 
@@ -28,6 +30,11 @@ struct SymbolLabel {
 };
 // `title` is translated like every fixed title of the panes.
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol);
+
+// The thin line between a pane's parts.
+QFrame* horizontalDivider(QWidget* parent);
+// The icon button ("refreshButton", a clockwise arrow) that reloads a list; named "Refresh".
+QToolButton* refreshButton(QWidget* parent);
 
 // A fixed English title of the program in the user's language.
 QString translatedTitle(std::string_view title);

@@ -14,6 +14,7 @@
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/DesktopActions.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/maintenance/DiagnosticsFolderGrants.h"
@@ -27,13 +28,6 @@ DiagnosticsRuns::OptionsSource settingsOptions(const ServiceSet& services) {
     return [settings = services.settings, client = services.httpClient] {
         return DiagnosticsOptions::fromSettings(*settings, client);
     };
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 QLabel* waitingText(QWidget* parent) {
@@ -71,13 +65,13 @@ DiagnosticsView::DiagnosticsView(const PaneContext& context, DiagnosticsRuns::Op
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     body_ = new QScrollArea(this);
     body_->setObjectName("body");
     body_->setWidgetResizable(true);
     body_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(body_, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(buildFooter());
     resize(640, 620);
     showBody();

@@ -15,7 +15,10 @@
 #include "platform/Log.h"
 #include "services/database/DatabaseService.h"
 #include "ui/common/ContentUnavailable.h"
+#include "ui/common/ListTable.h"
 #include "ui/common/PaneTitle.h"
+#include "ui/common/PaneWidgets.h"
+#include "ui/common/SearchLine.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/operations/ColumnWidths.h"
@@ -52,24 +55,14 @@ JobHistoryView::JobHistoryView(std::shared_ptr<DatabaseService> database, Backgr
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildSearchBar());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider(this));
 
     model_ = new JobHistoryModel(this);
     table_ = new QTableView(this);
     table_->setObjectName("jobTable");
     table_->setModel(model_);
     table_->setItemDelegate(new JobHistoryDelegate(table_));
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setSortingEnabled(false);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
-    table_->setTextElideMode(Qt::ElideRight);
-    table_->verticalHeader()->hide();
-    table_->setShowGrid(false);
-    table_->setAlternatingRowColors(true);
+    makeReadOnlyList(*table_);
     applyColumnWidths(*table_->horizontalHeader(), kColumns, JobHistoryModel::delivery);
 
     emptyState_ = new ContentUnavailable("tray", tr("No Jobs"), tr("No print jobs match your criteria"), this);
@@ -117,48 +110,24 @@ QWidget* JobHistoryView::buildHeader() {
     }
     row->addWidget(picker);
 
-    auto* refresh = new QToolButton(header);
-    refresh->setObjectName("refreshButton");
-    refresh->setIcon(symbolIcon("arrow.clockwise"));
-    refresh->setToolTip(tr("Refresh"));
-    refresh->setAccessibleName(tr("Refresh"));
+    auto* refresh = refreshButton(header);
     connect(refresh, &QToolButton::clicked, this, &JobHistoryView::reload);
     row->addWidget(refresh);
     return header;
 }
 
 QWidget* JobHistoryView::buildSearchBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName("searchBar");
+    const SearchLine line = makeSearchLine(tr("Search by code, order ID, or job ID..."), this);
+    QWidget* bar = line.bar;
     bar->setAutoFillBackground(true);
     QPalette shade = bar->palette();
     shade.setColor(QPalette::Window, shade.color(QPalette::AlternateBase));
     bar->setPalette(shade);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 8, 24, 8);
-
-    auto* glass = new QLabel(bar);
-    glass->setPixmap(symbolIcon("magnifyingglass").pixmap(16, 16));
-    row->addWidget(glass);
-
-    searchField_ = new QLineEdit(bar);
-    searchField_->setObjectName("searchField");
-    searchField_->setFrame(false);
-    searchField_->setPlaceholderText(tr("Search by code, order ID, or job ID..."));
-    searchField_->setAccessibleName(tr("Search"));
-    row->addWidget(searchField_, 1);
+    bar->layout()->setContentsMargins(24, 8, 24, 8);
+    searchField_ = line.field;
+    clearButton_ = line.clear;
     connect(searchField_, &QLineEdit::returnPressed, this, &JobHistoryView::reload);
-
-    clearButton_ = new QToolButton(bar);
-    clearButton_->setObjectName("clearSearchButton");
-    clearButton_->setIcon(symbolIcon("xmark.circle.fill"));
-    clearButton_->setAutoRaise(true);
-    clearButton_->setAccessibleName(tr("Clear Search"));
-    clearButton_->setVisible(false);
-    row->addWidget(clearButton_);
     connect(clearButton_, &QToolButton::clicked, this, &JobHistoryView::clearSearch);
-    connect(searchField_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { clearButton_->setVisible(!text.isEmpty()); });
     return bar;
 }
 

@@ -16,7 +16,10 @@
 #include "services/database/DatabaseService.h"
 #include "ui/common/Badge.h"
 #include "ui/common/ContentUnavailable.h"
+#include "ui/common/ListTable.h"
 #include "ui/common/PaneTitle.h"
+#include "ui/common/PaneWidgets.h"
+#include "ui/common/SearchLine.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/operations/ColumnWidths.h"
@@ -53,10 +56,7 @@ RegistrationsPane::RegistrationsPane(std::shared_ptr<DatabaseService> database, 
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildSearchBar());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider(this));
 
     table_ = buildTable();
     databaseUnavailable_ = new ContentUnavailable(
@@ -105,43 +105,20 @@ QWidget* RegistrationsPane::buildHeader() {
     connect(pendingOnly_, &QCheckBox::toggled, this, &RegistrationsPane::applyFilter);
     row->addWidget(pendingOnly_);
 
-    auto* refresh = new QToolButton(header);
-    refresh->setObjectName("refreshButton");
-    refresh->setIcon(symbolIcon("arrow.clockwise"));
-    refresh->setToolTip(tr("Refresh"));
-    refresh->setAccessibleName(tr("Refresh"));
+    auto* refresh = refreshButton(header);
     connect(refresh, &QToolButton::clicked, this, &RegistrationsPane::loadContacts);
     row->addWidget(refresh);
     return header;
 }
 
 QWidget* RegistrationsPane::buildSearchBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName("searchBar");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 4, 24, 8);
-
-    auto* glass = new QLabel(bar);
-    glass->setPixmap(symbolIcon("magnifyingglass").pixmap(16, 16));
-    row->addWidget(glass);
-
-    searchField_ = new QLineEdit(bar);
-    searchField_->setObjectName("searchField");
-    searchField_->setFrame(false);
-    searchField_->setPlaceholderText(tr("Search by code, email, or phone\u2026"));
-    searchField_->setAccessibleName(tr("Search"));
-    row->addWidget(searchField_, 1);
+    const SearchLine line = makeSearchLine(tr("Search by code, email, or phone\u2026"), this);
+    line.bar->layout()->setContentsMargins(24, 4, 24, 8);
+    searchField_ = line.field;
+    clearButton_ = line.clear;
     connect(searchField_, &QLineEdit::textChanged, this, &RegistrationsPane::applyFilter);
-
-    clearButton_ = new QToolButton(bar);
-    clearButton_->setObjectName("clearSearchButton");
-    clearButton_->setIcon(symbolIcon("xmark.circle.fill"));
-    clearButton_->setAutoRaise(true);
-    clearButton_->setAccessibleName(tr("Clear Search"));
-    clearButton_->setVisible(false);
-    row->addWidget(clearButton_);
     connect(clearButton_, &QToolButton::clicked, searchField_, &QLineEdit::clear);
-    return bar;
+    return line.bar;
 }
 
 QTableView* RegistrationsPane::buildTable() {
@@ -149,15 +126,8 @@ QTableView* RegistrationsPane::buildTable() {
     table->setObjectName("registrationsTable");
     table->setModel(model_);
     table->setItemDelegate(new RegistrationsDelegate(table));
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSortingEnabled(false);
-    table->setWordWrap(false);
-    table->setTextElideMode(Qt::ElideRight);
-    table->setShowGrid(false);
+    makeReadOnlyList(*table);
     table->setFrameShape(QFrame::NoFrame);
-    table->setAlternatingRowColors(true);
-    table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(RegistrationsDelegate::rowHeight(table->font()));
 
@@ -207,7 +177,6 @@ void RegistrationsPane::loadContacts() {
 }
 
 void RegistrationsPane::applyFilter() {
-    clearButton_->setVisible(!searchField_->text().isEmpty());
     model_->setFilter(searchField_->text(), pendingOnly_->isChecked());
 }
 
