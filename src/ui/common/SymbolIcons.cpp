@@ -72,6 +72,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // The cart and pricing pane
+    SymbolEntry{"percent", "accessories-calculator"},
+    SymbolEntry{"tag", "tag"},
+    SymbolEntry{"rectangle.stack", "view-list-details"},
+    SymbolEntry{"chart.bar.fill", "office-chart-bar"},
+    SymbolEntry{"trash", "user-trash"},
+    SymbolEntry{"largecircle.fill.circle", "radio-checked"},
+    SymbolEntry{"circle", "radio"},
 };
 
 }  // namespace
