@@ -7,6 +7,7 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "PricingSamples.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -57,6 +58,16 @@ std::unique_ptr<QWidget> pane(DesktopShell& shell, QWidget*&) {
     return std::make_unique<Pane>(PaneContext::from(shell.context()));
 }
 
+template <int Tab>
+std::unique_ptr<QWidget> pricingPaneTab(DesktopShell& shell, QWidget*&) {
+    return pricingPaneWithSamples(shell.context(), Tab);
+}
+
+template <PricingSheet Kind>
+std::unique_ptr<QWidget> pricingSheet(DesktopShell&, QWidget*&) {
+    return pricingSheetWithSamples(Kind);
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -73,6 +84,14 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
+        {"CartPricingPaneTaxRates", pricingPaneTab<0>, {}, {820, 560}},
+        {"CartPricingPaneDiscounts", pricingPaneTab<1>, {}, {820, 560}},
+        {"CartPricingPaneBundles", pricingPaneTab<2>, {}, {820, 560}},
+        {"CartPricingPaneVolumeDiscounts", pricingPaneTab<3>, {}, {820, 560}},
+        {"AddTaxRateSheet", pricingSheet<PricingSheet::taxRate>},
+        {"AddDiscountSheet", pricingSheet<PricingSheet::discount>},
+        {"EditBundleSheet", pricingSheet<PricingSheet::bundle>},
+        {"EditVolumeSheet", pricingSheet<PricingSheet::volume>},
     };
 }
 

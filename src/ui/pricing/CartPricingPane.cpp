@@ -90,7 +90,7 @@ CartPricingPane::CartPricingPane(const PaneContext& context, QWidget* parent)
     saved_ = new SavedLabel(this);
     saved_->hide();
     bar->addWidget(saved_);
-    auto* savePush = new QPushButton(tr("Save & Push to all kiosks"), this);
+    auto* savePush = new QPushButton(tr("Save && Push to all kiosks"), this);  // "&&": one shown "&", no mnemonic
     savePush->setObjectName("savePushButton");
     auto* save = new QPushButton(tr("Save"), this);
     save->setObjectName("saveButton");
