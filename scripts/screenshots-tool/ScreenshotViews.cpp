@@ -14,6 +14,7 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "PricingSamples.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -61,6 +62,7 @@ std::unique_ptr<QWidget> preview(DesktopShell& shell, QWidget*&) {
     }
     return view;
 }
+
 constexpr char kHome[] = "home";
 constexpr char kCommon[] = "common";
 constexpr char kOrderConfirmation[] = "orderConfirmation";
@@ -116,6 +118,16 @@ std::unique_ptr<QWidget> diagnosticsWithReport(DesktopShell& shell, QWidget*&) {
     return view;
 }
 
+template <int Tab>
+std::unique_ptr<QWidget> pricingPaneTab(DesktopShell& shell, QWidget*&) {
+    return pricingPaneWithSamples(shell.context(), Tab);
+}
+
+template <PricingSheet Kind>
+std::unique_ptr<QWidget> pricingSheet(DesktopShell&, QWidget*&) {
+    return pricingSheetWithSamples(Kind);
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -141,6 +153,14 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AnalyticsViewMerchandising", analytics<AnalyticsView::merchandisingTab>, {}, {1000, 760}},
         {"AnalyticsViewDayReport", analytics<AnalyticsView::dayReportTab>, {}, {1000, 760}},
         {"AnalyticsViewBehavior", analytics<AnalyticsView::behaviorTab>, {}, {1000, 760}},
+        {"CartPricingPaneTaxRates", pricingPaneTab<0>, {}, {820, 560}},
+        {"CartPricingPaneDiscounts", pricingPaneTab<1>, {}, {820, 560}},
+        {"CartPricingPaneBundles", pricingPaneTab<2>, {}, {820, 560}},
+        {"CartPricingPaneVolumeDiscounts", pricingPaneTab<3>, {}, {820, 560}},
+        {"AddTaxRateSheet", pricingSheet<PricingSheet::taxRate>},
+        {"AddDiscountSheet", pricingSheet<PricingSheet::discount>},
+        {"EditBundleSheet", pricingSheet<PricingSheet::bundle>},
+        {"EditVolumeSheet", pricingSheet<PricingSheet::volume>},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "models/PricingTexts.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "models/PricingRecord.h"
 
@@ -44,8 +45,14 @@ std::optional<std::string> bundleSaving(const ProductBundle& bundle) {
 }
 
 std::optional<std::string> itemCountText(const ProductBundle& bundle) {
-    const auto count = bundle.items.size();
-    if (count == 0) return std::nullopt;
+    if (bundle.items.empty()) return std::nullopt;
+    // A stored record may hold any quantity: the sum stops at the 64-bit limits.
+    std::int64_t count = 0;
+    for (const auto& item : bundle.items) {
+        if (__builtin_add_overflow(count, item.quantity, &count)) {
+            count = item.quantity > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        }
+    }
     return std::to_string(count) + (count == 1 ? " item" : " items");
 }
 

@@ -23,7 +23,8 @@ std::string tierLine(const VolumeDiscount& volume);
 
 // "saves $3.00" while the items cost more than the bundle; none otherwise.
 std::optional<std::string> bundleSaving(const ProductBundle& bundle);
-// "1 item", "3 items"; none without items.
+// How many pieces the bundle holds, its items' quantities added up: "1 item", "3 items";
+// none without items.
 std::optional<std::string> itemCountText(const ProductBundle& bundle);
 // "Individual total: $13.00  ·  Saves $3.00" while the items cost more than the bundle.
 std::optional<std::string> savingsLine(const ProductBundle& bundle);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "models/PricingInput.h"
 #include "models/PricingTexts.h"
 
@@ -27,15 +29,20 @@ TEST(PricingTextsTest, ABundleShowsItsSavingOnlyWhileTheItemsCostMore) {
     EXPECT_FALSE(pricing::savingsLine(bundle));
 
     pricing::addBundleItem(bundle, "P1", "Print", "5.00");
-    bundle.items[0].quantity = 2;
     EXPECT_EQ(pricing::itemCountText(bundle), "1 item");
+    bundle.items[0].quantity = 2;
+    EXPECT_EQ(pricing::itemCountText(bundle), "2 items");  // pieces, not lines
     EXPECT_FALSE(pricing::bundleSaving(bundle));  // equal: no saving
     pricing::addBundleItem(bundle, "P2", "Frame", "3.00");
-    EXPECT_EQ(pricing::itemCountText(bundle), "2 items");
+    EXPECT_EQ(pricing::itemCountText(bundle), "3 items");
     EXPECT_EQ(pricing::bundleSaving(bundle), "saves $3.00");
     EXPECT_EQ(pricing::savingsLine(bundle), "Individual total: $13.00  \u00b7  Saves $3.00");
     bundle.bundlePrice = 13;
     EXPECT_FALSE(pricing::savingsLine(bundle));
+
+    // Quantities from a stored record are added without overflow.
+    bundle.items[0].quantity = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(pricing::itemCountText(bundle), std::to_string(std::numeric_limits<std::int64_t>::max()) + " items");
 }
 
 TEST(PricingTextsTest, TitlesFollowTheNameAndFallBackWhenItIsEmpty) {

@@ -71,6 +71,8 @@ public:
     // total is not shown as today's.
     std::map<std::string, std::int64_t> printCountsByKiosk() const;
     std::int64_t totalPrintCount() const;
+    // Now by the core's clock: the time the state's own stamps (kiosk reports) compare with.
+    Clock::TimePoint now() const { return clock_->now(); }
     // The row of `id`, none when there is no such row.
     const ServiceStatus* serviceStatus(const std::string& id) const;
 

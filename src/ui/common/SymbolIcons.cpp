@@ -98,6 +98,12 @@ constexpr std::array kSymbols = {
     SymbolEntry{"house.fill", "go-home"},
     SymbolEntry{"play.circle.fill", "media-playback-start"},
     SymbolEntry{"pencil", "document-edit"},
+    // The cart and pricing pane
+    SymbolEntry{"percent", "accessories-calculator"},
+    SymbolEntry{"tag", "tag"},
+    SymbolEntry{"rectangle.stack", "view-list-details"},
+    SymbolEntry{"chart.bar.fill", "office-chart-bar"},
+    SymbolEntry{"largecircle.fill.circle", "radio-checked"},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
+#include "ui/pricing/CartPricingPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
@@ -55,6 +56,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::kioskMonitor, &paneOf<KioskMonitorView>},
         {S::registrations, &paneOf<RegistrationsPane>},
         {S::themesSchedules, &themesSchedulesPane},
+        {S::cartPricing, &paneOf<CartPricingPane>},
     };
     return table;
 }
