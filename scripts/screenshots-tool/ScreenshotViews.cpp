@@ -7,6 +7,7 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "KioskMonitorSample.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -73,6 +74,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
+        {"KioskMonitorView", kioskMonitorPane, kioskMonitorSample, {1100, 1250}},
     };
 }
 
