@@ -11,6 +11,7 @@
 #include <QThread>
 #include <memory>
 
+#include "../OffscreenBenchMain.h"
 #include "models/themebuilder/PreviewSlotLayout.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ScaledImageLoader.h"
@@ -87,11 +88,4 @@ BENCHMARK(BM_ColdFullScreenDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return mevo::bench::runOffscreenBenchmarks(argc, argv); }

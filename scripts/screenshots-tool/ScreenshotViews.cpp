@@ -15,6 +15,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "PricingSamples.h"
+#include "KioskMonitorSample.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -161,6 +162,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AddDiscountSheet", pricingSheet<PricingSheet::discount>},
         {"EditBundleSheet", pricingSheet<PricingSheet::bundle>},
         {"EditVolumeSheet", pricingSheet<PricingSheet::volume>},
+        {"KioskMonitorView", kioskMonitorPane, kioskMonitorSample, {1100, 1250}},
     };
 }
 

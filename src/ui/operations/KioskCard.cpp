@@ -141,7 +141,7 @@ KioskCard::KioskCard(const QString& kioskId, QWidget* parent) : RoundedPanel(kCa
     commands->addWidget(idle);
     commands->addStretch(1);
     auto* restart = commandButton(tr("Restart"), "arrow.clockwise", "restartButton", body);
-    setTone(*restart, TextTone::red);
+    mw::tintButton(*restart, TextTone::red);
     connect(restart, &QPushButton::clicked, this, [this] { Q_EMIT restartRequested(kioskId_); });
     commands->addWidget(restart);
     column->addLayout(commands);

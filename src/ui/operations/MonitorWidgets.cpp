@@ -37,6 +37,12 @@ QLabel* dashedRule(QWidget* parent) {
     return rule;
 }
 
+void tintButton(QWidget& button, TextTone tone) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, toneColor(tone, palette));
+    button.setPalette(palette);
+}
+
 QPixmap tintedSymbol(std::string_view symbol, int size, const QColor& colour) {
     QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
     if (pixmap.isNull()) return pixmap;

@@ -24,6 +24,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const char* objectName 
 // The 34 hyphen-minus rule between a cart's parts, small and monospaced, on one line.
 QLabel* dashedRule(QWidget* parent);
 
+// A button whose text is drawn in a tone (Approve green, a destructive action red).
+void tintButton(QWidget& button, TextTone tone);
+
 // A symbol's icon drawn in one colour, for a small mark beside a text.
 QPixmap tintedSymbol(std::string_view symbol, int size, const QColor& colour);
 

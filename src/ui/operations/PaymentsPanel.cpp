@@ -83,13 +83,13 @@ QWidget* paymentRow(const PaymentSession& payment, bool simulated, PaymentsPanel
         const QString paymentRef = QString::fromStdString(payment.ref);
         auto* approve = new QPushButton(PaymentsPanel::tr("Approve"), row);
         approve->setObjectName("approveButton");
-        setTone(*approve, TextTone::green);
+        mw::tintButton(*approve, TextTone::green);
         QObject::connect(approve, &QPushButton::clicked, &panel,
                          [&panel, paymentRef] { Q_EMIT panel.settleRequested(paymentRef, QStringLiteral("paid")); });
         layout->addWidget(approve);
         auto* decline = new QPushButton(PaymentsPanel::tr("Decline"), row);
         decline->setObjectName("declineButton");
-        setTone(*decline, TextTone::red);
+        mw::tintButton(*decline, TextTone::red);
         QObject::connect(decline, &QPushButton::clicked, &panel,
                          [&panel, paymentRef] { Q_EMIT panel.settleRequested(paymentRef, QStringLiteral("declined")); });
         layout->addWidget(decline);
