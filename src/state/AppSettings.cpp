@@ -194,6 +194,8 @@ std::string AppSettings::registrationSupportCodePrefix() const { return read(cat
 bool AppSettings::autoSelectPrepurchased() const { return read(catalogue::autoSelectPrepurchased); }
 bool AppSettings::remotePrintEnabled() const { return read(catalogue::remotePrintEnabled); }
 std::int64_t AppSettings::remotePrintPollInterval() const { return read(catalogue::remotePrintPollInterval); }
+std::string AppSettings::remotePrintSignedInAccount() const { return read(catalogue::remotePrintSignedInAccount); }
+std::string AppSettings::remotePrintSignedInName() const { return read(catalogue::remotePrintSignedInName); }
 std::int64_t AppSettings::maxRemoteImageSizeBytes() const { return read(catalogue::maxRemoteImageSizeBytes); }
 std::int64_t AppSettings::themeStoreFreeSpaceFloorBytes() const {
     return read(catalogue::themeStoreFreeSpaceFloorBytes);
@@ -202,6 +204,10 @@ std::int64_t AppSettings::themeFolderMaxBytes() const { return read(catalogue::t
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
 std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }
+bool AppSettings::monitorImageSync() const { return read(catalogue::monitorImageSync); }
+bool AppSettings::monitorRendex() const { return read(catalogue::monitorRendex); }
+bool AppSettings::monitorSpoolwick() const { return read(catalogue::monitorSpoolwick); }
+std::string AppSettings::operatingModePasswordHash() const { return read(catalogue::operatingModePasswordHash); }
 
 namespace {
 

@@ -167,12 +167,19 @@ public:
     bool autoSelectPrepurchased() const;  // false when absent
     bool remotePrintEnabled() const;  // false when absent
     std::int64_t remotePrintPollInterval() const;   // 0 when absent
+    std::string remotePrintSignedInAccount() const;  // "" when absent
+    std::string remotePrintSignedInName() const;     // "" when absent
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
     std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
     std::int64_t themeFolderMaxBytes() const;            // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
+    // The sidebar footer (all off when absent); the mode password's digest, "" when none.
+    bool monitorImageSync() const;
+    bool monitorRendex() const;
+    bool monitorSpoolwick() const;
+    std::string operatingModePasswordHash() const;
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.

@@ -43,6 +43,11 @@ struct AppStateSnapshot {
     std::optional<RemotePrintJobSummary> remotePrintLastJob;
     std::vector<ServiceStatus> serviceStatuses;
     std::int64_t totalRestartCount = 0;
+    // Worked out by the state on the main loop whenever isRunning, databaseFailed or
+    // serviceStatuses is delivered, so the views never re-derive the rule.
+    HealthLevel overallHealth = HealthLevel::systemError;
+    int servicesUpCount = 0;
+    int servicesMonitoredCount = 0;
 };
 
 // The bridge from the main loop's AppState to the UI thread. It subscribes to every property
@@ -73,6 +78,9 @@ public:
     std::int64_t totalPrintCount() const;
     // The row of `id`, none when there is no such row.
     const ServiceStatus* serviceStatus(const std::string& id) const;
+
+    // The clock the model judges "today" by; views that age the state's times take it too.
+    const std::shared_ptr<const Clock>& clock() const { return clock_; }
 
     // Runs `change` on the main loop with the state; never waits.
     void post(std::function<void(AppState&)> change);

@@ -72,6 +72,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    SymbolEntry{"wifi.exclamationmark", "network-wireless-disconnected"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/shell/PanePlaceholder.h"
+#include "ui/status/StatusView.h"
 
 namespace mevo {
 namespace {
@@ -37,6 +38,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::mediaLibrary, &mediaLibraryPane},
         {S::dashboard, &paneOf<KioskDashboardView>},
         {S::jobHistory, &paneOf<JobHistoryView>},
+        {S::status, &paneOf<StatusView>},
     };
     return table;
 }
