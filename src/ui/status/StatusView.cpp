@@ -41,14 +41,17 @@ public:
         setAccessibleName(full_);
         setText(full_);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
+    // The whole path, with a little room so that a row as wide as it never cuts it.
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full_) + 2 * margin() + 4, QLabel::sizeHint().height()};
+    }
     // Gives way down to a few characters when the row is narrow.
     QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(full_.left(8)), sizeHint().height()}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, event->size().width()));
+        setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width() - 2 * margin()));
     }
 
 private:
