@@ -1,32 +1,40 @@
 #include "ScreenshotViews.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
-#include "services/database/DatabaseService.h"
-#include "ui/analytics/AnalyticsView.h"
-#include "ui/analytics/CodeActivityTab.h"
+#include "KioskMonitorSample.h"
+#include "PricingSamples.h"
 
+#include "models/ScreenArtworkCatalog.h"
+#include "models/themebuilder/ThemeDrafts.h"
+#include "server/ServiceSet.h"
+#include "services/database/DatabaseService.h"
+#include "state/AppSettings.h"
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
-#include "server/ServiceSet.h"
-#include "state/AppSettings.h"
+#include "ui/analytics/AnalyticsView.h"
+#include "ui/analytics/CodeActivityTab.h"
+#include "ui/common/AppStateModel.h"
+#include "ui/common/PasswordAttempts.h"
+#include "ui/common/PasswordSheet.h"
+#include "ui/common/ViewContext.h"
+#include "ui/health/AlertSound.h"
+#include "ui/health/KioskDownBanner.h"
+#include "ui/health/LocalNetworkWarning.h"
+#include "ui/health/ServiceStatusPopover.h"
+#include "ui/health/SidebarFooter.h"
+#include "ui/lockdown/KioskExitPrompt.h"
+#include "ui/maintenance/DiagnosticsView.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
-#include "PricingSamples.h"
-#include "KioskMonitorSample.h"
-#include "models/ScreenArtworkCatalog.h"
-#include "models/themebuilder/ThemeDrafts.h"
-#include "ui/common/ViewContext.h"
-#include "ui/lockdown/KioskExitPrompt.h"
-#include "ui/shell/PaneContext.h"
-#include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include "services/database/DatabaseService.h"
-#include "ui/maintenance/DiagnosticsView.h"
 #include "ui/settings/RegistrationsPane.h"
+#include "ui/shell/PaneContext.h"
+#include "ui/status/StatusView.h"
+#include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
 namespace mevo::screenshots {
 
@@ -129,6 +137,63 @@ std::unique_ptr<QWidget> pricingSheet(DesktopShell&, QWidget*&) {
     return pricingSheetWithSamples(Kind);
 }
 
+// The health views: services mostly up, one down after two restarts, two kiosks gone quiet.
+void healthSample(AppState& state) {
+    for (const char* id : {"httpServer", "database", "heartbeat", "credentials", "catalog", "imageIndex", "network",
+                           "rendex"}) {
+        state.recordActivity(id, "Running");
+    }
+    state.recordError("remotePrint", std::string("No location or station code is configured"));
+    state.recordRestart("remotePrint");
+    state.recordRestart("remotePrint");
+    state.setStartTime(std::chrono::system_clock::now() - std::chrono::seconds(3725));
+    std::map<std::string, KioskSession> sessions;
+    for (const char* id : {"Kiosk-2", "Kiosk-7"}) {
+        auto& session = sessions[id];
+        session.kioskId = id;
+        session.screen = "home";
+        session.updatedAt = std::chrono::system_clock::now() - std::chrono::seconds(120);
+    }
+    state.setKioskSessions(std::move(sessions));
+}
+
+std::unique_ptr<QWidget> sidebarFooter(DesktopShell& shell, QWidget*&) {
+    const auto& settings = shell.context().services->settings;
+    (void)settings->set("monitorRendex", true);
+    (void)settings->set("monitorSpoolwick", true);
+    return std::make_unique<SidebarFooter>(shell.context(), OperatingMode::setup, nullptr);
+}
+
+std::unique_ptr<QWidget> servicePopover(DesktopShell& shell, QWidget*&) {
+    auto& model = *shell.context().model;
+    auto popover = std::make_unique<ServiceStatusPopover>(model, shell.context().services->settings, model.clock(),
+                                                          nullptr);
+    popover->setWindowFlags(Qt::Widget);  // grabbed as a plain widget, not a popup window
+    return popover;
+}
+
+std::unique_ptr<QWidget> kioskDownBanner(DesktopShell& shell, QWidget*&) {
+    struct Silent final : AlertSound {
+        void play() override {}
+    };
+    auto& model = *shell.context().model;
+    auto banner = std::make_unique<KioskDownBanner>(model, model.clock(), std::make_shared<Silent>());
+    banner->evaluate();
+    return banner;
+}
+
+std::unique_ptr<QWidget> localNetworkWarning(DesktopShell& shell, QWidget*&) {
+    return std::make_unique<LocalNetworkWarning>([] { return local_network::Status::denied; },
+                                                 *shell.context().tasks);
+}
+
+std::unique_ptr<QWidget> modePasswordSheet(DesktopShell& shell, QWidget*&) {
+    return std::make_unique<PasswordSheet>(
+        PasswordSheet::Texts{QStringLiteral("Enter Mode Password"),
+                             QStringLiteral("A password is required to switch back to Setup mode.")},
+        [] { return std::string("0000"); }, shell.context().passwordLocks->attempts("operatingMode"), nullptr);
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -163,6 +228,13 @@ std::vector<ScreenshotView> screenshotViews() {
         {"EditBundleSheet", pricingSheet<PricingSheet::bundle>},
         {"EditVolumeSheet", pricingSheet<PricingSheet::volume>},
         {"KioskMonitorView", kioskMonitorPane, kioskMonitorSample, {1100, 1250}},
+        {"SidebarFooter", sidebarFooter, healthSample, {220, 230}},
+        {"ServiceStatusPopover", servicePopover, healthSample},
+        {"KioskDownBanner", kioskDownBanner, healthSample, {800, 44}},
+        {"LocalNetworkWarning", localNetworkWarning, {}, {800, 60}},
+        {"ModePasswordSheet", modePasswordSheet},
+        {"StatusView", pane<StatusView>, healthSample, {800, 900}},
+        {"MainWindowKioskDown", mainWindow, healthSample, {1000, 650}},
     };
 }
 

@@ -206,6 +206,10 @@ std::int64_t AppSettings::themeFolderMaxBytes() const { return read(catalogue::t
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
 std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }
+bool AppSettings::monitorImageSync() const { return read(catalogue::monitorImageSync); }
+bool AppSettings::monitorRendex() const { return read(catalogue::monitorRendex); }
+bool AppSettings::monitorSpoolwick() const { return read(catalogue::monitorSpoolwick); }
+std::string AppSettings::operatingModePasswordHash() const { return read(catalogue::operatingModePasswordHash); }
 
 namespace {
 

@@ -177,6 +177,11 @@ public:
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
+    // The sidebar footer (all off when absent); the mode password's digest, "" when none.
+    bool monitorImageSync() const;
+    bool monitorRendex() const;
+    bool monitorSpoolwick() const;
+    std::string operatingModePasswordHash() const;
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.

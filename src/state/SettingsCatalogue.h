@@ -155,6 +155,9 @@ inline constexpr kind::Integer themeFolderMaxBytes{"themeFolderMaxBytes", 0};
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
 inline constexpr kind::Integer remotePrintPollInterval{"remotePrintPollInterval", 0};  // seconds
+// Who the pickup service last said is signed in, as stored
+inline constexpr kind::Text remotePrintSignedInAccount{"remotePrintSignedInAccount", ""};
+inline constexpr kind::Text remotePrintSignedInName{"remotePrintSignedInName", ""};
 inline constexpr kind::Integer maxRemoteImageSizeBytes{"maxRemoteImageSizeBytes", 0};  // below 1: 50 MiB
 // Who the pickup service said the checked code belongs to; empty until a code is checked.
 inline constexpr kind::Text remotePrintSignedInAccount{"remotePrintSignedInAccount", ""};
@@ -216,6 +219,13 @@ inline constexpr kind::Text folderSyncReconnectHost{"folderSyncReconnectHost", "
 inline constexpr kind::Text folderSyncBonjourServiceName{"folderSyncBonjourServiceName", ""};
 inline constexpr kind::Text folderSyncBonjourCachedHost{"folderSyncBonjourCachedHost", ""};
 inline constexpr kind::Text folderSyncUsername{"folderSyncUsername", ""};
+
+// The sidebar footer: which pipeline monitors it shows, and the mode password as the
+// lowercase hex SHA-256 of its UTF-8 bytes (empty: no password)
+inline constexpr kind::FlagOffWhenAbsent monitorImageSync{"monitorImageSync"};
+inline constexpr kind::FlagOffWhenAbsent monitorRendex{"monitorRendex"};
+inline constexpr kind::FlagOffWhenAbsent monitorSpoolwick{"monitorSpoolwick"};
+inline constexpr kind::Text operatingModePasswordHash{"operatingModePasswordHash", ""};
 
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};

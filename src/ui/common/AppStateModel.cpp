@@ -18,13 +18,25 @@ constexpr std::size_t kPropertyCount = static_cast<std::size_t>(AppState::Proper
 
 using Apply = std::function<void(AppStateSnapshot&)>;
 
+// The property's own copy, and the health figures that follow from it.
+Apply withHealth(const AppState& state, Apply own) {
+    return [own = std::move(own), health = state.overallHealth(), up = state.servicesUpCount(),
+            monitored = state.servicesMonitoredCount()](AppStateSnapshot& s) {
+        own(s);
+        s.overallHealth = health;
+        s.servicesUpCount = up;
+        s.servicesMonitoredCount = monitored;
+    };
+}
+
 // A copy of one property, made on the main loop, that sets the snapshot's field on the UI
 // thread.
 Apply capture(const AppState& state, AppState::Property property) {
     using P = AppState::Property;
     switch (property) {
-        case P::isRunning: return [v = state.isRunning()](AppStateSnapshot& s) { s.isRunning = v; };
-        case P::databaseFailed: return [v = state.databaseFailed()](AppStateSnapshot& s) { s.databaseFailed = v; };
+        case P::isRunning: return withHealth(state, [v = state.isRunning()](AppStateSnapshot& s) { s.isRunning = v; });
+        case P::databaseFailed:
+            return withHealth(state, [v = state.databaseFailed()](AppStateSnapshot& s) { s.databaseFailed = v; });
         case P::port: return [v = state.port()](AppStateSnapshot& s) { s.port = v; };
         case P::connectedClients: return [v = state.connectedClients()](AppStateSnapshot& s) { s.connectedClients = v; };
         case P::imageCacheSizeBytes:
@@ -53,7 +65,8 @@ Apply capture(const AppState& state, AppState::Property property) {
             return [v = state.remotePrintLastError()](AppStateSnapshot& s) { s.remotePrintLastError = v; };
         case P::remotePrintLastJob:
             return [v = state.remotePrintLastJob()](AppStateSnapshot& s) { s.remotePrintLastJob = v; };
-        case P::serviceStatuses: return [v = state.serviceStatuses()](AppStateSnapshot& s) { s.serviceStatuses = v; };
+        case P::serviceStatuses:
+            return withHealth(state, [v = state.serviceStatuses()](AppStateSnapshot& s) { s.serviceStatuses = v; });
         case P::totalRestartCount: return [v = state.totalRestartCount()](AppStateSnapshot& s) { s.totalRestartCount = v; };
     }
     return {};

@@ -43,6 +43,11 @@ struct AppStateSnapshot {
     std::optional<RemotePrintJobSummary> remotePrintLastJob;
     std::vector<ServiceStatus> serviceStatuses;
     std::int64_t totalRestartCount = 0;
+    // Worked out by the state on the main loop whenever isRunning, databaseFailed or
+    // serviceStatuses is delivered, so the views never re-derive the rule.
+    HealthLevel overallHealth = HealthLevel::systemError;
+    int servicesUpCount = 0;
+    int servicesMonitoredCount = 0;
 };
 
 // The bridge from the main loop's AppState to the UI thread. It subscribes to every property

@@ -104,6 +104,7 @@ constexpr std::array kSymbols = {
     SymbolEntry{"rectangle.stack", "view-list-details"},
     SymbolEntry{"chart.bar.fill", "office-chart-bar"},
     SymbolEntry{"largecircle.fill.circle", "radio-checked"},
+    SymbolEntry{"wifi.exclamationmark", "network-wireless-disconnected"},
 };
 
 }  // namespace

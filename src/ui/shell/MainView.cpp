@@ -1,5 +1,6 @@
 #include "ui/shell/MainView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QSplitter>
@@ -87,7 +88,19 @@ QWidget* MainView::makeSlot(const char* name, QWidget* parent) {
 
 void MainView::placeInSlot(QWidget* slot, QWidget* content) {
     slot->layout()->addWidget(content);
-    slot->show();
+    // The slot shows and hides with its content, so a hidden warning leaves no gap.
+    // (A widget not yet shown counts as shown: the layout shows it unless it was hidden on purpose.)
+    slot->setVisible(!(content->isHidden() && content->testAttribute(Qt::WA_WState_ExplicitShowHide)));
+    content->installEventFilter(this);
+}
+
+bool MainView::eventFilter(QObject* watched, QEvent* event) {
+    const bool shown = event->type() == QEvent::ShowToParent;
+    if (shown || event->type() == QEvent::HideToParent) {
+        auto* slot = qobject_cast<QWidget*>(watched) ? static_cast<QWidget*>(watched)->parentWidget() : nullptr;
+        if (slot == footerSlot_ || slot == localNetworkSlot_ || slot == kioskDownSlot_) slot->setVisible(shown);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainView::placeSidebarFooter(QWidget* footer) { placeInSlot(footerSlot_, footer); }

@@ -50,12 +50,13 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildSidebarColumn();
     QWidget* buildDetailColumn();
     static QWidget* makeSlot(const char* name, QWidget* parent);
-    static void placeInSlot(QWidget* slot, QWidget* content);
+    void placeInSlot(QWidget* slot, QWidget* content);
     void applyMode(OperatingMode mode);
     void showSidebar();
 

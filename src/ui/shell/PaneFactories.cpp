@@ -14,6 +14,7 @@
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
+#include "ui/status/StatusView.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -57,6 +58,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::registrations, &paneOf<RegistrationsPane>},
         {S::themesSchedules, &themesSchedulesPane},
         {S::cartPricing, &paneOf<CartPricingPane>},
+        {S::status, &paneOf<StatusView>},
     };
     return table;
 }

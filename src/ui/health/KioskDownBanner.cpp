@@ -1,0 +1,59 @@
+#include "ui/health/KioskDownBanner.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/Log.h"
+#include "ui/common/AppStateModel.h"
+#include "ui/common/ToneColors.h"
+#include "ui/health/AlertSound.h"
+#include "ui/health/WarningStrip.h"
+
+namespace mevo {
+
+KioskDownBanner::KioskDownBanner(AppStateModel& model, std::shared_ptr<const Clock> clock,
+                                 std::shared_ptr<AlertSound> sound, QWidget* parent)
+    : QWidget(parent), model_(model), clock_(std::move(clock)), sound_(std::move(sound)) {
+    setObjectName("KioskDownBanner");
+    strip_ = new WarningStrip("exclamationmark.triangle.fill", toneColor(TextTone::red, palette()), tr("Dismiss"), this);
+    strip_->button()->setObjectName("dismissKioskDown");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip_);
+    hide();
+
+    connect(strip_->button(), &QPushButton::clicked, this, &KioskDownBanner::dismiss);
+    connect(&model_, &AppStateModel::changed, this, [this](AppState::Property property) {
+        if (property == AppState::Property::kioskSessions) evaluate();
+    });
+    tick_.setInterval(kEvaluateMs);
+    connect(&tick_, &QTimer::timeout, this, &KioskDownBanner::evaluate);
+    tick_.start();
+    evaluate();
+}
+
+void KioskDownBanner::evaluate() {
+    const auto& sessions = model_.state().kioskSessions;
+    const auto now = clock_->now();
+    listed_.clear();
+    for (const auto& session : alerts_.downSessions(sessions, now)) listed_.push_back(session.kioskId);
+    const auto newlyDown = alerts_.update(listed_, sessions, now);
+    if (!newlyDown.empty()) {
+        if (sound_) sound_->play();
+        logError(KioskDownAlerts::alertLogText(newlyDown));
+    }
+    if (listed_.empty()) {
+        hide();
+        return;
+    }
+    strip_->message()->setText(QString::fromStdString(KioskDownAlerts::message(listed_)));
+    show();
+}
+
+void KioskDownBanner::dismiss() {
+    alerts_.mute(listed_);
+    evaluate();
+}
+
+}  // namespace mevo
