@@ -155,9 +155,6 @@ inline constexpr kind::Integer themeFolderMaxBytes{"themeFolderMaxBytes", 0};
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};
 inline constexpr kind::Text remotePrintBaseURL{"remotePrintBaseURL", "https://pickup.zema-photo.com/prints"};
 inline constexpr kind::Integer remotePrintPollInterval{"remotePrintPollInterval", 0};  // seconds
-// Who the pickup service last said is signed in, as stored
-inline constexpr kind::Text remotePrintSignedInAccount{"remotePrintSignedInAccount", ""};
-inline constexpr kind::Text remotePrintSignedInName{"remotePrintSignedInName", ""};
 inline constexpr kind::Integer maxRemoteImageSizeBytes{"maxRemoteImageSizeBytes", 0};  // below 1: 50 MiB
 // Who the pickup service said the checked code belongs to; empty until a code is checked.
 inline constexpr kind::Text remotePrintSignedInAccount{"remotePrintSignedInAccount", ""};

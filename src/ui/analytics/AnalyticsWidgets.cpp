@@ -47,13 +47,6 @@ QGroupBox* cardBox(const QString& title, const char* objectName, QWidget* parent
     return box;
 }
 
-QFrame* dividerLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QScrollArea* verticalScroller(QWidget* content, QWidget* parent) {
     auto* scroller = new QScrollArea(parent);
     scroller->setWidgetResizable(true);

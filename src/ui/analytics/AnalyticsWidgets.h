@@ -23,8 +23,6 @@ void setFigureTone(QWidget& widget, TextTone tone);
 QLabel* secondaryNote(const QString& text, int minimumHeight, QWidget* parent);
 // A titled card of the analytics tabs.
 QGroupBox* cardBox(const QString& title, const char* objectName, QWidget* parent);
-// A thin horizontal rule.
-QFrame* dividerLine(QWidget* parent);
 // `content` in a vertical scroll view with its scroll bar always shown.
 QScrollArea* verticalScroller(QWidget* content, QWidget* parent);
 // Deletes every item of `layout`, widgets and nested layouts included.

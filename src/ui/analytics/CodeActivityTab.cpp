@@ -16,6 +16,7 @@
 #include "ui/analytics/FigureTable.h"
 #include "ui/analytics/StatTile.h"
 #include "ui/common/ContentUnavailable.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
 
 namespace mevo {
@@ -71,7 +72,7 @@ CodeActivityTab::CodeActivityTab(AnalyticsSources sources, QWidget* parent)
     cardHolderLayout->addWidget(card_);
     cardHolder->hide();
     column->addWidget(cardHolder);
-    column->addWidget(dividerLine(this));
+    column->addWidget(horizontalDivider(this));
 
     codes_ = new QStackedWidget(this);
     noCodes_ = new ContentUnavailable("barcode", tr("No Code Activity"), tr("No search events recorded today"), codes_);

@@ -11,6 +11,7 @@
 #include "models/PricingRecord.h"
 #include "ui/analytics/AnalyticsWidgets.h"
 #include "ui/analytics/StatTile.h"
+#include "ui/common/PaneWidgets.h"
 
 namespace mevo {
 
@@ -64,7 +65,7 @@ EmailInsightCard::EmailInsightCard(QWidget* parent) : QWidget(parent) {
         setFigureTone(*header, TextTone::secondary);
         grid->addWidget(header, 0, column + 1);
     }
-    grid->addWidget(dividerLine(this), 1, 0, 1, 4);
+    grid->addWidget(horizontalDivider(this), 1, 0, 1, 4);
     const std::array<const char*, 2> rowNames{QT_TR_NOOP("With Email"), QT_TR_NOOP("No Email")};
     for (int row = 0; row < 2; ++row) {
         auto* label = new QLabel(tr(rowNames[static_cast<std::size_t>(row)]), this);

@@ -41,13 +41,6 @@ QLabel* symbolLabel(std::string_view symbol, int pixels, QWidget* parent) {
     return label;
 }
 
-QFrame* dividerLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 void clearLayout(QLayout* layout) {
     while (auto* item = layout->takeAt(0)) {
         if (auto* widget = item->widget()) delete widget;

@@ -21,8 +21,6 @@ QLabel* textLabel(const QString& text, TextSize size, TextTone tone, QWidget* pa
                   QFont::Weight weight = QFont::Normal);
 // A symbol's icon as a label `pixels` wide.
 QLabel* symbolLabel(std::string_view symbol, int pixels, QWidget* parent);
-// A thin horizontal rule.
-QFrame* dividerLine(QWidget* parent);
 // Deletes every item of `layout` and the widgets and layouts they hold.
 void clearLayout(QLayout* layout);
 

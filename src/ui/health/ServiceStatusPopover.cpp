@@ -11,6 +11,7 @@
 #include "models/HealthTexts.h"
 #include "state/AppSettings.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/HealthLook.h"
@@ -94,9 +95,9 @@ ServiceStatusPopover::ServiceStatusPopover(AppStateModel& model, std::shared_ptr
     column_->setContentsMargins(0, 8, 0, 8);
     column_->setSpacing(0);
     column_->addWidget(header_);
-    column_->addWidget(dividerLine(this));
+    column_->addWidget(horizontalDivider(this));
     column_->addWidget(scroll);
-    column_->addWidget(dividerLine(this));
+    column_->addWidget(horizontalDivider(this));
     column_->addWidget(footer_);
 
     connect(&model_, &AppStateModel::changed, this, [this](Property property) {

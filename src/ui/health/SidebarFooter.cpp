@@ -14,6 +14,7 @@
 #include "state/AppSettings.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ControllerActions.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/PasswordAttempts.h"
 #include "ui/common/PasswordSheet.h"
 #include "ui/common/StatusDisc.h"
@@ -54,7 +55,7 @@ SidebarFooter::SidebarFooter(const ViewContext& context, OperatingMode mode, Cha
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 2, 16, 10);
     column->setSpacing(5);
-    column->addWidget(dividerLine(this));
+    column->addWidget(horizontalDivider(this));
     column->addSpacing(2);
 
     auto* modeBlock = new QVBoxLayout;
