@@ -19,9 +19,10 @@ using std::chrono::seconds;
 
 class ServiceStatusPopoverTest : public ::testing::Test {
 protected:
-    // The server stays stopped; once the watcher's first pass is over every row is put back
-    // to down with no restarts, so each test starts from the same rows.
-    void open(json settings = json{{"autoStartOnLaunch", false}, {"keepAlive", false}}) {
+    // Once the watcher's first pass is over every row is put back to down with no restarts, so
+    // each test starts from the same rows. With the server running its services mark their
+    // rows alive again at any time, so then only the restart counts are waited for.
+    void open(json settings = json{{"autoStartOnLaunch", false}, {"keepAlive", false}}, bool serverRuns = false) {
         testing::LogCapture log;
         desktop = std::make_unique<testing::DesktopFixture>(std::move(settings));
         ASSERT_TRUE(log.waitFor("SERVICE WATCHER started"));
@@ -35,11 +36,13 @@ protected:
                 state.setServiceStatuses(std::move(rows));
                 state.setTotalRestartCount(0);
             },
-            [this] {
+            [this, serverRuns] {
                 const auto& state = desktop->model().state();
                 return state.serviceStatuses.size() == 11 && state.totalRestartCount == 0 &&
                        std::none_of(state.serviceStatuses.begin(), state.serviceStatuses.end(),
-                                    [](const ServiceStatus& row) { return row.isAlive || row.restartCount > 0; });
+                                    [serverRuns](const ServiceStatus& row) {
+                                        return (row.isAlive && !serverRuns) || row.restartCount > 0;
+                                    });
             });
         const auto& context = desktop->context();
         popover = std::make_unique<ServiceStatusPopover>(*context.model, context.services->settings,
@@ -136,7 +139,8 @@ TEST_F(ServiceStatusPopoverTest, UptimeRestartTotalsAndActivityAges) {
 
 TEST_F(ServiceStatusPopoverTest, RestartOnAStoppedServerServesAgainAndCountsTheRestart) {
     testing::LogCapture log;
-    open(json::object());
+    // The watcher keeps its hands off, so the one restart counted is the button's.
+    open(json{{"keepAlive", false}}, true);
     ASSERT_TRUE(testing::serverRunning(*desktop));
     desktop->context().actions->stopServer();
     ASSERT_TRUE(testing::processEventsUntil([this] { return !desktop->model().state().isRunning; }));
