@@ -7,6 +7,7 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "RemotePrintSamples.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -73,6 +74,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewHome", preview<kHome>, {}, {960, 540}},
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
+        {"RemotePrintsView", remotePrintsPane, remotePrintsSample, {1200, 640}},
+        {"RemotePrintsViewDisabled", remotePrintsDisabledPane, remotePrintsSample, {1000, 520}},
+        {"RemotePrintOrderDetailView", remoteOrderDetail, {}, {640, 560}},
+        {"RemotePrintOrderDetailViewNoOrderId", remoteOrderDetailWithoutId, {}, {640, 560}},
     };
 }
 

@@ -72,6 +72,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"lock.fill", "changes-prevent"},
     SymbolEntry{"exclamationmark.triangle.fill", "dialog-warning"},
     SymbolEntry{"antenna.radiowaves.left.and.right", "network-transmit-receive"},
+    // The remote prints pane and its order detail sheet
+    SymbolEntry{"mappin.and.ellipse", "mark-location"},
+    SymbolEntry{"xmark.octagon.fill", "dialog-error"},
+    SymbolEntry{"number", "format-justify-left"},
+    SymbolEntry{"fork.knife", "applications-other"},
+    SymbolEntry{"person.crop.circle", "avatar-default"},
+    SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
+    SymbolEntry{"doc.text", "text-x-generic"},
 };
 
 }  // namespace
