@@ -7,6 +7,7 @@
 #include "AnalyticsSamples.h"
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
+#include "RemotePrintSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
@@ -235,6 +236,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ModePasswordSheet", modePasswordSheet},
         {"StatusView", pane<StatusView>, healthSample, {800, 900}},
         {"MainWindowKioskDown", mainWindow, healthSample, {1000, 650}},
+        {"RemotePrintsView", remotePrintsPane, remotePrintsSample, {1200, 640}},
+        {"RemotePrintsViewDisabled", remotePrintsDisabledPane, remotePrintsSample, {1000, 520}},
+        {"RemotePrintOrderDetailView", remoteOrderDetail, {}, {640, 560}},
+        {"RemotePrintOrderDetailViewNoOrderId", remoteOrderDetailWithoutId, {}, {640, 560}},
     };
 }
 

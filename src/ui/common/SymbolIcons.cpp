@@ -105,6 +105,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"chart.bar.fill", "office-chart-bar"},
     SymbolEntry{"largecircle.fill.circle", "radio-checked"},
     SymbolEntry{"wifi.exclamationmark", "network-wireless-disconnected"},
+    // The remote prints pane and its order detail sheet
+    SymbolEntry{"mappin.and.ellipse", "mark-location"},
+    SymbolEntry{"xmark.octagon.fill", "dialog-error"},
+    SymbolEntry{"number", "format-justify-left"},
+    SymbolEntry{"fork.knife", "applications-other"},
+    SymbolEntry{"person.crop.circle", "avatar-default"},
+    SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
+    SymbolEntry{"doc.text", "text-x-generic"},
 };
 
 }  // namespace

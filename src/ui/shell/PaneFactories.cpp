@@ -12,6 +12,7 @@
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
 #include "ui/pricing/CartPricingPane.h"
+#include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
@@ -59,6 +60,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::themesSchedules, &themesSchedulesPane},
         {S::cartPricing, &paneOf<CartPricingPane>},
         {S::status, &paneOf<StatusView>},
+        {S::remotePrints, &paneOf<RemotePrintsView>},
     };
     return table;
 }
