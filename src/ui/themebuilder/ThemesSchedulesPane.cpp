@@ -319,6 +319,8 @@ QWidget* ThemesSchedulesPane::buildDetail() {
     placeholder->setObjectName("themePlaceholder");
     if (auto* why = placeholder->findChild<QLabel*>("contentUnavailableDescription")) {
         why->setFixedWidth(300);
+        // Centred, a layout gives the label its one-line height: the wrapped lines need more.
+        why->setMinimumHeight(why->heightForWidth(300));
         placeholder->layout()->setAlignment(why, Qt::AlignHCenter);
     }
     detail_->addWidget(placeholder);
