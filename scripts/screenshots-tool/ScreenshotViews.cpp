@@ -11,8 +11,11 @@
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
+#include "models/themebuilder/ThemePresets.h"
+#include "platform/Crypto.h"
 #include "server/ServiceSet.h"
 #include "services/database/DatabaseService.h"
+#include "services/themes/ThemeService.h"
 #include "state/AppSettings.h"
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
@@ -35,6 +38,7 @@
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/status/StatusView.h"
+#include "ui/themebuilder/ThemesSchedulesPane.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
 namespace mevo::screenshots {
@@ -195,6 +199,29 @@ std::unique_ptr<QWidget> modePasswordSheet(DesktopShell& shell, QWidget*&) {
         [] { return std::string("0000"); }, shell.context().passwordLocks->attempts("operatingMode"), nullptr);
 }
 
+// Three themes (the first renamed and active, one the default) and two date windows.
+void addSampleThemes(ThemeService& themes) {
+    const auto& presets = ThemePreset::builtIn();
+    themes.createTheme("Winter", std::string("Winter Wonderland"), presets[0].theme);
+    themes.createTheme("Easter", std::string("Easter"), presets[1].theme);
+    themes.createTheme("Halloween", std::string("Halloween Orange"), presets[2].theme);
+    themes.setActiveTheme(std::string("Winter"));
+    themes.setFallbackTheme(std::string("Easter"));
+    using std::chrono::sys_days, std::chrono::year;
+    const auto day = [](int y, unsigned m, unsigned d) { return Clock::TimePoint(sys_days(year{y} / m / d)); };
+    themes.addScheduleEntry({randomUuid(), "Winter", day(2026, 12, 1), day(2027, 1, 6), true});
+    themes.addScheduleEntry({randomUuid(), "Winter", day(2026, 2, 10), day(2026, 2, 16), false});
+}
+
+// The themes pane as the sample core's theme store holds it; sample themes first when asked.
+template <bool WithThemes>
+std::unique_ptr<QWidget> themesPane(DesktopShell& shell, QWidget*&) {
+    const auto themes = shell.context().services->themes;
+    if (!themes) return nullptr;
+    if (WithThemes && themes->currentIndex().themes.empty()) addSampleThemes(*themes);
+    return std::make_unique<ThemesSchedulesPane>(PaneContext::from(shell.context()));
+}
+
 }  // namespace
 
 // A new view is one line here: its name, how it is built from the shell (usually
@@ -240,6 +267,8 @@ std::vector<ScreenshotView> screenshotViews() {
         {"RemotePrintsViewDisabled", remotePrintsDisabledPane, remotePrintsSample, {1000, 520}},
         {"RemotePrintOrderDetailView", remoteOrderDetail, {}, {640, 560}},
         {"RemotePrintOrderDetailViewNoOrderId", remoteOrderDetailWithoutId, {}, {640, 560}},
+        {"ThemesSchedulesPaneEmpty", themesPane<false>, {}, {900, 620}},
+        {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
     };
 }
 

@@ -94,7 +94,8 @@ void ThemeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     int right = area.right();
     if (index.data(ThemeListModel::DefaultRole).toBool()) {
         const int side = option.fontMetrics.height() - 2;
-        QColor blue = toneColor(TextTone::blue, palette);
+        // Blue would vanish on the selection's own colour.
+        QColor blue = selected ? palette.color(QPalette::HighlightedText) : toneColor(TextTone::blue, palette);
         blue.setAlphaF(0.8);
         const QRect house(right - side + 1, area.center().y() - side / 2, side, side);
         painter->drawPixmap(house, tintedSymbol("house.fill", blue, side));

@@ -43,7 +43,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A control under its caption; " " keeps the controls without one in line with the pickers.
+// A control under its caption.
 QWidget* captioned(const QString& text, QWidget* control, QWidget* parent) {
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
@@ -61,6 +61,31 @@ QDateEdit* datePicker(const char* objectName, const QString& accessibleName, con
     picker->setCalendarPopup(true);
     picker->setAccessibleName(accessibleName);
     return picker;
+}
+
+// The pickers of a range on one line, and the yearly box with the row's buttons on the next:
+// one line of all of them would not fit the narrowest detail column.
+QVBoxLayout* rangeControls(QWidget* parent, QDateEdit* start, QDateEdit* end, QCheckBox* yearly,
+                           std::initializer_list<QWidget*> buttons) {
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(8);
+    auto* dates = new QHBoxLayout();
+    dates->setSpacing(12);
+    dates->addWidget(captioned(QObject::tr("Start"), start, parent));
+    dates->addWidget(captioned(QObject::tr("End"), end, parent));
+    dates->addStretch(1);
+    lines->addLayout(dates);
+    auto* options = new QHBoxLayout();
+    options->setSpacing(6);
+    yearly->setParent(parent);
+    options->addWidget(yearly);
+    options->addStretch(1);
+    for (QWidget* button : buttons) {
+        button->setParent(parent);
+        options->addWidget(button);
+    }
+    lines->addLayout(options);
+    return lines;
 }
 
 QFrame* divider(QWidget* parent) {
@@ -117,8 +142,6 @@ ThemeScheduleEditor::ThemeScheduleEditor(ThemeBuilderViewModel& model, QWidget* 
     heading->setFont(headingFont);
     column->addWidget(heading);
 
-    auto* addRow = new QHBoxLayout();
-    addRow->setSpacing(12);
     newStart_ = QDateTime::currentDateTime();
     newEnd_ = newStart_.addSecs(kWeekSeconds);
     newStartPicker_ = datePicker("newStartPicker", tr("Start"), newStart_);
@@ -128,12 +151,7 @@ ThemeScheduleEditor::ThemeScheduleEditor(ThemeBuilderViewModel& model, QWidget* 
     newRecurringBox_->setChecked(true);
     addButton_ = new QPushButton(tr("Add"));
     addButton_->setObjectName("addScheduleButton");
-    addRow->addWidget(captioned(tr("Start"), newStartPicker_, this));
-    addRow->addWidget(captioned(tr("End"), newEndPicker_, this));
-    addRow->addWidget(captioned(" ", newRecurringBox_, this));
-    addRow->addStretch(1);
-    addRow->addWidget(captioned(" ", addButton_, this));
-    column->addLayout(addRow);
+    column->addLayout(rangeControls(this, newStartPicker_, newEndPicker_, newRecurringBox_, {addButton_}));
 
     connect(newStartPicker_, &QDateEdit::dateChanged, this, [this](QDate day) {
         newStart_ = onDay(newStart_, day);
@@ -279,32 +297,19 @@ QWidget* ThemeScheduleEditor::editRow(const ThemeScheduleEntry& entry) {
     auto* row = new EditPanel(this);
     row->setObjectName("scheduleEditRow");
     row->setProperty("entryId", QString::fromStdString(entry.id));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(12);
-
     auto* start = datePicker("editStartPicker", tr("Start"), editStart_);
     auto* end = datePicker("editEndPicker", tr("End"), editEnd_);
     auto* recurring = new QCheckBox(tr("Repeat every year"));
     recurring->setObjectName("editRecurringBox");
     recurring->setChecked(editRecurring_);
-    layout->addWidget(captioned(tr("Start"), start, row));
-    layout->addWidget(captioned(tr("End"), end, row));
-    layout->addWidget(captioned(" ", recurring, row));
-    layout->addStretch(1);
-
-    auto* buttons = new QWidget(row);
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(6);
-    auto* cancel = new QPushButton(tr("Cancel"), buttons);
+    auto* cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName("cancelEditButton");
-    auto* save = new QPushButton(tr("Save"), buttons);
+    auto* save = new QPushButton(tr("Save"));
     save->setObjectName("saveEditButton");
     save->setDefault(true);
-    buttonRow->addWidget(cancel);
-    buttonRow->addWidget(save);
-    layout->addWidget(captioned(" ", buttons, row));
+    QVBoxLayout* controls = rangeControls(row, start, end, recurring, {cancel, save});
+    controls->setContentsMargins(8, 8, 8, 8);
+    row->setLayout(controls);
 
     const auto refreshSave = [this, save] { save->setEnabled(editEnd_ >= editStart_); };
     refreshSave();

@@ -87,9 +87,10 @@ QPushButton* prominentButton(const QString& title, const char* objectName, std::
     return button;
 }
 
-// A symbol and a text in one tone, as one status line.
-QWidget* toneLine(std::string_view symbol, const QString& value, TextTone tone, const char* objectName,
-                  QWidget* parent) {
+// A symbol and a text in one tone, as one status line. `symbol` is drawn in the tone unless
+// it has colours of its own.
+QWidget* toneLine(std::string_view symbol, bool tintSymbol, const QString& value, TextTone tone,
+                  const char* objectName, QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setObjectName(objectName);
     auto* layout = new QHBoxLayout(line);
@@ -97,7 +98,8 @@ QWidget* toneLine(std::string_view symbol, const QString& value, TextTone tone, 
     layout->setSpacing(6);
     auto* icon = new QLabel(line);
     const int side = line->fontMetrics().height();
-    icon->setPixmap(tintedSymbol(symbol, toneColor(tone, line->palette()), side));
+    icon->setPixmap(tintSymbol ? tintedSymbol(symbol, toneColor(tone, line->palette()), side)
+                               : symbolIcon(symbol).pixmap(side, side));
     layout->addWidget(icon);
     auto* label = plainLabel(value, line);
     label->setObjectName("toneText");
@@ -210,6 +212,8 @@ QWidget* ThemesSchedulesPane::buildList() {
     emptyList_->setObjectName("themeListEmpty");
     emptyList_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     emptyList_->setContentsMargins(12, 16, 12, 12);
+    emptyList_->setBackgroundRole(QPalette::Base);
+    emptyList_->setAutoFillBackground(true);
     QFont small = emptyList_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     emptyList_->setFont(small);
@@ -287,8 +291,8 @@ QWidget* ThemesSchedulesPane::buildToolbar(QWidget* parent) {
     row->addWidget(menuButton("importThemeButton", symbolIcon("square.and.arrow.down"),
                               tr("Import a theme bundle or screen artwork folder"), importMenu, bar));
 
-    exportButton_ =
-        toolButton("exportThemeButton", symbolIcon("square.and.arrow.up"), tr("Export selected theme as a bundle"), bar);
+    exportButton_ = toolButton("exportThemeButton", symbolIcon("square.and.arrow.up"),
+                               tr("Export selected theme as a bundle"), bar);
     connect(exportButton_, &QToolButton::clicked, this, &ThemesSchedulesPane::exportBundlePanel);
     row->addWidget(exportButton_);
     row->addStretch(1);
@@ -313,7 +317,12 @@ QWidget* ThemesSchedulesPane::buildDetail() {
         tr("Pick a theme from the list to view its settings, set it as active, or manage its visibility schedule."),
         detail_);
     placeholder->setObjectName("themePlaceholder");
-    if (auto* why = placeholder->findChild<QLabel*>("contentUnavailableDescription")) why->setMaximumWidth(300);
+    if (auto* why = placeholder->findChild<QLabel*>("contentUnavailableDescription")) {
+        why->setFixedWidth(300);
+        // Centred, a layout gives the label its one-line height: the wrapped lines need more.
+        why->setMinimumHeight(why->heightForWidth(300));
+        placeholder->layout()->setAlignment(why, Qt::AlignHCenter);
+    }
     detail_->addWidget(placeholder);
 
     auto* scroll = new QScrollArea(detail_);
@@ -377,7 +386,7 @@ QWidget* ThemesSchedulesPane::identityCard() {
 QWidget* ThemesSchedulesPane::activeCard() {
     auto* card = new ThemeSectionCard(tr("Active Theme"));
     card->setObjectName("activeCard");
-    activeText_ = toneLine("checkmark.circle.fill", tr("Active \u2014 kiosks are using this theme now"),
+    activeText_ = toneLine("checkmark.circle.fill", false, tr("Active \u2014 kiosks are using this theme now"),
                            TextTone::green, "activeText", card);
     card->content()->addWidget(activeText_);
     auto* activate = prominentButton(tr("Set Active"), "setActiveButton", "play.circle.fill", card);
@@ -399,9 +408,8 @@ QWidget* ThemesSchedulesPane::defaultCard() {
     auto* defaultLayout = new QHBoxLayout(defaultRow_);
     defaultLayout->setContentsMargins(0, 0, 0, 0);
     defaultLayout->setSpacing(12);
-    defaultLayout->addWidget(toneLine("house.fill", tr("Default \u2014 kiosks return here when no schedule entry is active."),
-                                      TextTone::blue, "defaultText", defaultRow_),
-                             1);
+    const QString isDefault = tr("Default \u2014 kiosks return here when no schedule entry is active.");
+    defaultLayout->addWidget(toneLine("house.fill", true, isDefault, TextTone::blue, "defaultText", defaultRow_), 1);
     remove->setParent(defaultRow_);
     defaultLayout->addWidget(remove);
     card->content()->addWidget(defaultRow_);

@@ -67,7 +67,9 @@ TEST_F(ThemeBuilderLibraryTest, AFolderImportSummarisesWhatWasAddedAndSkipped) {
     const fs::path winter = home.path() / "Winter";
     for (const char* stem : {"Kiosk_HomeScreen_FullBackground", "Nav_Background_English", "Nav_Background_Spanish",
                              "Nav_Background_French"}) {
-        for (const char* extension : {".png", ".jpg", ".jpeg"}) writeText(winter / (std::string(stem) + extension), "x");
+        for (const char* extension : {".png", ".jpg", ".jpeg"}) {
+            writeText(winter / (std::string(stem) + extension), "x");
+        }
     }
     for (const char* other : {"notes.txt", "logo-old.png", "readme.md"}) writeText(winter / other, "x");
     writeText(winter / ".DS_Store", "x");
@@ -147,7 +149,8 @@ TEST_F(ThemeBuilderLibraryTest, AFailedRunLeavesNoCopiedFileBehind) {
     first.file = "a.png";
     ThemeScreenImage second;
     second.file = "b.png";
-    theme.screenImages = std::map<std::string, ThemeScreenImage>{{"home.background", first}, {"nav.background", second}};
+    theme.screenImages =
+        std::map<std::string, ThemeScreenImage>{{"home.background", first}, {"nav.background", second}};
     writeText(folder("Spring") / "theme.json", theme.toJson().dump());
 
     finish(model->addThemeArtworkToLibrary());

@@ -20,9 +20,10 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::processEventsUntil;
 
-// 2026-12-01 09:30 UTC.
-const Clock::TimePoint kDecemberFirst = Clock::TimePoint(std::chrono::sys_days(std::chrono::year{2026} / 12 / 1)) + 9h + 30min;
-const Clock::TimePoint kJanuaryLast = Clock::TimePoint(std::chrono::sys_days(std::chrono::year{2027} / 1 / 31)) + 9h + 30min;
+// 2026-12-01 and 2027-01-31, 09:30 UTC.
+using std::chrono::sys_days, std::chrono::year;
+const Clock::TimePoint kDecemberFirst = Clock::TimePoint(sys_days(year{2026} / 12 / 1)) + 9h + 30min;
+const Clock::TimePoint kJanuaryLast = Clock::TimePoint(sys_days(year{2027} / 1 / 31)) + 9h + 30min;
 
 // The application's default locale for one test.
 class ScopedLocale {
@@ -163,7 +164,8 @@ TEST_F(ThemeScheduleEditorTest, RangesReadAsMonthAndDayWithTheYearOnlyForOneTime
 TEST_F(ThemeScheduleEditorTest, TheButtonsCompareWholeInstants) {
     // Written by hand: the store refuses such an entry.
     json index = indexJson();
-    index["schedule"] = json::array({ThemeScheduleEntry{kIdBad, "Winter", kDecemberFirst, kDecemberFirst - 1s, false}.toJson()});
+    const ThemeScheduleEntry backwards{kIdBad, "Winter", kDecemberFirst, kDecemberFirst - 1s, false};
+    index["schedule"] = json::array({backwards.toJson()});
     writeText(service->indexFile(), index.dump());
     service->reloadIndex();
     open();

@@ -194,7 +194,7 @@ TEST_F(ThemesSchedulesPaneTest, PickingAnotherThemeWithAnUnsavedNameAsksFirst) {
 
 TEST_F(ThemesSchedulesPaneTest, DeleteQuotesTheSavedNameAndRemovesTheThemeWhole) {
     store("Spring", "Spring Look");
-    service->addScheduleEntry({"05000000-0000-4000-8000-000000000001", "Spring", Clock::TimePoint(), Clock::TimePoint(), true});
+    service->addScheduleEntry({"05000000-0000-4000-8000-000000000001", "Spring", {}, {}, true});
     open();
     typeName("Edited");
     dialogs.answerButton("Cancel");
@@ -217,7 +217,7 @@ TEST_F(ThemesSchedulesPaneTest, DeleteQuotesTheSavedNameAndRemovesTheThemeWhole)
 
 TEST_F(ThemesSchedulesPaneTest, AnExportedBundleImportsBackWithItsSchedule) {
     store("Winter", "Winter Fair");
-    service->addScheduleEntry({"0A000000-0000-4000-8000-000000000002", "Winter", Clock::TimePoint(), Clock::TimePoint(), true});
+    service->addScheduleEntry({"0A000000-0000-4000-8000-000000000002", "Winter", {}, {}, true});
     open();
     dialogs.answerPath(std::nullopt);
     press("exportThemeButton");  // cancelled: nothing
