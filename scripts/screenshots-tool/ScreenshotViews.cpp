@@ -21,6 +21,7 @@
 #include "ui/health/ServiceStatusPopover.h"
 #include "ui/health/SidebarFooter.h"
 #include "ui/status/StatusView.h"
+#include "ui/about/AboutView.h"
 
 namespace mevo::screenshots {
 
@@ -146,6 +147,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ModePasswordSheet", modePasswordSheet},
         {"StatusView", pane<StatusView>, healthSample, {800, 900}},
         {"MainWindowKioskDown", mainWindow, healthSample, {1000, 650}},
+        {"AboutView", pane<AboutView>, {}, {800, 900}},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "state/WorkFolders.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "ui/about/AboutView.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
 
@@ -39,6 +40,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::dashboard, &paneOf<KioskDashboardView>},
         {S::jobHistory, &paneOf<JobHistoryView>},
         {S::status, &paneOf<StatusView>},
+        {S::about, &paneOf<AboutView>},
     };
     return table;
 }
