@@ -20,6 +20,7 @@
 #include "ui/MainContent.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
+#include "ui/about/AboutView.h"
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/analytics/CodeActivityTab.h"
 #include "ui/common/AppStateModel.h"
@@ -269,6 +270,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"RemotePrintOrderDetailViewNoOrderId", remoteOrderDetailWithoutId, {}, {640, 560}},
         {"ThemesSchedulesPaneEmpty", themesPane<false>, {}, {900, 620}},
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
+        {"AboutView", pane<AboutView>, {}, {800, 900}},
     };
 }
 

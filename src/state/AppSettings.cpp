@@ -165,6 +165,7 @@ std::string AppSettings::tillwaveLocId() const { return read(catalogue::tillwave
 std::string AppSettings::tillwaveDepartment() const { return read(catalogue::tillwaveDepartment); }
 std::string AppSettings::tillwaveDiscountItemID() const { return read(catalogue::tillwaveDiscountItemID); }
 std::vector<std::string> AppSettings::addonPlus() const { return read(catalogue::addonPlus); }
+std::string AppSettings::addonPlusText() const { return text(catalogue::addonPlus.key, ""); }
 std::vector<std::string> AppSettings::digitalPlu() const { return read(catalogue::digitalPlu); }
 
 std::string AppSettings::zemaBasePath() const { return read(catalogue::zemaBasePath); }

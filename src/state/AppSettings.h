@@ -140,6 +140,7 @@ public:
     std::string tillwaveDepartment() const;
     std::string tillwaveDiscountItemID() const;
     std::vector<std::string> addonPlus() const;
+    std::string addonPlusText() const;  // the list's text as stored, "" when absent
     std::vector<std::string> digitalPlu() const;
 
     // Folder paths as stored (platform paths are mapped by the reader).
@@ -271,6 +272,9 @@ public:
                                                       const std::function<void(KioskSettings&)>& change);
 
     // Mail-domain quick keys of the kiosks' e-mail keyboard.
+    std::string domainOrderMode() const;  // "dynamic" when absent; as stored otherwise
+    std::int64_t domainColumns() const;   // 1 only when 1 is stored, else 2
+    std::string domainRegion() const;     // "us" when absent; as stored otherwise
     std::vector<std::string> domainStaticOrder() const;
     std::optional<std::string> setDomainStaticOrder(const std::vector<std::string>& domains);
     std::vector<std::string> domainCustomDomains() const;

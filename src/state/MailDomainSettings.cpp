@@ -93,14 +93,18 @@ std::vector<std::string> AppSettings::dynamicDomainOrder() const {
     return ordered;
 }
 
+std::string AppSettings::domainOrderMode() const { return text(kModeKey, "dynamic"); }
+std::string AppSettings::domainRegion() const { return text(kRegionKey, "us"); }
+// The integer rule without a presence test: absent reads as 0, which means two.
+std::int64_t AppSettings::domainColumns() const { return integerPresence(kColumnsKey, 0) == 1 ? 1 : 2; }
+
 DomainConfig AppSettings::domainConfig() const {
     DomainConfig config;
-    config.region = text(kRegionKey, "us");
-    config.mode = text(kModeKey, "dynamic");
+    config.region = domainRegion();
+    config.mode = domainOrderMode();
     const auto staticOrder = domainStaticOrder();
     config.domains = config.mode == "static" && !staticOrder.empty() ? staticOrder : mailDomainList(config.region);
-    // The integer rule without a presence test: absent reads as 0, which means two.
-    config.columns = integerPresence(kColumnsKey, 0) == 1 ? 1 : 2;
+    config.columns = domainColumns();
     config.customDomains = domainCustomDomains();
     return config;
 }

@@ -5,6 +5,7 @@
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "state/WorkFolders.h"
+#include "ui/about/AboutView.h"
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
@@ -61,6 +62,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::cartPricing, &paneOf<CartPricingPane>},
         {S::status, &paneOf<StatusView>},
         {S::remotePrints, &paneOf<RemotePrintsView>},
+        {S::about, &paneOf<AboutView>},
     };
     return table;
 }
