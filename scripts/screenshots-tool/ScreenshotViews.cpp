@@ -9,6 +9,7 @@
 #include "state/AppSettings.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "ui/pins/PinsLocksPane.h"
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "ui/common/ViewContext.h"
@@ -84,6 +85,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedScreenPreviewCommon", preview<kCommon>, {}, {960, 540}},
         {"AdvancedScreenPreviewOrderConfirmation", preview<kOrderConfirmation>, {}, {960, 540}},
         {"KioskExitPrompt", exitPrompt},
+        {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "state/WorkFolders.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "ui/pins/PinsLocksPane.h"
 #include "ui/shell/PanePlaceholder.h"
 
 namespace mevo {
@@ -37,6 +38,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::mediaLibrary, &mediaLibraryPane},
         {S::dashboard, &paneOf<KioskDashboardView>},
         {S::jobHistory, &paneOf<JobHistoryView>},
+        {S::pinsLocks, &paneOf<PinsLocksPane>},
     };
     return table;
 }
