@@ -36,6 +36,7 @@
 #include "ui/maintenance/DiagnosticsView.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
+#include "ui/pins/PinsLocksPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/status/StatusView.h"
@@ -271,6 +272,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPaneEmpty", themesPane<false>, {}, {900, 620}},
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
+        {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
     };
 }
 

@@ -20,6 +20,7 @@ KioskExitPrompt::KioskExitPrompt(QWidget* parent) : QDialog(parent), pin_(new QL
     auto* text = new QLabel("Enter the support PIN to leave full-screen kiosk mode.", this);
     text->setObjectName("promptText");
     text->setWordWrap(true);
+    text->setMinimumWidth(320);  // one line, as an alert's informative text reads
 
     pin_->setObjectName("supportPinField");
     pin_->setEchoMode(QLineEdit::Password);

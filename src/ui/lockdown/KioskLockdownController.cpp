@@ -179,17 +179,19 @@ bool KioskLockdownController::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    // Taking every shortcut override keeps all of the app's shortcuts (Quit, Open Dashboard,
+    // Close) from firing; the key press that follows is judged below.
+    if (type == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
     const KioskKeyAction action = kioskKeyAction(key->key(), key->modifiers(), chordKey_);
     if (action == KioskKeyAction::pass) return false;
     // Escape in the open prompt cancels it, as in any dialog.
     if (action == KioskKeyAction::prompt && key->key() == Qt::Key_Escape && prompt_) return false;
-    // Taking the shortcut override keeps the app's shortcuts (Quit, Close) from firing; the
-    // key press that follows does the work.
     key->accept();
-    if (type == QEvent::KeyPress) {
-        if (action == KioskKeyAction::lift) lift();
-        if (action == KioskKeyAction::prompt) promptExitPin();
-    }
+    if (action == KioskKeyAction::lift) lift();
+    if (action == KioskKeyAction::prompt) promptExitPin();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
+#include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/settings/RegistrationsPane.h"
@@ -63,6 +64,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::status, &paneOf<StatusView>},
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
+        {S::pinsLocks, &paneOf<PinsLocksPane>},
     };
     return table;
 }

@@ -44,6 +44,7 @@ protected:
     KioskLockdownController lockdown{{.settings = settings, .clock = clock, .keyboard = &keyboard}};
     std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
     QAction* quit = nullptr;
+    QAction* dashboard = nullptr;
     QShortcut* close = nullptr;
     QLineEdit* field = nullptr;
     QSystemTrayIcon tray;
@@ -55,6 +56,9 @@ protected:
         quit = window->menuBar()->addMenu("Server")->addAction("Quit");
         quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
         window->addAction(quit);  // as the window's own, like the staff window's Server menu
+        dashboard = window->menuBar()->actions().first()->menu()->addAction("Open Dashboard");
+        dashboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+        window->addAction(dashboard);
         close = new QShortcut(QKeySequence("Ctrl+W"), window.get());
         field = new QLineEdit(window.get());
         window->setCentralWidget(field);
@@ -165,11 +169,14 @@ TEST_F(KioskLockdownTest, WithoutARegisteredWindowTheTitledOrTheLargestIsLocked)
 
 TEST_F(KioskLockdownTest, TheWaysOutOpenThePromptAndTheAppsShortcutsNeverFire) {
     QSignalSpy quits(quit, &QAction::triggered);
+    QSignalSpy dashboards(dashboard, &QAction::triggered);
     QSignalSpy closes(close, &QShortcut::activated);
-    // Unlocked, both fire.
+    // Unlocked, all fire.
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(quits.count(), 1);
+    ASSERT_EQ(dashboards.count(), 1);
     ASSERT_EQ(closes.count(), 1);
     lockdown.engage("DP-2");
     const std::pair<int, Qt::KeyboardModifiers> waysOut[] = {
@@ -188,8 +195,9 @@ TEST_F(KioskLockdownTest, TheWaysOutOpenThePromptAndTheAppsShortcutsNeverFire) {
         open->findChild<QPushButton*>("cancelButton")->click();
         ASSERT_TRUE(processEventsUntil([&] { return window->findChildren<KioskExitPrompt*>().empty(); }));
     }
-    for (int key : {Qt::Key_W, Qt::Key_H, Qt::Key_M}) QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+    for (int key : {Qt::Key_W, Qt::Key_H, Qt::Key_M, Qt::Key_D}) QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(dashboards.count(), 1);
     EXPECT_EQ(closes.count(), 1);
     EXPECT_EQ(prompt(), nullptr);
     EXPECT_TRUE(lockdown.isLocked());

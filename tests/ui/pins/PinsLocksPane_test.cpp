@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "state/AppSettings.h"
+#include "support/LogCapture.h"
+#include "support/LoopbackClient.h"
+#include "ui/common/AppStateModel.h"
+#include "ui/pins/PinsLocksPane.h"
+#include "ui/shell/PaneContext.h"
+#include "ui/support/DesktopFixture.h"
+
+namespace mevo::pins_locks_pane_test {
+
+using testing::processEventsUntil;
+
+// The pane over a running core: its settings file, its server and its command centre.
+class PinsLocksPaneTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testing::DesktopFixture> desktop;
+    std::unique_ptr<PinsLocksPane> pane;
+
+    void open(nlohmann::json fleet = nullptr) {
+        nlohmann::json settings = nlohmann::json::object();
+        if (!fleet.is_null()) settings["fleetSettings"] = fleet;
+        if (!desktop) desktop = std::make_unique<testing::DesktopFixture>(settings);
+        reopen();
+    }
+    void reopen() {
+        pane = std::make_unique<PinsLocksPane>(PaneContext::from(desktop->context()));
+        pane->resize(700, 500);
+        pane->show();
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        return pane->findChild<T*>(name);
+    }
+    QLineEdit* field(const char* name) const { return find<QLineEdit>(name); }
+    KioskSettings fleet() const { return desktop->context().services->settings->fleetSettings(); }
+    bool savedShown() const {
+        auto* saved = pane->findChild<QWidget*>("SavedLabel");
+        return saved && saved->isVisible();
+    }
+    // The reply body of a GET to the running server.
+    std::string get(const std::string& target) const {
+        testing::LoopbackClient client(desktop->port());
+        client.send("GET " + target + " HTTP/1.1\r\nConnection: close\r\n\r\n");
+        const auto reply = testing::ParsedReply::parse(client.readUntilClosed().value_or(""));
+        return reply ? reply->body : "";
+    }
+    void sessionAged(const std::string& kioskId, std::chrono::seconds age) {
+        const auto at = desktop->clock().now() - age;
+        desktop->model().post([kioskId, at](AppState& state) {
+            auto sessions = state.kioskSessions();
+            KioskSession session;
+            session.kioskId = kioskId;
+            session.updatedAt = at;
+            sessions[kioskId] = session;
+            state.setKioskSessions(std::move(sessions));
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return desktop->model().state().kioskSessions.count(kioskId) == 1; }));
+    }
+};
+
+TEST_F(PinsLocksPaneTest, AnEmptyFleetOpensEmptyWithBrowseAndReprintOff) {
+    open();
+    EXPECT_EQ(field("supportPinField")->text(), "");
+    EXPECT_EQ(field("supportPinField")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field("supportPinField")->width(), 200);
+    EXPECT_FALSE(find<QCheckBox>("allowBrowseToggle")->isChecked());
+    EXPECT_FALSE(field("browsePinField")->isVisible());
+    EXPECT_TRUE(find<QLabel>("browseOffCaption")->isVisible());
+    EXPECT_FALSE(find<QCheckBox>("reprintPinToggle")->isChecked());
+    EXPECT_FALSE(field("reprintPinField")->isVisible());
+    EXPECT_TRUE(find<QLabel>("reprintOffCaption")->isVisible());
+    EXPECT_TRUE(find<QLabel>("introText")->text().contains("built-in master PIN always works"));
+    EXPECT_TRUE(field("supportPinField")->toolTip().endsWith("The built-in master PIN always works as a fallback."));
+}
+
+TEST_F(PinsLocksPaneTest, OnlyTrueExactlyOpensBrowseOn) {
+    for (const char* stored : {"TRUE", "1", "yes", "true"}) {
+        pane.reset();
+        desktop.reset();
+        open({{"kioskAllowBrowse", stored}});
+        EXPECT_EQ(find<QCheckBox>("allowBrowseToggle")->isChecked(), std::string(stored) == "true") << stored;
+    }
+}
+
+TEST_F(PinsLocksPaneTest, SaveWritesThePanesKeysAndKeepsTheOthers) {
+    // A number among the texts: the fleet reads as empty, and the save keeps it as text.
+    open({{"staffSupportPin", "1111"}, {"idleTimeout", 60}, {"theme", "blue"}});
+    find<QCheckBox>("allowBrowseToggle")->setChecked(true);
+    field("browsePinField")->setText("2222");
+    find<QCheckBox>("allowBrowseToggle")->setChecked(false);  // typed before, then hidden
+    EXPECT_FALSE(field("browsePinField")->isVisible());
+    field("supportPinField")->clear();
+    find<QCheckBox>("reprintPinToggle")->setChecked(true);    // on, field left empty
+    QTest::keyClick(field("supportPinField"), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return savedShown(); }));
+    const KioskSettings stored = fleet();
+    EXPECT_EQ(stored.at("kioskAllowBrowse"), "false");
+    EXPECT_EQ(stored.count("staffBrowsePin"), 0u);
+    EXPECT_EQ(stored.count("staffSupportPin"), 0u);
+    EXPECT_EQ(stored.count("staffReprintPin"), 0u);
+    EXPECT_EQ(stored.at("idleTimeout"), "60");
+    EXPECT_EQ(stored.at("theme"), "blue");
+    reopen();
+    EXPECT_FALSE(find<QCheckBox>("reprintPinToggle")->isChecked());
+}
+
+TEST_F(PinsLocksPaneTest, TheStatusReplyCarriesTheSavedPins) {
+    open();
+    testing::LogCapture log;
+    field("supportPinField")->setText(" 98 ");  // untrimmed: spaces count
+    find<QCheckBox>("reprintPinToggle")->setChecked(true);
+    field("reprintPinField")->setText("5150");
+    field("browsePinField")->setText("7777");
+    find<QPushButton>("saveButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return savedShown(); }));
+    auto status = nlohmann::json::parse(get("/status"));
+    EXPECT_EQ(status.value("staffSupportPin", ""), " 98 ");
+    EXPECT_EQ(status.value("staffReprintPin", ""), "5150");
+    EXPECT_FALSE(status.contains("staffBrowsePin"));  // browse is off
+
+    find<QCheckBox>("allowBrowseToggle")->setChecked(true);
+    find<QPushButton>("saveButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return fleet().count("staffBrowsePin") == 1; }));
+    status = nlohmann::json::parse(get("/status"));
+    EXPECT_EQ(status.value("staffBrowsePin", ""), "7777");
+    EXPECT_EQ(log.text().find("5150"), std::string::npos);
+    EXPECT_EQ(log.text().find("7777"), std::string::npos);
+}
+
+TEST_F(PinsLocksPaneTest, PushSendsTheStoredFleetToOnlineKiosksOnly) {
+    open({{"theme", "blue"}});
+    sessionAged("K1", std::chrono::seconds(30));
+    sessionAged("K2", std::chrono::minutes(5));
+    testing::LogCapture log;
+    field("supportPinField")->setText("4242");  // typed and pushed without Save
+    find<QPushButton>("pushButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return find<QLabel>("pushResult")->text() == "Pushed to 1 kiosk"; }));
+    ASSERT_TRUE(log.waitFor("PIN settings pushed to K1"));
+    EXPECT_TRUE(savedShown());
+
+    nlohmann::json first;
+    ASSERT_TRUE(processEventsUntil([&] {
+        first = nlohmann::json::parse(get("/kioskcommands?kioskId=K1&wait=0"), nullptr, false);
+        return first.contains("command");
+    }));
+    EXPECT_EQ(first["command"]["type"], "applySettings");
+    EXPECT_EQ(first["command"]["settings"]["staffSupportPin"], "4242");
+    EXPECT_EQ(first["command"]["settings"]["theme"], "blue");
+    EXPECT_EQ(first["command"]["settings"]["kioskAllowBrowse"], "false");
+    EXPECT_FALSE(nlohmann::json::parse(get("/kioskcommands?kioskId=K2&wait=0")).contains("command"));
+    EXPECT_EQ(log.text().find("4242"), std::string::npos);
+}
+
+TEST_F(PinsLocksPaneTest, PushWithNoKioskOnlineStillSaves) {
+    open();
+    testing::LogCapture log;
+    field("supportPinField")->setText("1212");
+    find<QPushButton>("pushButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return find<QLabel>("pushResult")->text() == "No kiosks online"; }));
+    EXPECT_EQ(fleet().at("staffSupportPin"), "1212");
+    EXPECT_EQ(log.count("PIN settings pushed"), 0);
+}
+
+TEST_F(PinsLocksPaneTest, ARefusedWriteShowsItsTextAndKeepsTheEdits) {
+    open();
+    desktop->settingsFile().setFailing(true);
+    field("supportPinField")->setText("3333");
+    find<QPushButton>("saveButton")->click();
+    auto* error = find<QLabel>("saveError");
+    ASSERT_TRUE(processEventsUntil([&] { return error->isVisible(); }));
+    EXPECT_FALSE(error->text().isEmpty());
+    EXPECT_FALSE(savedShown());
+    EXPECT_EQ(field("supportPinField")->text(), "3333");
+}
+
+}  // namespace mevo::pins_locks_pane_test
