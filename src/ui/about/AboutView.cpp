@@ -7,6 +7,7 @@
 
 #include "models/VersionHistory.h"
 #include "platform/Version.h"
+#include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/HealthWidgets.h"
 #include "ui/shell/PaneContext.h"
@@ -130,14 +131,14 @@ AboutView::AboutView(QWidget* parent) : QScrollArea(parent) {
     column->addLayout(header);
     column->addSpacing(4);
 
-    column->addWidget(dividerLine(page));
+    column->addWidget(horizontalDivider(page));
     column->addWidget(sectionTitle(tr("About"), page));
     column->addWidget(wrapped(
         tr("Zema Kiosk Mevo is a Linux companion app for Zema kiosk stations. It runs a local server that kiosk "
            "clients connect to over your network for photo browsing, ordering, and job management."),
         page));
 
-    column->addWidget(dividerLine(page));
+    column->addWidget(horizontalDivider(page));
     column->addWidget(sectionTitle(tr("System Requirements"), page));
     auto* requirements = rowColumn(6);
     requirements->addWidget(
@@ -145,7 +146,7 @@ AboutView::AboutView(QWidget* parent) : QScrollArea(parent) {
     requirements->addWidget(bulletRow(tr("Network access (LAN) for kiosk client connections"), page));
     column->addLayout(requirements);
 
-    column->addWidget(dividerLine(page));
+    column->addWidget(horizontalDivider(page));
     column->addWidget(sectionTitle(tr("Getting Started"), page));
     auto* steps = rowColumn(6);
     const QString texts[] = {
@@ -160,11 +161,11 @@ AboutView::AboutView(QWidget* parent) : QScrollArea(parent) {
     for (const auto& text : texts) steps->addWidget(numberedRow(++number, text, page));
     column->addLayout(steps);
 
-    column->addWidget(dividerLine(page));
+    column->addWidget(horizontalDivider(page));
     column->addWidget(sectionTitle(tr("Version History"), page));
     for (const auto& entry : history) column->addWidget(entryBlock(entry, page));
 
-    column->addWidget(dividerLine(page));
+    column->addWidget(horizontalDivider(page));
     column->addWidget(textLabel(tr("For issues or questions, contact Corvanta support."), TextSize::body,
                                 TextTone::secondary, page));
     column->addStretch(1);

@@ -71,8 +71,6 @@ public:
 
     // The values last delivered (defaults before the first).
     const AppStateSnapshot& state() const { return snapshot_; }
-    // The wall clock the model was given ("today", and how old a kiosk's report is).
-    const std::shared_ptr<const Clock>& clock() const { return clock_; }
     // Today's print counts by the clock: empty while the counts are dated another day (the
     // state rolls its counts over only at the next print), so after midnight yesterday's
     // total is not shown as today's.
