@@ -6,6 +6,7 @@
 
 #include "AnalyticsSamples.h"
 #include "KioskMonitorSample.h"
+#include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
 
@@ -273,6 +274,14 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"PhotoFinderView", photoFinderPane, {}, {1100, 760}},
+        {"PhotoFinderViewExpanded", photoFinderExpanded, {}, {1100, 760}},
+        {"PhotoFinderViewSelecting", photoFinderSelecting, {}, {1100, 760}},
+        {"PhotoFinderViewDetails", photoFinderDetails, {}, {1100, 760}},
+        {"RenameCodeDialog", renameCodeSheet},
+        {"MovePhotosDialog", movePhotosSheet},
+        {"EmailEditorDialog", emailEditorSheet},
+        {"PhotoFinderSettingsPane", photoFinderSettingsPane, {}, {640, 420}},
     };
 }
 

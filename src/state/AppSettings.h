@@ -183,6 +183,14 @@ public:
     bool monitorRendex() const;
     bool monitorSpoolwick() const;
     std::string operatingModePasswordHash() const;
+    // The photo finder's details beside each code (AppSettingsPhotoFinder.cpp); all off
+    // when absent.
+    bool photoFinderShowEmail() const;
+    bool photoFinderShowPackages() const;
+    bool photoFinderShowViewed() const;
+    std::optional<std::string> setPhotoFinderShowEmail(bool on);
+    std::optional<std::string> setPhotoFinderShowPackages(bool on);
+    std::optional<std::string> setPhotoFinderShowViewed(bool on);
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.

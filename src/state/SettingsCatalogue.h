@@ -175,6 +175,11 @@ inline constexpr kind::FlagOffWhenAbsent receiptPrinterEnabled{"receiptPrinterEn
 // Empty: the print system's default printer.
 inline constexpr kind::Text receiptPrinterName{"receiptPrinterName", ""};
 
+// Which details the photo finder shows beside each code (off when absent).
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowEmail{"photoFinderShowEmail"};
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowPackages{"photoFinderShowPackages"};
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowViewed{"photoFinderShowViewed"};
+
 // Outside services: none built in; empty until staff set them
 inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};
 inline constexpr kind::ServiceAddress gallerySecureBaseURL{"gallerySecureBaseURL"};

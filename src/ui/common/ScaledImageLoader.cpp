@@ -1,6 +1,7 @@
 #include "ui/common/ScaledImageLoader.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <filesystem>
 #include <sys/stat.h>
@@ -94,6 +95,19 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     std::error_code error;
     if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error) || target.isEmpty()) return {};
     QImageReader reader(path);
+    return decode(reader, target, fit);
+}
+
+QImage ScaledImageLoader::decode(const QByteArray& bytes, QSize target, ImageFit fit) {
+    if (target.isEmpty()) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
+    return decode(reader, target, fit);
+}
+
+QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fit) {
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) return {};

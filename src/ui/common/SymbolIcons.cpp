@@ -113,6 +113,17 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The photo finder
+    SymbolEntry{"chevron.down", "go-down"},
+    SymbolEntry{"chevron.right", "go-next"},
+    SymbolEntry{"star", "non-starred"},
+    SymbolEntry{"star.fill", "starred"},
+    SymbolEntry{"paperplane", "mail-send"},
+    SymbolEntry{"scissors", "edit-cut"},
+    SymbolEntry{"photo.fill", "image-x-generic"},
+    SymbolEntry{"envelope", "mail-message"},
+    SymbolEntry{"pencil.circle", "document-edit"},
+    SymbolEntry{"magnifyingglass.circle", "system-search"},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
+#include "ui/photofinder/PhotoFinderView.h"
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
@@ -65,6 +66,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::photoFinder, &paneOf<PhotoFinderView>},
     };
     return table;
 }
