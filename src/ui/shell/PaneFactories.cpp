@@ -18,6 +18,7 @@
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
+#include "ui/themebuilder/BackgroundRemovalView.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -65,6 +66,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::backgroundRemoval, &makeBackgroundRemovalPane},
     };
     return table;
 }
