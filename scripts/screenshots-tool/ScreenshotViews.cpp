@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
+#include "BackgroundRemovalSamples.h"
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
@@ -273,6 +274,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"BackgroundRemovalView", backgroundRemovalPane, {}, {980, 1180}},
     };
 }
 
