@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
+#include "BackgroundRemovalSamples.h"
 #include "KioskMonitorSample.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
@@ -282,6 +283,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"MovePhotosDialog", movePhotosSheet},
         {"EmailEditorDialog", emailEditorSheet},
         {"PhotoFinderSettingsPane", photoFinderSettingsPane, {}, {640, 420}},
+        {"BackgroundRemovalView", backgroundRemovalPane, {}, {980, 1180}},
     };
 }
 

@@ -124,6 +124,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"envelope", "mail-message"},
     SymbolEntry{"pencil.circle", "document-edit"},
     SymbolEntry{"magnifyingglass.circle", "system-search"},
+    // The background replacement pane
+    SymbolEntry{"crown.fill", "starred"},
 };
 
 }  // namespace

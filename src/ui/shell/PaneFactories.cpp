@@ -19,6 +19,7 @@
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
+#include "ui/themebuilder/BackgroundRemovalView.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -67,6 +68,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
         {S::photoFinder, &paneOf<PhotoFinderView>},
+        {S::backgroundRemoval, &makeBackgroundRemovalPane},
     };
     return table;
 }
