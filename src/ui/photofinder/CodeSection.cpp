@@ -63,7 +63,7 @@ CodeSection::CodeSection(PhotoFinderView& view, ImageBrowseGroup group, QWidget*
     // A mouse without a horizontal wheel still needs a way along a long strip.
     stripScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     stripScroll_->viewport()->setAutoFillBackground(false);
-    stripScroll_->setFixedHeight(PhotoTiles::kStripHeight + stripScroll_->horizontalScrollBar()->sizeHint().height());
+    fitStrip();
     column->addWidget(stripScroll_);
 
     grid_ = new PhotoTiles(view_, group_.code, group_.images, PhotoTiles::Layout::grid, this);
@@ -234,6 +234,17 @@ void CodeSection::refresh() {
         strip_->refresh();
     }
     details_->refresh();
+}
+
+void CodeSection::fitStrip() {
+    const int bar = stripScroll_->horizontalScrollBar()->sizeHint().height();
+    const bool overflows = strip_->sizeHint().width() > width();
+    stripScroll_->setFixedHeight(PhotoTiles::kStripHeight + (overflows ? bar : 0));
+}
+
+void CodeSection::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitStrip();
 }
 
 void CodeSection::paintEvent(QPaintEvent* event) {

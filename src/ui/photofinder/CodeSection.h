@@ -38,8 +38,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The strip's row is as high as its tiles, plus a scroll bar only when they overflow.
+    void fitStrip();
     QWidget* buildHeader();
     QWidget* buildExpandedTop();
     QToolButton* kioskMenuButton(const QString& title, const char* symbol, const char* name, KioskSendAction action);

@@ -144,6 +144,7 @@ TEST_F(PhotoFinderActionsTest, PackagesShowOnceEachAndReprintThroughTheJobIntake
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(QTextDocumentFragment::fromHtml(buttons[1]->toolTip()).toPlainText(), "Reprint P2");
 
+    testing::LogCapture log;
     buttons[1]->click();
     ASSERT_TRUE(processEventsUntil([&] { return view->statusMessage().has_value(); }));
     EXPECT_EQ(status(*view), "Reprint queued: P2");
@@ -153,7 +154,10 @@ TEST_F(PhotoFinderActionsTest, PackagesShowOnceEachAndReprintThroughTheJobIntake
     }
     EXPECT_NE(xml.find("AB12"), std::string::npos) << xml;
     EXPECT_NE(xml.find("P2"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(xml, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"))) << xml;
+    // A new image id of its own, in the upper-case UUID form.
+    ASSERT_TRUE(log.waitFor("currentImage.id="));
+    EXPECT_TRUE(std::regex_search(log.text(), std::regex("currentImage\\.id=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\b")))
+        << log.text();
 
     // The fulfilment folder replaced by a file: the job cannot be written.
     fs::remove_all(services().jobs->folders().jobsPending);

@@ -330,7 +330,8 @@ TEST_F(PhotoFinderViewTest, TheStarChoosesTheHeroKiosksSeeAndScansBringBackKiosk
     const auto second = idOf("ABC12", "ABC12_2.jpg");
 
     const auto heroOnKiosk = [&](const std::string& id) {
-        for (const auto& image : callJson("GET", "/search?code=abc12")["results"]) {
+        const auto reply = callJson("GET", "/search?code=abc12");
+        for (const auto& image : reply["results"]) {
             if (image.value("id", "") == id) return image.value("hero", false);
         }
         return false;
