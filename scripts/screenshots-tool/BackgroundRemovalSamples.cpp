@@ -32,17 +32,23 @@ void writeScene(const std::filesystem::path& file, QColor sky, QColor ground) {
     image.save(QString::fromStdString(file.string()));
 }
 
-void addSampleTheme(ThemeService& themes) {
-    for (const auto& entry : themes.currentIndex().themes) {
-        if (entry.name == kTheme) return;
+// The pane opens on the index's first theme: the backgrounds go there (a new theme when none).
+void addSampleBackgrounds(ThemeService& themes) {
+    const auto index = themes.currentIndex();
+    std::string name = kTheme;
+    if (index.themes.empty()) {
+        themes.createTheme(kTheme, std::string("Beach Party"), ThemePreset::builtIn()[0].theme);
+    } else {
+        name = index.themes.front().name;
     }
-    Theme theme = ThemePreset::builtIn()[0].theme;
+    Theme theme = themes.loadTheme(name);
+    if (theme.backgroundImages) return;
     theme.backgroundsEnabled = true;
-    themes.createTheme(kTheme, std::string("Beach Party"), theme);
+    themes.saveTheme(theme, name);
     const auto folder = std::filesystem::temp_directory_path() / "mevo-screenshot-backgrounds";
     std::filesystem::create_directories(folder);
     const struct {
-        const char* name;
+        const char* file;
         QColor sky;
         QColor ground;
     } scenes[] = {{"sunset.png", QColor(232, 120, 80), QColor(60, 40, 70)},
@@ -50,8 +56,8 @@ void addSampleTheme(ThemeService& themes) {
                   {"palms.png", QColor(120, 200, 230), QColor(40, 120, 70)},
                   {"night.png", QColor(30, 40, 90), QColor(20, 20, 30)}};
     for (const auto& scene : scenes) {
-        writeScene(folder / scene.name, scene.sky, scene.ground);
-        theme = themes.addBackground(folder / scene.name, kTheme);
+        writeScene(folder / scene.file, scene.sky, scene.ground);
+        theme = themes.addBackground(folder / scene.file, name);
     }
     std::filesystem::remove_all(folder);
     const auto& names = *theme.backgroundImages;
@@ -60,7 +66,7 @@ void addSampleTheme(ThemeService& themes) {
     theme.backgroundsPremium = Theme::Strings{names[2]};
     theme.backgroundHideTouchUp = true;
     theme.bgScreenColor = "#1E3A5F";
-    themes.saveTheme(theme, kTheme);
+    themes.saveTheme(theme, name);
 }
 
 }  // namespace
@@ -68,7 +74,7 @@ void addSampleTheme(ThemeService& themes) {
 std::unique_ptr<QWidget> backgroundRemovalPane(DesktopShell& shell, QWidget*&) {
     const auto themes = shell.context().services->themes;
     if (!themes) return nullptr;
-    addSampleTheme(*themes);
+    addSampleBackgrounds(*themes);
     return makeBackgroundRemovalPane(PaneContext::from(shell.context()));
 }
 

@@ -117,7 +117,7 @@ QWidget* BackgroundRemovalView::buildThemeRow() {
     themePicker_->setObjectName("themePicker");
     themePicker_->setAccessibleName(tr("Theme"));
     themePicker_->setMaximumWidth(280);
-    themePicker_->setMinimumWidth(180);
+    themePicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(themePicker_, &QComboBox::activated, this, [this](int index) {
         const std::string name = themePicker_->itemData(index).toString().toStdString();
         if (!name.empty() && name != model_->selectedName()) model_->select(name);

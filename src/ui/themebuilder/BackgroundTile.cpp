@@ -103,7 +103,6 @@ BackgroundTile::BackgroundTile(std::string fileName, ScaledImageLoader& images, 
     auto* picture = new Picture(images, this);
     picture->setObjectName("backgroundPicture");
     picture->setAccessibleName(name);
-    picture->setToolTip(name);
     picture_ = picture;
     column->addWidget(picture_, 0, Qt::AlignHCenter);
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "models/themebuilder/BackgroundTiers.h"
@@ -34,7 +35,7 @@ BackgroundsSection::BackgroundsSection(ThemeBuilderViewModel& model, std::shared
     emptyNotice_->setObjectName("noBackgroundsNotice");
     column->addWidget(emptyNotice_);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setObjectName("backgroundsScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -113,6 +114,8 @@ void BackgroundsSection::showDraft() {
         // The Add tile after the tiles, as they are shown.
         if (!tiles_.empty()) setTabOrder(tiles_.back(), addTile_);
     }
+    // The strip scrolls sideways only: the area is as high as the tiles and the scroll bar.
+    scroll_->setFixedHeight(scroll_->widget()->sizeHint().height() + scroll_->horizontalScrollBar()->sizeHint().height());
     for (auto* tile : tiles_) {
         const auto found = files_.find(tile->fileName());
         tile->showDraft(draft, found == files_.end() ? std::nullopt : std::optional(found->second));

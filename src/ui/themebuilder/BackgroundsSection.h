@@ -15,6 +15,7 @@
 class QBoxLayout;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 
 namespace mevo {
 
@@ -67,6 +68,7 @@ private:
     bool waitingForAlert_ = false;
 
     QLabel* emptyNotice_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QBoxLayout* tileRow_ = nullptr;
     std::vector<BackgroundTile*> tiles_;
     AddTile* addTile_ = nullptr;
