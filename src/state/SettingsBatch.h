@@ -30,6 +30,7 @@ public:
     Batch& setDomainStaticOrder(const std::vector<std::string>& domains);
     Batch& setDomainCustomDomains(const std::vector<std::string>& domains);
     Batch& setKioskSettingsLocked(bool locked);
+    Batch& setAutoSyncOnSave(bool on);
     // Merged, not replaced: `change` edits the fleet dictionary as stored at the moment of
     // the write (salvaged as updateFleetSettings does), so entries another writer stored
     // after this batch was made survive. Changes run in the order given, inside the store's
