@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
+#include "DevicesSamples.h"
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
@@ -273,6 +274,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"DevicesPaneOnlineLocked", devicesOnlineLocked, devicesSample, {900, 1100}},
+        {"DevicesPaneOffline", devicesOffline, devicesSample, {900, 700}},
+        {"DevicesPaneEmpty", devicesEmpty, noKiosksSample, {900, 500}},
     };
 }
 

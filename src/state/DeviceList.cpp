@@ -12,8 +12,8 @@ bool recentlySeen(double seconds, Clock::TimePoint now) {
     return seconds > secondsSinceReferenceDate(now) - AppSettings::kSeenKioskRetentionSeconds;
 }
 
-std::string wholeUnits(double age, double unit, const char* suffix) {
-    return std::to_string(static_cast<long long>(std::floor(age / unit))) + suffix;
+std::string wholeUnits(long long ageMs, long long unitMs, const char* suffix) {
+    return std::to_string(ageMs / unitMs) + suffix;
 }
 
 }  // namespace
@@ -55,11 +55,13 @@ std::string deviceSubtitle(const std::string& id, bool online, const DeviceListI
 }
 
 std::string ageText(Clock::TimePoint time, Clock::TimePoint now) {
-    const double age = std::chrono::duration<double>(now - time).count();
-    if (age < 60) return "just now";
-    if (age < 3600) return wholeUnits(age, 60, "m ago");
-    if (age < 86400) return wholeUnits(age, 3600, "h ago");
-    return wholeUnits(age, 86400, "d ago");
+    // Whole milliseconds: a mark stored as seconds in a double comes back a hair early, and
+    // exactly two days must not read as one.
+    const long long ageMs = std::llround(std::chrono::duration<double>(now - time).count() * 1000.0);
+    if (ageMs < 60'000) return "just now";
+    if (ageMs < 3'600'000) return wholeUnits(ageMs, 60'000, "m ago");
+    if (ageMs < 86'400'000) return wholeUnits(ageMs, 3'600'000, "h ago");
+    return wholeUnits(ageMs, 86'400'000, "d ago");
 }
 
 std::string lastSeenText(const std::string& id, const std::map<std::string, double>& seen, Clock::TimePoint now) {

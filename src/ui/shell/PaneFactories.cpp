@@ -9,6 +9,7 @@
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/devices/DevicesPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
@@ -65,6 +66,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::devices, &paneOf<DevicesPane>},
     };
     return table;
 }
