@@ -6,6 +6,7 @@
 
 #include "AnalyticsSamples.h"
 #include "DevicesSamples.h"
+#include "EntitlementsSamples.h"
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
@@ -277,6 +278,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"DevicesPaneOnlineLocked", devicesOnlineLocked, devicesSample, {900, 1100}},
         {"DevicesPaneOffline", devicesOffline, devicesSample, {900, 700}},
         {"DevicesPaneEmpty", devicesEmpty, noKiosksSample, {900, 500}},
+        {"EntitlementsPane", entitlementsWithGrants, {}, {1000, 1000}},
     };
 }
 

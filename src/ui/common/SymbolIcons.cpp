@@ -113,6 +113,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The entitlements pane
+    SymbolEntry{"exclamationmark.octagon.fill", "dialog-error"},
 };
 
 }  // namespace

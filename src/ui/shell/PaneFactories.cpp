@@ -10,6 +10,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/devices/DevicesPane.h"
+#include "ui/entitlements/EntitlementsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
@@ -67,6 +68,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
         {S::devices, &paneOf<DevicesPane>},
+        {S::entitlements, &paneOf<EntitlementsPane>},
     };
     return table;
 }
