@@ -6,6 +6,8 @@
 
 #include "AnalyticsSamples.h"
 #include "BackgroundRemovalSamples.h"
+#include "DevicesSamples.h"
+#include "EntitlementsSamples.h"
 #include "KioskMonitorSample.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
@@ -284,6 +286,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"EmailEditorDialog", emailEditorSheet},
         {"PhotoFinderSettingsPane", photoFinderSettingsPane, {}, {640, 420}},
         {"BackgroundRemovalView", backgroundRemovalPane, {}, {980, 1180}},
+        {"DevicesPaneOnlineLocked", devicesOnlineLocked, devicesSample, {900, 1100}},
+        {"DevicesPaneOffline", devicesOffline, devicesSample, {900, 700}},
+        {"DevicesPaneEmpty", devicesEmpty, noKiosksSample, {900, 500}},
+        {"EntitlementsPane", entitlementsWithGrants, {}, {1000, 1000}},
     };
 }
 

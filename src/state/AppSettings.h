@@ -270,6 +270,8 @@ public:
     KioskSettings effectiveKioskSettings(const std::string& kioskId) const;
     bool kioskSettingsLocked() const;
     std::optional<std::string> setKioskSettingsLocked(bool locked);
+    bool autoSyncOnSave() const;  // false when absent
+    std::optional<std::string> setAutoSyncOnSave(bool on);
     // The one write path of the panes: `change` edits the stored dictionary in one atomic
     // update. Stored numbers and flags are kept as text; values of other kinds are dropped
     // (logged) rather than losing the whole dictionary. A per-kiosk change touches only

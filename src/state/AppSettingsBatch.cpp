@@ -46,6 +46,9 @@ AppSettings::Batch& AppSettings::Batch::setImageSearchScope(ImageSearchScope sco
 AppSettings::Batch& AppSettings::Batch::setFolderSyncMode(FolderSyncMode mode) {
     return put(catalogue::folderSyncMode.key, toString(mode));
 }
+AppSettings::Batch& AppSettings::Batch::setAutoSyncOnSave(bool on) {
+    return put(catalogue::autoSyncOnSave.key, on);
+}
 AppSettings::Batch& AppSettings::Batch::setTaxConfig(const TaxConfig& config) {
     return putRecord(catalogue::taxConfig.key, config);
 }

@@ -33,6 +33,7 @@ public:
     Batch& setPhotoFinderShowEmail(bool on);
     Batch& setPhotoFinderShowPackages(bool on);
     Batch& setPhotoFinderShowViewed(bool on);
+    Batch& setAutoSyncOnSave(bool on);
     // Merged, not replaced: `change` edits the fleet dictionary as stored at the moment of
     // the write (salvaged as updateFleetSettings does), so entries another writer stored
     // after this batch was made survive. Changes run in the order given, inside the store's

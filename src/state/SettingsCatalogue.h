@@ -236,6 +236,8 @@ inline constexpr kind::JsonRecord<BundleConfig> bundleConfig{"bundleConfig"};
 
 // Kiosk id to the time it was last heard from; written only by marking a kiosk seen.
 inline constexpr kind::OwnRule seenKiosks{"seenKiosks"};
+// The devices pane's "Auto-sync on save": only stored, and carried by the preferences backup.
+inline constexpr kind::FlagOffWhenAbsent autoSyncOnSave{"autoSyncOnSave"};
 
 // Credential sets and their season schedules: JSON text of the lists, read entry by entry
 // by the credential manager; the selected pipeline is plain text.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ToneColors.h"
 
 namespace mevo {
 
@@ -41,6 +42,21 @@ SavedLabel::SavedLabel(QWidget* parent) : QWidget(parent) {
 }
 
 void textTaggedWithItself(QComboBox* combo, const QString& text) { combo->addItem(text, text); }
+
+QFont scaledFont(QFont base, double factor, QFont::Weight weight) {
+    base.setPointSizeF(base.pointSizeF() * factor);
+    base.setWeight(weight);
+    return base;
+}
+
+QLabel* secondaryText(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    setTone(*label, TextTone::secondary);
+    return label;
+}
 
 QString translatedTitle(std::string_view title) {
     return QCoreApplication::translate("mevo", std::string(title).c_str());

@@ -126,6 +126,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"magnifyingglass.circle", "system-search"},
     // The background replacement pane
     SymbolEntry{"crown.fill", "starred"},
+    // The entitlements pane
+    SymbolEntry{"exclamationmark.octagon.fill", "dialog-error"},
 };
 
 }  // namespace

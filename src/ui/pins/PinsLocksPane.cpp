@@ -37,15 +37,6 @@ QLineEdit* pinField(const char* name, const QString& placeholder, const QString&
     return field;
 }
 
-QLabel* caption(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    setTone(*label, TextTone::secondary);
-    return label;
-}
-
 // The fleet keys this pane owns, written from what the fields hold (untrimmed: a PIN of
 // spaces is a PIN).
 struct PinValues {
@@ -100,7 +91,7 @@ void PinsLocksPane::buildForm() {
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
-    column->addWidget(caption("introText",
+    column->addWidget(secondaryText("introText",
                               "Settings here are pushed to all kiosks. The kiosks' built-in master PIN always works "
                               "as a support fallback, whatever is set below.",
                               content));
@@ -133,7 +124,7 @@ void PinsLocksPane::buildForm() {
     browsePin_->setText(value("staffBrowsePin"));
     browseForm->addRow("Browse PIN:", browsePin_);
     browseColumn->addWidget(browseRow_);
-    browseOff_ = caption("browseOffCaption", "Browse wall is hidden on all kiosks.", browse);
+    browseOff_ = secondaryText("browseOffCaption", "Browse wall is hidden on all kiosks.", browse);
     browseColumn->addWidget(browseOff_);
     column->addWidget(browse);
 
@@ -153,7 +144,7 @@ void PinsLocksPane::buildForm() {
     reprintPin_->setText(value("staffReprintPin"));
     reprintForm->addRow("Reprint PIN:", reprintPin_);
     reprintColumn->addWidget(reprintRow_);
-    reprintOff_ = caption("reprintOffCaption", "Reprints do not require a PIN.", reprints);
+    reprintOff_ = secondaryText("reprintOffCaption", "Reprints do not require a PIN.", reprints);
     reprintColumn->addWidget(reprintOff_);
     column->addWidget(reprints);
     column->addStretch(1);
@@ -162,7 +153,7 @@ void PinsLocksPane::buildForm() {
     auto* pushButton = new QPushButton("Push to all kiosks", content);
     pushButton->setObjectName("pushButton");
     bar->addWidget(pushButton);
-    pushResult_ = caption("pushResult", QString(), content);
+    pushResult_ = secondaryText("pushResult", QString(), content);
     pushResult_->setWordWrap(false);
     pushResult_->hide();
     bar->addWidget(pushResult_);

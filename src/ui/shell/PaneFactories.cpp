@@ -9,6 +9,8 @@
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/devices/DevicesPane.h"
+#include "ui/entitlements/EntitlementsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
@@ -69,6 +71,8 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::pinsLocks, &paneOf<PinsLocksPane>},
         {S::photoFinder, &paneOf<PhotoFinderView>},
         {S::backgroundRemoval, &makeBackgroundRemovalPane},
+        {S::devices, &paneOf<DevicesPane>},
+        {S::entitlements, &paneOf<EntitlementsPane>},
     };
     return table;
 }

@@ -53,16 +53,7 @@ protected:
         return reply ? reply->body : "";
     }
     void sessionAged(const std::string& kioskId, std::chrono::seconds age) {
-        const auto at = desktop->clock().now() - age;
-        desktop->model().post([kioskId, at](AppState& state) {
-            auto sessions = state.kioskSessions();
-            KioskSession session;
-            session.kioskId = kioskId;
-            session.updatedAt = at;
-            sessions[kioskId] = session;
-            state.setKioskSessions(std::move(sessions));
-        });
-        ASSERT_TRUE(processEventsUntil([&] { return desktop->model().state().kioskSessions.count(kioskId) == 1; }));
+        ASSERT_TRUE(desktop->reportKioskSession(kioskId, age));
     }
 };
 

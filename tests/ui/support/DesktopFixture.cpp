@@ -1,5 +1,6 @@
 #include "ui/support/DesktopFixture.h"
 
+#include "ui/common/AppStateModel.h"
 #include "ui/common/ViewContext.h"
 
 namespace mevo::testing {
@@ -26,5 +27,22 @@ void DesktopFixture::quit() {
 
 const ViewContext& DesktopFixture::context() const { return shell_->context(); }
 AppStateModel& DesktopFixture::model() { return shell_->model(); }
+
+bool DesktopFixture::reportKioskSession(const std::string& kioskId, std::chrono::seconds age) {
+    const auto at = clock_->now() - age;
+    model().post([kioskId, at](AppState& state) {
+        auto sessions = state.kioskSessions();
+        KioskSession session;
+        session.kioskId = kioskId;
+        session.updatedAt = at;
+        sessions[kioskId] = session;
+        state.setKioskSessions(std::move(sessions));
+    });
+    return processEventsUntil([&] {
+        const auto& sessions = model().state().kioskSessions;
+        const auto found = sessions.find(kioskId);
+        return found != sessions.end() && found->second.updatedAt == at;
+    });
+}
 
 }  // namespace mevo::testing

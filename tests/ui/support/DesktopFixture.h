@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,9 @@ public:
     ManualClock& clock() { return *clock_; }
     FailingSettingsFile& settingsFile() { return settingsFile_; }
     std::uint16_t port() const { return port_; }
+    // Puts a session report of the kiosk, stamped `age` before the clock's now, into the
+    // state; true once the views' model holds it.
+    bool reportKioskSession(const std::string& kioskId, std::chrono::seconds age);
 
     // The quit path now: the shell destroyed, then the core stopped and shut down (the port
     // closes). Only port(), clock() and settingsFile() remain usable.
