@@ -5,8 +5,10 @@
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
+#include "FolderSyncSamples.h"
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
+#include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
@@ -273,6 +275,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"FolderSyncSettingsPane", [](DesktopShell& s, QWidget*&) { return folderSyncPaneWithSamples(s.context()); },
+         {}, {720, 1000}},
+        {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
+         {760, 1100}},
     };
 }
 

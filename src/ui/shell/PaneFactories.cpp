@@ -9,12 +9,14 @@
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/maintenance/FolderSyncSettingsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
+#include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
@@ -65,6 +67,8 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::imageSync, &paneOf<FolderSyncSettingsPane>},
+        {S::printing, &paneOf<PrintingPane>},
     };
     return table;
 }
