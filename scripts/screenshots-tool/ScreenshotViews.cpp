@@ -8,9 +8,11 @@
 #include "BackgroundRemovalSamples.h"
 #include "DevicesSamples.h"
 #include "EntitlementsSamples.h"
+#include "FolderSyncSamples.h"
 #include "KioskMonitorSample.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
+#include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
@@ -290,6 +292,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"DevicesPaneOffline", devicesOffline, devicesSample, {900, 700}},
         {"DevicesPaneEmpty", devicesEmpty, noKiosksSample, {900, 500}},
         {"EntitlementsPane", entitlementsWithGrants, {}, {1000, 1000}},
+        {"FolderSyncSettingsPane", [](DesktopShell& s, QWidget*&) { return folderSyncPaneWithSamples(s.context()); },
+         {}, {720, 1000}},
+        {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
+         {760, 1100}},
     };
 }
 

@@ -178,6 +178,21 @@ public:
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
+    // The printing pane's one-key setters (AppSettingsPrinting.cpp; each logs its own failure).
+    std::optional<std::string> setRemotePrintEnabled(bool enabled);
+    std::optional<std::string> setRemotePrintPollInterval(std::int64_t seconds);
+    std::optional<std::string> setRemotePrintBaseURL(const std::string& address);
+    std::optional<std::string> setOnlineFulfillmentPath(const std::string& path);
+    std::optional<std::string> setReceiptPrinterEnabled(bool enabled);
+    std::optional<std::string> setReceiptPrinterName(const std::string& printer);
+    std::optional<std::string> setOrderSheetEnabled(bool enabled);
+    std::optional<std::string> setOrderSheetAutoPrint(bool enabled);
+    std::optional<std::string> setOrderSheetPackagePlu(const std::string& plu);
+    std::optional<std::string> setOrderSheetOutput(const std::string& output);
+    std::optional<std::string> setOrderSheetPrinterName(const std::string& printer);
+    std::optional<std::string> setOrderSheetPrintCustomerDetails(bool shown);
+    std::optional<std::string> setOrderDetailsShowCustomerDetails(bool shown);
+    std::optional<std::string> setOrderSheetHoldSeconds(std::int64_t seconds);
     // The sidebar footer (all off when absent); the mode password's digest, "" when none.
     bool monitorImageSync() const;
     bool monitorRendex() const;
@@ -209,6 +224,15 @@ public:
     std::string folderSyncBonjourCachedHost() const;
     std::optional<std::string> setFolderSyncBonjourCachedHost(const std::string& host);
     std::string folderSyncUsername() const;
+    // The folder sync pane's one-key setters (each logs its own failure).
+    std::optional<std::string> setFolderSyncEnabled(bool enabled);
+    std::optional<std::string> setFolderSyncSourcePath(const std::string& path);
+    std::optional<std::string> setFolderSyncDestPath(const std::string& path);
+    std::optional<std::string> setFolderSyncReconnectHost(const std::string& host);
+    std::optional<std::string> setFolderSyncBonjourServiceName(const std::string& name);
+    std::optional<std::string> setFolderSyncIntervalSeconds(std::int64_t seconds);
+    std::optional<std::string> setFolderSyncExtensionsText(const std::string& text);
+    std::optional<std::string> setFolderSyncUsername(const std::string& name);
 
     // Kiosk id to last-seen time (seconds since 1 January 2001 UTC): the stored marks and
     // those not yet written.

@@ -24,6 +24,32 @@ class AppSettings::Batch {
 public:
     Batch& setImageSearchScope(ImageSearchScope scope);
     Batch& setFolderSyncMode(FolderSyncMode mode);
+    Batch& setFolderSyncEnabled(bool enabled);
+    Batch& setFolderSyncSourcePath(const std::string& path);
+    Batch& setFolderSyncDestPath(const std::string& path);
+    Batch& setFolderSyncReconnectHost(const std::string& host);
+    Batch& setFolderSyncBonjourServiceName(const std::string& name);
+    Batch& setFolderSyncBonjourCachedHost(const std::string& host);
+    Batch& setFolderSyncIntervalSeconds(std::int64_t seconds);
+    Batch& setFolderSyncExtensionsText(const std::string& text);
+    Batch& setFolderSyncUsername(const std::string& name);
+    Batch& setRemotePrintEnabled(bool enabled);
+    Batch& setRemotePrintPollInterval(std::int64_t seconds);
+    Batch& setRemotePrintBaseURL(const std::string& address);
+    Batch& setOnlineFulfillmentPath(const std::string& path);
+    Batch& setReceiptPrinterEnabled(bool enabled);
+    Batch& setReceiptPrinterName(const std::string& printer);
+    Batch& setOrderSheetEnabled(bool enabled);
+    Batch& setOrderSheetAutoPrint(bool enabled);
+    Batch& setOrderSheetPackagePlu(const std::string& plu);
+    Batch& setOrderSheetOutput(const std::string& output);
+    Batch& setOrderSheetPrinterName(const std::string& printer);
+    Batch& setOrderSheetPrintCustomerDetails(bool shown);
+    Batch& setOrderDetailsShowCustomerDetails(bool shown);
+    Batch& setOrderSheetHoldSeconds(std::int64_t seconds);
+    // Who the pickup service said the saved code signs in as; forgotten when the code changes.
+    Batch& setRemotePrintSignedIn(const std::string& account, const std::string& name);
+    Batch& forgetRemotePrintSignedIn();
     Batch& setTaxConfig(const TaxConfig& config);
     Batch& setDiscountConfig(const DiscountConfig& config);
     Batch& setBundleConfig(const BundleConfig& config);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QToolButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -64,6 +65,12 @@ QString translatedTitle(std::string_view title) {
 
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol) {
     return {translatedTitle(title), symbolIcon(symbol)};
+}
+
+QGroupBox* titledSection(const QString& title, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(title);
+    return box;
 }
 
 QFrame* horizontalDivider(QWidget* parent) {

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QToolButton;
 
@@ -32,6 +33,9 @@ struct SymbolLabel {
 };
 // `title` is translated like every fixed title of the panes.
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol);
+
+// A titled group of a pane's form, named by its title so tests and screen readers find it.
+QGroupBox* titledSection(const QString& title, QWidget* parent);
 
 // The thin line between a pane's parts.
 QFrame* horizontalDivider(QWidget* parent);

@@ -11,6 +11,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/devices/DevicesPane.h"
 #include "ui/entitlements/EntitlementsPane.h"
+#include "ui/maintenance/FolderSyncSettingsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
@@ -18,6 +19,7 @@
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
+#include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
@@ -73,6 +75,8 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::backgroundRemoval, &makeBackgroundRemovalPane},
         {S::devices, &paneOf<DevicesPane>},
         {S::entitlements, &paneOf<EntitlementsPane>},
+        {S::imageSync, &paneOf<FolderSyncSettingsPane>},
+        {S::printing, &paneOf<PrintingPane>},
     };
     return table;
 }
