@@ -113,6 +113,12 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The settings window's list
+    SymbolEntry{"magnifyingglass.circle", "edit-find"},
+    SymbolEntry{"switch.2", "preferences-other"},
+    SymbolEntry{"crop.rotate", "object-rotate-right"},
+    SymbolEntry{"at", "mail-message"},
+    SymbolEntry{"list.bullet.clipboard", "x-office-document"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/settings/RegistrationsPane.h"
+#include "ui/settings/SettingsSection.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
@@ -65,6 +66,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::settings, &paneOf<SettingsSection>},
     };
     return table;
 }
