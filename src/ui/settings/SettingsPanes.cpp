@@ -1,5 +1,7 @@
 #include <map>
 
+#include "ui/settings/AppServerPane.h"
+#include "ui/settings/PhotosPane.h"
 #include "ui/settings/SettingsPaneApi.h"
 
 namespace mevo {
@@ -8,13 +10,15 @@ namespace {
 using P = SettingsPane;
 
 template <typename Pane>
-[[maybe_unused]] std::unique_ptr<QWidget> paneOf(const SettingsPaneContext& context) {
+std::unique_ptr<QWidget> paneOf(const SettingsPaneContext& context) {
     return std::make_unique<Pane>(context);
 }
 
 // One row per pane that exists: {P::pane, &paneOf<ThePane>}.
 const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
     static const std::map<SettingsPane, SettingsPaneFactory> table{
+        {P::appServer, &paneOf<AppServerPane>},
+        {P::photos, &paneOf<PhotosPane>},
     };
     return table;
 }
