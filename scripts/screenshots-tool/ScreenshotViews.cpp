@@ -14,6 +14,7 @@
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
+#include "SettingsSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
@@ -296,6 +297,19 @@ std::vector<ScreenshotView> screenshotViews() {
          {}, {720, 1000}},
         {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
          {760, 1100}},
+        {"ConfigurationViewAppServer", settingsWindow<SettingsPane::appServer>, {}, {900, 760}},
+        {"ConfigurationViewAppServerGranted", settingsWindowWithGrants, {}, {900, 760}},
+        {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},
+        {"ConfigurationViewPhotoFinder", settingsWindow<SettingsPane::photoFinder>, {}, {900, 600}},
+        {"ConfigurationViewAppMode", settingsWindow<SettingsPane::appMode>, {}, {900, 600}},
+        {"ConfigurationViewTemplates", settingsWindow<SettingsPane::templates>, {}, {900, 600}},
+        {"ConfigurationViewPhotoEditor", settingsWindow<SettingsPane::photoEditor>, {}, {900, 600}},
+        {"ConfigurationViewCustomerFlow", settingsWindow<SettingsPane::contactInfo>, {}, {900, 600}},
+        {"ConfigurationViewEmailKeyboard", settingsWindow<SettingsPane::emailDomains>, {}, {900, 600}},
+        {"ConfigurationViewRegistration", settingsWindow<SettingsPane::registration>, {}, {900, 600}},
+        {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
+        {"ConfigurationViewCredentials", settingsWindow<SettingsPane::credentials>, {}, {900, 600}},
+        {"ConfigurationViewSchedules", settingsWindow<SettingsPane::schedules>, {}, {900, 600}},
     };
 }
 

@@ -135,6 +135,40 @@ AppSettings::Batch& AppSettings::Batch::setDiscountConfig(const DiscountConfig& 
 AppSettings::Batch& AppSettings::Batch::setBundleConfig(const BundleConfig& config) {
     return putRecord(catalogue::bundleConfig.key, config);
 }
+AppSettings::Batch& AppSettings::Batch::setMonitorImageSync(bool on) { return set(catalogue::monitorImageSync, on); }
+AppSettings::Batch& AppSettings::Batch::setMonitorRendex(bool on) { return set(catalogue::monitorRendex, on); }
+AppSettings::Batch& AppSettings::Batch::setMonitorSpoolwick(bool on) { return set(catalogue::monitorSpoolwick, on); }
+AppSettings::Batch& AppSettings::Batch::setImagesFolderPath(const std::string& path) {
+    return set(catalogue::imagesFolderPath, path);
+}
+AppSettings::Batch& AppSettings::Batch::setZemaBasePath(const std::string& path) { return set(catalogue::zemaBasePath, path); }
+AppSettings::Batch& AppSettings::Batch::setKioskBasePath(const std::string& path) {
+    return set(catalogue::kioskBasePath, path);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Text& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::FolderPath& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::NonEmptyText& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Integer& setting, std::int64_t value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::PositiveInteger& setting, std::int64_t value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Flag& setting, bool value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::FlagOffWhenAbsent& setting, bool value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::TypedFlag& setting, bool value) {
+    return put(setting.key, value);
+}
 AppSettings::Batch& AppSettings::Batch::updateFleetSettings(std::function<void(KioskSettings&)> change) {
     fleetChanges_.push_back(std::move(change));
     return *this;

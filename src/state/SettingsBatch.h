@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -60,6 +61,24 @@ public:
     Batch& setPhotoFinderShowPackages(bool on);
     Batch& setPhotoFinderShowViewed(bool on);
     Batch& setAutoSyncOnSave(bool on);
+    // Written at once by the settings window's controls.
+    Batch& setMonitorImageSync(bool on);
+    Batch& setMonitorRendex(bool on);
+    Batch& setMonitorSpoolwick(bool on);
+    Batch& setImagesFolderPath(const std::string& path);
+    Batch& setZemaBasePath(const std::string& path);
+    Batch& setKioskBasePath(const std::string& path);
+    // One plain setting of the catalogue (SettingsCatalogue.h), in the form its kind reads:
+    // texts and folder paths as text, integers as numbers, flags as booleans. The entry is
+    // the setter's name: `batch.set(settings_catalogue::serverPort, 8080)`.
+    Batch& set(const setting_kind::Text& setting, const std::string& value);
+    Batch& set(const setting_kind::FolderPath& setting, const std::string& value);
+    Batch& set(const setting_kind::NonEmptyText& setting, const std::string& value);
+    Batch& set(const setting_kind::Integer& setting, std::int64_t value);
+    Batch& set(const setting_kind::PositiveInteger& setting, std::int64_t value);
+    Batch& set(const setting_kind::Flag& setting, bool value);
+    Batch& set(const setting_kind::FlagOffWhenAbsent& setting, bool value);
+    Batch& set(const setting_kind::TypedFlag& setting, bool value);
     // Merged, not replaced: `change` edits the fleet dictionary as stored at the moment of
     // the write (salvaged as updateFleetSettings does), so entries another writer stored
     // after this batch was made survive. Changes run in the order given, inside the store's

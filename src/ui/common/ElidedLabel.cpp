@@ -17,8 +17,9 @@ ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setText(const QString& text) {
-    text_ = text;
+void ElidedLabel::setText(QString text) {
+    if (text == text_) return;
+    text_ = std::move(text);
     setToolTip(plainTextToolTip(text_));
     setAccessibleName(text_);
     updateGeometry();

@@ -128,6 +128,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"crown.fill", "starred"},
     // The entitlements pane
     SymbolEntry{"exclamationmark.octagon.fill", "dialog-error"},
+    // The settings window's list
+    SymbolEntry{"switch.2", "preferences-other"},
+    SymbolEntry{"crop.rotate", "object-rotate-right"},
+    SymbolEntry{"at", "mail-message"},
+    SymbolEntry{"list.bullet.clipboard", "x-office-document"},
 };
 
 }  // namespace

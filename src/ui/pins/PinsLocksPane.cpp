@@ -12,9 +12,8 @@
 
 #include "platform/Log.h"
 #include "state/AppSettings.h"
-#include "state/KioskPresence.h"
 #include "ui/common/AppStateModel.h"
-#include "ui/common/KioskCommands.h"
+#include "ui/common/FleetPush.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/ToneColors.h"
@@ -60,12 +59,6 @@ struct PinValues {
         put("staffReprintPin", reprintEnabled && !reprint.empty(), reprint);
     }
 };
-
-std::string joined(const std::vector<std::string>& ids) {
-    std::string text;
-    for (const auto& id : ids) text += (text.empty() ? "" : ", ") + id;
-    return text;
-}
 
 }  // namespace
 
@@ -234,23 +227,10 @@ void PinsLocksPane::showSaved() {
 }
 
 void PinsLocksPane::sendFleet() {
+    const auto result = pushFleetToOnlineKiosks(model_, tasks_, services_);
+    pushResult_->setText(result.text);
     pushResult_->show();
-    if (!model_ || !tasks_ || !services_.commandCenter) {
-        pushResult_->setText("Not available");
-        return;
-    }
-    const std::vector<std::string> ids = onlineKioskIds(model_->state().kioskSessions, model_->clock()->now());
-    if (ids.empty()) {
-        pushResult_->setText("No kiosks online");
-        return;
-    }
-    // The whole fleet as now stored, every pane's keys, overrides not applied.
-    const KioskSettings fleet = settings_->fleetSettings();
-    for (const auto& id : ids) {
-        sendKioskCommand(*tasks_, services_, KioskCommand{.type = "applySettings", .code = std::nullopt, .settings = fleet}, id);
-    }
-    pushResult_->setText(QString("Pushed to %1 kiosk%2").arg(ids.size()).arg(ids.size() == 1 ? "" : "s"));
-    logInfo("PIN settings pushed to " + joined(ids));
+    if (!result.kioskIds.empty()) logInfo("PIN settings pushed to " + joinedKioskIds(result.kioskIds));
 }
 
 }  // namespace mevo

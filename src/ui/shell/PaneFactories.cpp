@@ -21,6 +21,7 @@
 #include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
+#include "ui/settings/SettingsSection.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
@@ -77,6 +78,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::entitlements, &paneOf<EntitlementsPane>},
         {S::imageSync, &paneOf<FolderSyncSettingsPane>},
         {S::printing, &paneOf<PrintingPane>},
+        {S::settings, &paneOf<SettingsSection>},
     };
     return table;
 }
