@@ -113,6 +113,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The media library browser and the Media Library pane
+    SymbolEntry{"plus.rectangle.on.folder", "folder-new"},
+    SymbolEntry{"folder.badge.questionmark", "folder-unknown"},
+    SymbolEntry{"folder.badge.gearshape", "folder-locked"},
+    SymbolEntry{"arrow.up.forward.square", "system-file-manager"},
 };
 
 }  // namespace
