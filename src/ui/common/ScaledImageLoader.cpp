@@ -107,6 +107,12 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
     reader.setScaledSize(scaled);
     QImage image = reader.read();
+    if (image.isNull()) {
+        // Qt reads a PNG or TIFF whole before scaling it and refuses one past its allocation
+        // limit; libvips brings it down to the shown size on load.
+        const auto small = scaledJpeg(QFile::encodeName(path).toStdString(), scaled.width(), scaled.height(), 90);
+        if (small.bytes) image = QImage::fromData(QByteArray::fromStdString(*small.bytes), "JPEG");
+    }
     if (image.isNull()) return {};
     if (fit == ImageFit::fillCrop && image.size() != target) {
         const QRect crop((image.width() - target.width()) / 2, (image.height() - target.height()) / 2, target.width(),
