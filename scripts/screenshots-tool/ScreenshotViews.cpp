@@ -6,6 +6,7 @@
 
 #include "AnalyticsSamples.h"
 #include "KioskMonitorSample.h"
+#include "MediaLibrarySamples.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
 
@@ -273,6 +274,8 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"MediaLibraryBrowser", mediaLibraryBrowser, {}, {720, 560}},
+        {"MediaLibraryPane", mediaLibraryPane, {}, {900, 560}},
     };
 }
 
