@@ -1,6 +1,7 @@
 #include "ui/themebuilder/AdaptiveGridView.h"
 
 #include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace mevo {
@@ -57,8 +58,14 @@ void AdaptiveGridView::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
+int AdaptiveGridView::layoutWidth() const {
+    // A view that may scroll lays its items out as if its scroll bar were shown.
+    if (layout_.fitsContent) return viewport()->width();
+    return maximumViewportSize().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void AdaptiveGridView::relayout() {
-    const int width = viewport()->width();
+    const int width = layoutWidth();
     const auto [count, tileWidth] = columns(width, layout_);
     const QSize tile(tileWidth, layout_.tileHeight);
     if (tile != tile_ || gridSize().isEmpty()) {
@@ -74,7 +81,7 @@ void AdaptiveGridView::relayout() {
 int AdaptiveGridView::contentHeight() const {
     const int rows = model() ? model()->rowCount() : 0;
     if (rows == 0) return 0;
-    const int count = columns(viewport()->width(), layout_).first;
+    const int count = columns(layoutWidth(), layout_).first;
     const int lines = (rows + count - 1) / count;
     return lines * (layout_.tileHeight + layout_.spacing) + 2 * frameWidth();
 }

@@ -36,6 +36,7 @@ protected:
 
 private:
     void relayout();
+    int layoutWidth() const;
     int contentHeight() const;
 
     Layout layout_;
