@@ -95,8 +95,13 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error) || target.isEmpty()) return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty()) return {};
+    QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        // A format Qt has no reader for here (TIFF without its plugin): libvips may know it.
+        const auto known = decodableImageSize(QFile::encodeName(path).toStdString());
+        if (!known) return {};
+        stored = QSize(static_cast<int>(known->width), static_cast<int>(known->height));
+    }
     if (static_cast<std::uint64_t>(stored.width()) * static_cast<std::uint64_t>(stored.height()) > kMaxDecodedPixels)
         return {};
     QSize shown = stored;
