@@ -10,6 +10,7 @@
 #include "EntitlementsSamples.h"
 #include "FolderSyncSamples.h"
 #include "KioskMonitorSample.h"
+#include "MediaLibrarySamples.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
@@ -310,6 +311,8 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
         {"ConfigurationViewCredentials", settingsWindow<SettingsPane::credentials>, {}, {900, 600}},
         {"ConfigurationViewSchedules", settingsWindow<SettingsPane::schedules>, {}, {900, 600}},
+        {"MediaLibraryBrowser", mediaLibraryBrowser, {}, {720, 560}},
+        {"MediaLibraryPane", mediaLibraryPane, {}, {900, 560}},
     };
 }
 

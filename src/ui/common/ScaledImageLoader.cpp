@@ -109,8 +109,13 @@ QImage ScaledImageLoader::decode(const QByteArray& bytes, QSize target, ImageFit
 
 QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fit) {
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty()) return {};
+    QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        // A format Qt has no reader for here (TIFF without its plugin): libvips may know it.
+        const auto known = decodableImageSize(QFile::encodeName(path).toStdString());
+        if (!known) return {};
+        stored = QSize(static_cast<int>(known->width), static_cast<int>(known->height));
+    }
     if (static_cast<std::uint64_t>(stored.width()) * static_cast<std::uint64_t>(stored.height()) > kMaxDecodedPixels)
         return {};
     QSize shown = stored;
@@ -121,6 +126,12 @@ QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fi
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
     reader.setScaledSize(scaled);
     QImage image = reader.read();
+    if (image.isNull()) {
+        // Qt reads a PNG or TIFF whole before scaling it and refuses one past its allocation
+        // limit; libvips brings it down to the shown size on load.
+        const auto small = scaledJpeg(QFile::encodeName(path).toStdString(), scaled.width(), scaled.height(), 90);
+        if (small.bytes) image = QImage::fromData(QByteArray::fromStdString(*small.bytes), "JPEG");
+    }
     if (image.isNull()) return {};
     if (fit == ImageFit::fillCrop && image.size() != target) {
         const QRect crop((image.width() - target.width()) / 2, (image.height() - target.height()) / 2, target.width(),

@@ -133,6 +133,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"crop.rotate", "object-rotate-right"},
     SymbolEntry{"at", "mail-message"},
     SymbolEntry{"list.bullet.clipboard", "x-office-document"},
+    // The media library browser and the Media Library pane
+    SymbolEntry{"plus.rectangle.on.folder", "folder-new"},
+    SymbolEntry{"folder.badge.questionmark", "folder-unknown"},
+    SymbolEntry{"folder.badge.gearshape", "folder-locked"},
+    SymbolEntry{"arrow.up.forward.square", "system-file-manager"},
 };
 
 }  // namespace

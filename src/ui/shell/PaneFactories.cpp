@@ -25,6 +25,7 @@
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
+#include "ui/themebuilder/MediaLibraryPane.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -43,7 +44,7 @@ std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
     const auto& services = context.services;
     const auto folder = WorkFolders::resolve(*services.settings, services.bookmarks.get()).kiosk;
     const bool hasAccess = services.bookmarks && services.bookmarks->hasKioskBaseBookmark();
-    auto pane = std::make_unique<PanePlaceholder>(S::mediaLibrary);
+    auto pane = std::make_unique<MediaLibraryPane>(folder, hasAccess, context);
     pane->setProperty("kioskFolder", QString::fromStdString(folder.string()));
     pane->setProperty("hasAccess", hasAccess);
     return pane;
