@@ -8,6 +8,7 @@
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
+#include "ThemeBuilderSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
@@ -273,6 +274,26 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"ThemeBuilderTab", [](DesktopShell& s, QWidget*&) { return themeBuilderTabWithThemes(s.context()); }, {},
+         {1000, 640}},
+        {"ThemeBuilderTabEmpty", [](DesktopShell& s, QWidget*&) { return themeBuilderTabEmpty(s.context()); }, {},
+         {1000, 520}},
+        {"PackageRulesSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageRules); },
+         {},
+         {760, 860}},
+        {"AddonsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::addons); },
+         {},
+         {760, 900}},
+        {"SuggestedAddonsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::suggestedAddons); },
+         {},
+         {760, 760}},
+        {"NudgeSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::nudge); },
+         {},
+         {760, 620}},
     };
 }
 

@@ -113,6 +113,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The theme builder's section bar
+    SymbolEntry{"paintbrush", "applications-graphics"},
+    SymbolEntry{"text.alignleft", "format-justify-left"},
+    SymbolEntry{"photo.badge.arrow.down", "document-import"},
+    SymbolEntry{"wand.and.stars", "tools-wizard"},
 };
 
 }  // namespace

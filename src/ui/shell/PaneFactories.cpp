@@ -18,6 +18,7 @@
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
+#include "ui/themebuilder/ThemeBuilderTab.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -50,6 +51,12 @@ std::unique_ptr<QWidget> themesSchedulesPane(const PaneContext& context) {
         translatedTitle("Grant access to the Kiosk folder in Settings \u2192 General to manage themes."));
 }
 
+// Only with a theme store; without one the section keeps its placeholder.
+std::unique_ptr<QWidget> themeBuilderTab(const PaneContext& context) {
+    if (context.services.themes) return std::make_unique<ThemeBuilderTab>(context);
+    return std::make_unique<PanePlaceholder>(S::themeBuilder);
+}
+
 // One row per section whose pane exists.
 const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
     static const std::unordered_map<SidebarSection, PaneFactory> table{
@@ -65,6 +72,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::themeBuilder, &themeBuilderTab},
     };
     return table;
 }
