@@ -294,6 +294,14 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::nudge); },
          {},
          {760, 620}},
+        {"PackageGraphicsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
+         {},
+         {760, 760}},
+        {"PackagesSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
+         {},
+         {760, 1600}},
     };
 }
 

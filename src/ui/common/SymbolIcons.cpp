@@ -118,6 +118,12 @@ constexpr std::array kSymbols = {
     SymbolEntry{"text.alignleft", "format-justify-left"},
     SymbolEntry{"photo.badge.arrow.down", "document-import"},
     SymbolEntry{"wand.and.stars", "tools-wizard"},
+    // The theme builder's package lineup
+    SymbolEntry{"arrow.up", "go-up"},
+    SymbolEntry{"arrow.down", "go-down"},
+    SymbolEntry{"minus.circle", "list-remove"},
+    SymbolEntry{"circle.fill", "media-record"},
+    SymbolEntry{"list.bullet.circle", "view-list-details"},
 };
 
 }  // namespace
