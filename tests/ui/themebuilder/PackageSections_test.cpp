@@ -55,14 +55,7 @@ protected:
         editor.reset();
         finish(model->refresh());
         finish(model->select(name));
-        ThemeBuilderEditor::Inputs inputs;
-        inputs.model = model.get();
-        inputs.section = section;
-        inputs.themes = service;
-        inputs.settings = settings;
-        inputs.tasks = &tasks;
-        inputs.dialogs = &dialogs;
-        editor = std::make_unique<ThemeBuilderEditor>(std::move(inputs), ThemeBuilderEditor::startState(*settings));
+        editor = makeEditor(section);
         editor->resize(900, 700);
         editor->show();
         QCoreApplication::processEvents();

@@ -208,7 +208,7 @@ QWidget* BundleEditorSection::componentRow(std::size_t bundle, std::size_t compo
     kind->setPixmap(symbolIcon(slot ? "list.bullet.circle" : "circle.fill").pixmap(14, 14));
     kind->setFixedWidth(18);
     kind->setAccessibleName(QString());
-    line->addWidget(kind, 0, Qt::AlignTop);
+    line->addWidget(kind, 0, slot ? Qt::AlignTop : Qt::AlignVCenter);
     if (slot) {
         auto* stack = new QVBoxLayout;
         stack->setSpacing(4);
@@ -240,7 +240,8 @@ QWidget* BundleEditorSection::componentRow(std::size_t bundle, std::size_t compo
         picker->setObjectName("fixedPackagePicker");
         picker->setMaximumWidth(280);
         picker->setAccessibleName(tr("Package"));
-        line->addWidget(picker, 1);
+        line->addWidget(picker);
+        line->addStretch(1);
         connect(picker, &QComboBox::activated, this, [this, picker, bundle, component](int index) {
             const std::string plu = picker->itemData(index).toString().toStdString();
             editor_.changeDraft(
