@@ -16,6 +16,7 @@
 #include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
 #include "SettingsSamples.h"
+#include "ThemeBuilderSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ThemeDrafts.h"
@@ -313,6 +314,34 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ConfigurationViewSchedules", settingsWindow<SettingsPane::schedules>, {}, {900, 600}},
         {"MediaLibraryBrowser", mediaLibraryBrowser, {}, {720, 560}},
         {"MediaLibraryPane", mediaLibraryPane, {}, {900, 560}},
+        {"ThemeBuilderTab", [](DesktopShell& s, QWidget*&) { return themeBuilderTabWithThemes(s.context()); }, {},
+         {1000, 640}},
+        {"ThemeBuilderTabEmpty", [](DesktopShell& s, QWidget*&) { return themeBuilderTabEmpty(s.context()); }, {},
+         {1000, 520}},
+        {"PackageRulesSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageRules); },
+         {},
+         {760, 860}},
+        {"AddonsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::addons); },
+         {},
+         {760, 900}},
+        {"SuggestedAddonsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::suggestedAddons); },
+         {},
+         {760, 760}},
+        {"NudgeSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::nudge); },
+         {},
+         {760, 620}},
+        {"PackageGraphicsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
+         {},
+         {760, 760}},
+        {"PackagesSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
+         {},
+         {760, 1600}},
     };
 }
 

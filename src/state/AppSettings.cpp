@@ -191,6 +191,12 @@ std::optional<std::string> AppSettings::setActiveTheme(const std::string& name) 
     return store_->update(catalogue::activeTheme.key,
                           [&](std::optional<nlohmann::json>) { return std::optional<nlohmann::json>(name); });
 }
+bool AppSettings::themeBuilderAdvancedDisclaimerSeen() const {
+    return read(catalogue::themeBuilderAdvancedDisclaimerSeen);
+}
+std::optional<std::string> AppSettings::setThemeBuilderAdvancedDisclaimerSeen(bool seen) {
+    return store_->set(catalogue::themeBuilderAdvancedDisclaimerSeen.key, seen);
+}
 bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
 bool AppSettings::registrationLookupEnabled() const {

@@ -161,6 +161,8 @@ public:
     std::string activeTheme() const;
     // The empty text when no theme is active.
     std::optional<std::string> setActiveTheme(const std::string& name);
+    bool themeBuilderAdvancedDisclaimerSeen() const;  // false when absent
+    std::optional<std::string> setThemeBuilderAdvancedDisclaimerSeen(bool seen);
     bool featureRegistrationLookup() const;  // false when absent
     std::string registrationMevoURL() const;
     // On, and an address stored (blanks count: the bridge then finds no server).

@@ -133,6 +133,8 @@ inline constexpr kind::Text eventCode{"eventCode", ""};
 inline constexpr kind::Text storeNumber{"storeNumber", ""};
 inline constexpr kind::Text zemaVersion{"zemaVersion", kDefaultZemaVersion};
 inline constexpr kind::Text activeTheme{"activeTheme", ""};
+// Staff acknowledged the theme builder's advanced-mode notice.
+inline constexpr kind::FlagOffWhenAbsent themeBuilderAdvancedDisclaimerSeen{"themeBuilderAdvancedDisclaimerSeen"};
 inline constexpr kind::Flag featureThemedMode{"featureThemedMode"};
 inline constexpr kind::Flag featureBackgrounds{"featureBackgrounds"};
 inline constexpr kind::FlagOffWhenAbsent featurePayments{"featurePayments"};

@@ -138,6 +138,17 @@ constexpr std::array kSymbols = {
     SymbolEntry{"folder.badge.questionmark", "folder-unknown"},
     SymbolEntry{"folder.badge.gearshape", "folder-locked"},
     SymbolEntry{"arrow.up.forward.square", "system-file-manager"},
+    // The theme builder's section bar
+    SymbolEntry{"paintbrush", "applications-graphics"},
+    SymbolEntry{"text.alignleft", "format-justify-left"},
+    SymbolEntry{"photo.badge.arrow.down", "document-import"},
+    SymbolEntry{"wand.and.stars", "tools-wizard"},
+    // The theme builder's package lineup
+    SymbolEntry{"arrow.up", "go-up"},
+    SymbolEntry{"arrow.down", "go-down"},
+    SymbolEntry{"minus.circle", "list-remove"},
+    SymbolEntry{"circle.fill", "media-record"},
+    SymbolEntry{"list.bullet.circle", "view-list-details"},
 };
 
 }  // namespace

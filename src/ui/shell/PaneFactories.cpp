@@ -26,6 +26,7 @@
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
 #include "ui/themebuilder/MediaLibraryPane.h"
+#include "ui/themebuilder/ThemeBuilderTab.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
 namespace mevo {
@@ -58,6 +59,12 @@ std::unique_ptr<QWidget> themesSchedulesPane(const PaneContext& context) {
         translatedTitle("Grant access to the Kiosk folder in Settings \u2192 General to manage themes."));
 }
 
+// Only with a theme store; without one the section keeps its placeholder.
+std::unique_ptr<QWidget> themeBuilderTab(const PaneContext& context) {
+    if (context.services.themes) return std::make_unique<ThemeBuilderTab>(context);
+    return std::make_unique<PanePlaceholder>(S::themeBuilder);
+}
+
 // One row per section whose pane exists.
 const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
     static const std::unordered_map<SidebarSection, PaneFactory> table{
@@ -80,6 +87,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::imageSync, &paneOf<FolderSyncSettingsPane>},
         {S::printing, &paneOf<PrintingPane>},
         {S::settings, &paneOf<SettingsSection>},
+        {S::themeBuilder, &themeBuilderTab},
     };
     return table;
 }

@@ -28,6 +28,7 @@
 #include "ui/themebuilder/ThemeReportAlert.h"
 #include "ui/themebuilder/ThemeScheduleEditor.h"
 #include "ui/themebuilder/ThemeSectionCard.h"
+#include "ui/themebuilder/ThemeSwitch.h"
 
 namespace mevo {
 namespace {
@@ -436,33 +437,11 @@ QWidget* ThemesSchedulesPane::scheduleCard() {
 }
 
 void ThemesSchedulesPane::pick(const std::string& name) {
-    if (name != model_->selectedName()) {
-        if (model_->displayNameDraft() != model_->savedDisplayName()) {
-            pendingSelection_ = name;
-            const QString saved = text(model_->savedDisplayName());
-            const QString answer = dialogs_.message(
-                alertParent(this),
-                {QMessageBox::Warning,
-                 tr("Discard unsaved display name?"),
-                 tr("The display name change for \"%1\" hasn't been saved.").arg(saved),
-                 {{tr("Discard"), QMessageBox::DestructiveRole}, {tr("Cancel"), QMessageBox::RejectRole}}});
-            if (answer == tr("Discard")) {
-                discardAndSwitch();
-            } else {
-                pendingSelection_.reset();
-            }
-        } else {
-            model_->select(name);
-        }
-    }
+    switchTheme(*model_, dialogs_, this, name, model_->displayNameDraft() != model_->savedDisplayName(),
+                {tr("Discard unsaved display name?"),
+                 tr("The display name change for \"%1\" hasn't been saved.").arg(text(model_->savedDisplayName()))});
     // The list shows the model's selection until the model has switched.
     showSelection();
-}
-
-void ThemesSchedulesPane::discardAndSwitch() {
-    model_->discardChanges();
-    if (pendingSelection_) model_->select(*pendingSelection_);
-    pendingSelection_.reset();
 }
 
 void ThemesSchedulesPane::confirmDelete() {

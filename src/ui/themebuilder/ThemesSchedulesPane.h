@@ -53,7 +53,6 @@ private:
     // The list's selection setter: nothing for the selected theme, a question while the
     // display name has unsaved edits, else the model selects.
     void pick(const std::string& name);
-    void discardAndSwitch();
     void confirmDelete();
     void importBundlePanel();
     void importArtworkPanel();
@@ -67,7 +66,6 @@ private:
     DialogPresenter& dialogs_;
     ThemeBuilderViewModel* model_ = nullptr;
     ThemeListModel* listModel_ = nullptr;
-    std::optional<std::string> pendingSelection_;
     bool syncingSelection_ = false;
 
     QListView* list_ = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "models/themebuilder/ThemeBuilderSection.h"
+#include "ui/common/ViewContext.h"
+
+namespace mevo::screenshots {
+
+// The Theme Builder tab on the sample core's themes (a preset theme stored first when there is
+// none), showing Colors.
+std::unique_ptr<QWidget> themeBuilderTabWithThemes(const ViewContext& context);
+// The tab over a theme store that holds no theme.
+std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context);
+
+// One package section of the theme editor over three sample packages in the sample catalog
+// and a bundle, with a few rules, add-ons and a nudge set.
+std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section);
+
+}  // namespace mevo::screenshots

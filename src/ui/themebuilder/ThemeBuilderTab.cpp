@@ -1,0 +1,391 @@
+#include "ui/themebuilder/ThemeBuilderTab.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "state/AppSettings.h"
+#include "ui/common/ContentUnavailable.h"
+#include "ui/common/DialogPresenter.h"
+#include "ui/common/PaneWidgets.h"
+#include "ui/common/SettingsWriter.h"
+#include "ui/common/SymbolIcons.h"
+#include "ui/common/ToneColors.h"
+#include "ui/themebuilder/AdvancedThemeBuilderPlaceholder.h"
+#include "ui/themebuilder/ThemeBuilderViewModel.h"
+#include "ui/themebuilder/ThemeReportAlert.h"
+#include "ui/themebuilder/ThemeSwitch.h"
+#include "ui/themebuilder/editor/ThemeBuilderEditor.h"
+
+namespace mevo {
+namespace {
+
+using S = ThemeBuilderSection;
+
+// The sections this tab offers, in bar order; a divider stands after Media & Artwork.
+constexpr ThemeBuilderSection kTabSections[] = {S::styling,         S::colors,          S::copyAndText,
+                                                S::screensAndFlow,  S::mediaAndArtwork, S::packageGraphics,
+                                                S::packagePresentation};
+
+constexpr const char* kDisclaimerText =
+    "Advanced mode replaces parts of the kiosk's standard design with your own artwork. Anything you don't "
+    "customize keeps the standard look, and you can remove any custom element to get it back. The preview shows "
+    "how each screen will render, but always check a real kiosk before an event \u2014 especially after changing "
+    "backgrounds behind text.";
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
+
+// A strip on a faint wash of the secondary text colour.
+void tintStrip(QWidget& strip) {
+    QPalette palette = strip.palette();
+    const QColor base = palette.color(QPalette::Window);
+    const QColor wash = toneColor(TextTone::secondary, palette);
+    constexpr double kWash = 0.06;
+    palette.setColor(QPalette::Window, QColor::fromRgbF(base.redF() + (wash.redF() - base.redF()) * kWash,
+                                                        base.greenF() + (wash.greenF() - base.greenF()) * kWash,
+                                                        base.blueF() + (wash.blueF() - base.blueF()) * kWash));
+    strip.setPalette(palette);
+    strip.setAutoFillBackground(true);
+}
+
+QWidget* activeMark(QWidget* parent) {
+    auto* mark = new QWidget(parent);
+    mark->setObjectName("activeMark");
+    auto* row = new QHBoxLayout(mark);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* icon = new QLabel(mark);
+    const int side = mark->fontMetrics().height();
+    icon->setPixmap(symbolIcon("checkmark.circle.fill").pixmap(side, side));
+    row->addWidget(icon);
+    auto* label = new QLabel(QObject::tr("Active"), mark);
+    setTone(*label, TextTone::green);
+    row->addWidget(label);
+    mark->setAccessibleName(label->text());
+    return mark;
+}
+
+}  // namespace
+
+ThemeBuilderTab::ThemeBuilderTab(const PaneContext& context, QWidget* parent,
+                                 std::chrono::milliseconds savedNoticeDuration)
+    : QWidget(parent), context_(context) {
+    setObjectName("ThemeBuilderTab");
+    model_ = new ThemeBuilderViewModel(context_.services.themes, context_.services.catalog,
+                                       context_.services.mediaLibrary, *context_.tasks, savedNoticeDuration, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildBar());
+    layout->addWidget(horizontalDivider(this));
+    content_ = new QStackedWidget(this);
+    content_->setObjectName("themeBuilderContent");
+    auto* noThemes = new ContentUnavailable(
+        "paintpalette", tr("No themes yet"), tr("Create and manage themes in Configuration \u2192 Themes & Schedules."),
+        content_);
+    noThemes->setObjectName("noThemes");
+    content_->addWidget(noThemes);
+    content_->addWidget(buildEditorArea());
+    layout->addWidget(content_, 1);
+
+    showThemeErrors(*model_, *context_.dialogs, this);
+    connect(model_, &ThemeBuilderViewModel::entriesChanged, this, &ThemeBuilderTab::showEntries);
+    connect(model_, &ThemeBuilderViewModel::activeNameChanged, this, &ThemeBuilderTab::showEntries);
+    connect(model_, &ThemeBuilderViewModel::selectedNameChanged, this, &ThemeBuilderTab::showEntries);
+    connect(model_, &ThemeBuilderViewModel::derivedValuesChanged, this, &ThemeBuilderTab::showMarks);
+    connect(model_, &ThemeBuilderViewModel::showSavedToastChanged, this, &ThemeBuilderTab::showMarks);
+    showEntries();
+}
+
+ThemeBuilderTab::~ThemeBuilderTab() {
+    // The views first: they call the model until they are gone.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+QWidget* ThemeBuilderTab::buildBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("pickerBar");
+    tintStrip(*bar);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(12);
+
+    editingRow_ = new QWidget(bar);
+    auto* editing = new QHBoxLayout(editingRow_);
+    editing->setContentsMargins(0, 0, 0, 0);
+    editing->setSpacing(12);
+    auto* caption = new QLabel(tr("Editing:"), editingRow_);
+    setTone(*caption, TextTone::secondary);
+    editing->addWidget(caption);
+    picker_ = new QComboBox(editingRow_);
+    picker_->setObjectName("themePicker");
+    picker_->setAccessibleName(tr("Theme"));
+    picker_->setMaximumWidth(280);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    editing->addWidget(picker_);
+    row->addWidget(editingRow_);
+    noThemes_ = new QLabel(tr("No themes \u2014 create one in Configuration \u2192 Themes & Schedules"), bar);
+    noThemes_->setObjectName("noThemesText");
+    setTone(*noThemes_, TextTone::secondary);
+    row->addWidget(noThemes_);
+
+    activeMark_ = activeMark(bar);
+    row->addWidget(activeMark_);
+    setActive_ = new QPushButton(symbolIcon("play.circle.fill"), tr("Set Active"), bar);
+    setActive_->setObjectName("setActiveButton");
+    setActive_->setAutoDefault(false);
+    row->addWidget(setActive_);
+    row->addStretch(1);
+
+    saved_ = new SavedLabel(bar);
+    row->addWidget(saved_);
+    unsaved_ = new QLabel(tr("Unsaved changes"), bar);
+    unsaved_->setObjectName("unsavedChanges");
+    QFont small = unsaved_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    unsaved_->setFont(small);
+    setTone(*unsaved_, TextTone::orange);
+    row->addWidget(unsaved_);
+    discard_ = new QPushButton(tr("Discard"), bar);
+    discard_->setObjectName("discardButton");
+    discard_->setAutoDefault(false);
+    row->addWidget(discard_);
+    save_ = new QPushButton(tr("Save"), bar);
+    save_->setObjectName("saveButton");
+    save_->setAutoDefault(false);
+    save_->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+    row->addWidget(save_);
+    saveShortcut_ = new QShortcut(QKeySequence::Save, this);
+    saveShortcut_->setObjectName("saveShortcut");
+
+    connect(picker_, &QComboBox::activated, this,
+            [this](int index) { pick(picker_->itemData(index).toString().toStdString()); });
+    connect(setActive_, &QPushButton::clicked, this, [this] { model_->activateSelected(); });
+    connect(discard_, &QPushButton::clicked, this, [this] { model_->discardChanges(); });
+    connect(save_, &QPushButton::clicked, this, &ThemeBuilderTab::save);
+    connect(saveShortcut_, &QShortcut::activated, this, &ThemeBuilderTab::save);
+    return bar;
+}
+
+QWidget* ThemeBuilderTab::buildEditorArea() {
+    editorArea_ = new QWidget(this);
+    editorArea_->setObjectName("editorArea");
+    auto* column = new QVBoxLayout(editorArea_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QScrollArea(editorArea_);
+    strip->setObjectName("sectionBar");
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    auto* buttons = new QWidget(strip);
+    tintStrip(*buttons);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(2);
+    sections_ = new QButtonGroup(this);
+    sections_->setExclusive(true);
+    for (const ThemeBuilderSection section : kTabSections) {
+        auto* button = new QToolButton(buttons);
+        button->setObjectName("sectionButton");
+        button->setProperty("section", text(section.rawValue()));
+        const auto label = labelWithSystemImage(section.title(), section.icon());
+        // "&" would otherwise mark a mnemonic ("Copy & Text").
+        button->setText(QString(label.text).replace('&', "&&"));
+        button->setIcon(label.icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setCheckable(true);
+        button->setChecked(section == selectedSection_);
+        button->setAccessibleName(label.text);
+        sections_->addButton(button, static_cast<int>(static_cast<ThemeBuilderSection::Value>(section)));
+        row->addWidget(button);
+        if (section == S::mediaAndArtwork) {
+            auto* divider = new QFrame(buttons);
+            divider->setFrameShape(QFrame::VLine);
+            divider->setFixedHeight(18);
+            row->addWidget(divider);
+        }
+    }
+    row->addStretch(1);
+    strip->setWidget(buttons);
+    strip->setFixedHeight(buttons->sizeHint().height());
+    column->addWidget(strip);
+    column->addWidget(horizontalDivider(editorArea_));
+    connect(sections_, &QButtonGroup::idClicked, this,
+            [this](int id) { selectSection(static_cast<ThemeBuilderSection::Value>(id)); });
+
+    editorStack_ = new QStackedWidget(editorArea_);
+    editorStack_->setObjectName("editorStack");
+    noSelection_ = new ContentUnavailable("paintpalette", tr("Select a theme above to begin editing"), QString(),
+                                          editorStack_);
+    noSelection_->setObjectName("noThemeSelected");
+    editorStack_->addWidget(noSelection_);
+    styling_ = new AdvancedThemeBuilderPlaceholder(*model_, editorStack_);
+    editorStack_->addWidget(styling_);
+    column->addWidget(editorStack_, 1);
+    return editorArea_;
+}
+
+void ThemeBuilderTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window coming back from the dock is no new appearance of the tab.
+    if (!event->spontaneous()) loadOnAppear();
+}
+
+void ThemeBuilderTab::loadOnAppear() {
+    QPointer<ThemeBuilderViewModel> model(model_);
+    model_->refresh().then(this, [model] {
+        if (!model) return;
+        model->reloadLibrary().then(model, [model] {
+            if (!model || model->selectedName()) return;
+            std::optional<std::string> name = model->activeName();
+            if (!name && !model->entries().empty()) name = model->entries().front().name;
+            if (name) model->select(*name);
+        });
+    });
+}
+
+void ThemeBuilderTab::pick(const std::string& name) {
+    switchTheme(*model_, *context_.dialogs, this, name, model_->hasUnsavedChanges(),
+                {tr("Discard unsaved changes?"),
+                 tr("You have edits to \"%1\" that haven't been saved.").arg(text(model_->savedDisplayName()))});
+    // The picker reads the selection until the model has switched.
+    showEntries();
+}
+
+void ThemeBuilderTab::save() {
+    if (model_->hasUnsavedChanges()) model_->save();
+}
+
+void ThemeBuilderTab::selectSection(ThemeBuilderSection section) {
+    selectedSection_ = section;
+    if (auto* button = sections_->button(static_cast<int>(static_cast<ThemeBuilderSection::Value>(section)))) {
+        button->setChecked(true);
+    }
+    showEditorArea();
+}
+
+void ThemeBuilderTab::navigateToStyling(const std::string& screenKey) {
+    model_->setRequestedStylingScreenKey(screenKey);
+    selectSection(S::styling);
+}
+
+void ThemeBuilderTab::showEntries() {
+    const auto& entries = model_->entries();
+    {
+        const QSignalBlocker quiet(picker_);
+        picker_->clear();
+        const int side = picker_->fontMetrics().height();
+        const QIcon active = symbolIcon("checkmark.circle.fill");
+        QPixmap blank(side, side);
+        blank.fill(Qt::transparent);
+        for (const auto& entry : entries) {
+            const bool isActive = entry.name == model_->activeName();
+            // Every row keeps the same indent, so the names line up beside the active one's mark.
+            picker_->addItem(isActive ? active : QIcon(blank), text(entry.displayName), text(entry.name));
+            picker_->setItemData(picker_->count() - 1, isActive, kActiveThemeRole);
+        }
+        picker_->setCurrentIndex(picker_->findData(text(model_->selectedName().value_or(""))));
+    }
+    editingRow_->setVisible(!entries.empty());
+    noThemes_->setVisible(entries.empty());
+    content_->setCurrentIndex(entries.empty() ? 0 : 1);
+    showMarks();
+    showEditorArea();
+}
+
+void ThemeBuilderTab::showMarks() {
+    const bool unsaved = model_->hasUnsavedChanges();
+    const bool selected = model_->selectedName().has_value();
+    activeMark_->setVisible(model_->isSelectedActive());
+    setActive_->setVisible(!model_->isSelectedActive() && selected);
+    saved_->setVisible(model_->showSavedToast());
+    unsaved_->setVisible(unsaved);
+    discard_->setEnabled(unsaved);
+    save_->setEnabled(unsaved);
+    saveShortcut_->setEnabled(unsaved);
+}
+
+void ThemeBuilderTab::showEditorArea() {
+    if (!model_->selectedName()) {
+        dropEditor();
+        stylingShown_ = false;
+        editorStack_->setCurrentWidget(noSelection_);
+        return;
+    }
+    if (selectedSection_ == S::styling) {
+        dropEditor();
+        editorStack_->setCurrentWidget(styling_);
+        if (!stylingShown_) {
+            stylingShown_ = true;
+            // Once the Styling view has drawn.
+            QMetaObject::invokeMethod(this, &ThemeBuilderTab::offerDisclaimer, Qt::QueuedConnection);
+        }
+        return;
+    }
+    stylingShown_ = false;
+    if (!editor_) {
+        ThemeBuilderEditor::Inputs inputs;
+        inputs.model = model_;
+        inputs.section = selectedSection_;
+        inputs.showPackageGraphics = true;
+        inputs.navigateToStyling = [this](const std::string& key) { navigateToStyling(key); };
+        inputs.appState = context_.model;
+        inputs.themes = context_.services.themes;
+        inputs.settings = context_.services.settings;
+        inputs.tasks = context_.tasks;
+        inputs.settingsWriter = context_.settingsWriter;
+        inputs.dialogs = context_.dialogs;
+        editor_ = new ThemeBuilderEditor(std::move(inputs), ThemeBuilderEditor::startState(*context_.services.settings),
+                                         editorStack_);
+        editorStack_->addWidget(editor_);
+    }
+    editor_->setSection(selectedSection_);
+    editorStack_->setCurrentWidget(editor_);
+}
+
+void ThemeBuilderTab::dropEditor() {
+    if (!editor_) return;
+    editorStack_->removeWidget(editor_);
+    editor_->hide();
+    editor_->deleteLater();
+    editor_ = nullptr;
+}
+
+void ThemeBuilderTab::offerDisclaimer() {
+    const bool onStyling = model_->selectedName() && selectedSection_ == S::styling;
+    if (!onStyling || disclaimerAcknowledged_ || context_.services.settings->themeBuilderAdvancedDisclaimerSeen()) {
+        return;
+    }
+    const QString gotIt = tr("Got it");
+    const QString answer = context_.dialogs->message(
+        alertParent(this),
+        {QMessageBox::Information, tr("Advanced Theme Builder"), tr(kDisclaimerText), {{gotIt, QMessageBox::AcceptRole}}});
+    if (answer != gotIt) return;
+    disclaimerAcknowledged_ = true;
+    context_.settingsWriter->save(
+        this, "the advanced mode notice",
+        [](AppSettings& settings) { return settings.setThemeBuilderAdvancedDisclaimerSeen(true); }, {},
+        [this](const QString& error) {
+            // Not stored: staff see why, and the notice comes again.
+            disclaimerAcknowledged_ = false;
+            model_->setErrorMessage(error.toStdString());
+        });
+}
+
+}  // namespace mevo

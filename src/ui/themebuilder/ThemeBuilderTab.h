@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "models/themebuilder/ThemeBuilderSection.h"
+#include "ui/shell/PaneContext.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QShortcut;
+class QStackedWidget;
+
+namespace mevo {
+
+class AdvancedThemeBuilderPlaceholder;
+class SavedLabel;
+class ThemeBuilderEditor;
+class ThemeBuilderViewModel;
+
+// The Theme Builder pane: pick a theme, edit it one section at a time, save or discard, make
+// it the active one. Owns its own model for its lifetime. One editor is kept while sections
+// and themes change; it is made anew (fleet values read afresh) after the tab showed Styling
+// or had no theme selected.
+class ThemeBuilderTab : public QWidget {
+    Q_OBJECT
+
+public:
+    // The theme picker's item data role that marks the active theme.
+    static constexpr int kActiveThemeRole = Qt::UserRole + 1;
+
+    // Needs `context.services.themes`; catalog and media library may be null.
+    explicit ThemeBuilderTab(const PaneContext& context, QWidget* parent = nullptr,
+                             std::chrono::milliseconds savedNoticeDuration = std::chrono::milliseconds(1800));
+    ~ThemeBuilderTab() override;
+
+    ThemeBuilderViewModel& model() { return *model_; }
+    ThemeBuilderSection selectedSection() const { return selectedSection_; }
+    void selectSection(ThemeBuilderSection section);
+    // The editor's styling jump: the screen is requested, then Styling shows.
+    void navigateToStyling(const std::string& screenKey);
+    // The editor now shown, if any.
+    ThemeBuilderEditor* editor() const { return editor_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildBar();
+    QWidget* buildEditorArea();
+    void loadOnAppear();
+    // The theme picker's rule for a chosen folder name.
+    void pick(const std::string& name);
+    void save();
+
+    void showEntries();
+    void showMarks();
+    void showEditorArea();
+    void dropEditor();
+    void offerDisclaimer();
+
+    PaneContext context_;
+    ThemeBuilderViewModel* model_ = nullptr;
+    ThemeBuilderSection selectedSection_ = ThemeBuilderSection::colors;
+    // "Got it" pressed in this tab while its write may still be on the way.
+    bool disclaimerAcknowledged_ = false;
+    bool stylingShown_ = false;
+
+    QWidget* editingRow_ = nullptr;
+    QComboBox* picker_ = nullptr;
+    QLabel* noThemes_ = nullptr;
+    QWidget* activeMark_ = nullptr;
+    QPushButton* setActive_ = nullptr;
+    SavedLabel* saved_ = nullptr;
+    QLabel* unsaved_ = nullptr;
+    QPushButton* discard_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QShortcut* saveShortcut_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QWidget* editorArea_ = nullptr;
+    QButtonGroup* sections_ = nullptr;
+    QStackedWidget* editorStack_ = nullptr;
+    QWidget* noSelection_ = nullptr;
+    AdvancedThemeBuilderPlaceholder* styling_ = nullptr;
+    ThemeBuilderEditor* editor_ = nullptr;
+};
+
+}  // namespace mevo

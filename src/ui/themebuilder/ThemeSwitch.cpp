@@ -1,0 +1,27 @@
+#include "ui/themebuilder/ThemeSwitch.h"
+
+#include <QCoreApplication>
+
+#include "ui/common/DialogPresenter.h"
+#include "ui/themebuilder/ThemeBuilderViewModel.h"
+
+namespace mevo {
+
+void switchTheme(ThemeBuilderViewModel& model, DialogPresenter& dialogs, QWidget* host, const std::string& name,
+                 bool unsaved, const DiscardQuestion& question) {
+    if (name.empty() || name == model.selectedName()) return;
+    if (unsaved) {
+        const QString discard = QCoreApplication::translate("mevo", "Discard");
+        const QString answer =
+            dialogs.message(alertParent(host), {QMessageBox::Warning,
+                                                question.title,
+                                                question.text,
+                                                {{discard, QMessageBox::DestructiveRole},
+                                                 {QCoreApplication::translate("mevo", "Cancel"), QMessageBox::RejectRole}}});
+        if (answer != discard) return;
+        model.discardChanges();
+    }
+    model.select(name);
+}
+
+}  // namespace mevo

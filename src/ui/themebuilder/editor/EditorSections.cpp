@@ -1,0 +1,44 @@
+#include "ui/themebuilder/editor/EditorSections.h"
+
+#include "ui/themebuilder/editor/AddonsSections.h"
+#include "ui/themebuilder/editor/NudgeSection.h"
+#include "ui/themebuilder/editor/PackageGraphicsSection.h"
+#include "ui/themebuilder/editor/PackageRulesSection.h"
+#include "ui/themebuilder/editor/PackagesSection.h"
+
+namespace mevo {
+
+// One row per section. A section's builder goes into its row(s) when it is written; until
+// then the row has none and the section shows an empty column.
+std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
+    using S = ThemeBuilderSection;
+    switch (section) {
+        case S::styling:
+            return {{"Identity", {}}, {"Colors", {}}, {"Button size", {}}};
+        case S::colors:
+            return {{"Identity", {}}, {nullptr, {}} /* suggestions */, {"Colors", {}}, {"Button size", {}}};
+        case S::copyAndText:
+            return {{"Copy", {}}};
+        case S::screensAndFlow:
+            return {{nullptr, {}}};
+        case S::mediaAndArtwork:
+            return {{nullptr, {}}};
+        case S::packageGraphics:
+            return {{"Package card graphics", &packageGraphicsSection}, {"Card button position", &cardButtonPositionSection}};
+        case S::packagePresentation:
+            return {{nullptr, {}}};
+        case S::packages:
+            return {{nullptr, &packagesSection}};
+        case S::packageRules:
+            return {{"Exclusion rules", &packageRulesSection}};
+        case S::addons:
+            return {{"\"You may also like\" screen", &addonsSection}};
+        case S::suggestedAddons:
+            return {{"Suggested add-on pop-up", &suggestedAddonsSection}};
+        case S::nudge:
+            return {{"Final nudge", &nudgeSection}};
+    }
+    return {};
+}
+
+}  // namespace mevo

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "ui/common/ContentUnavailable.h"
+#include "ui/common/PaneWidgets.h"
+#include "ui/shell/PaneFactories.h"
+#include "ui/themebuilder/AdvancedThemeBuilderPlaceholder.h"
+#include "ui/themebuilder/ThemeBuilderTabFixture.h"
+
+namespace mevo {
+namespace theme_builder_tab_test {
+
+using nlohmann::json;
+using testing::processEventsUntil;
+
+class ThemeBuilderTabTest : public ::testing::Test, protected testing::ThemeBuilderTabFixture {
+protected:
+    QComboBox* picker() { return find<QComboBox>("themePicker"); }
+    QStringList pickerItems() {
+        QStringList out;
+        for (int row = 0; row < picker()->count(); ++row) {
+            const bool active = picker()->itemData(row, ThemeBuilderTab::kActiveThemeRole).toBool();
+            out << picker()->itemText(row) + (active ? " [active]" : "");
+        }
+        return out;
+    }
+    void choose(const std::string& name) {
+        const int row = picker()->findData(QString::fromStdString(name));
+        ASSERT_GE(row, 0) << name;
+        Q_EMIT picker()->activated(row);
+        settle();
+    }
+    QStringList texts(QWidget* root) {
+        QStringList out;
+        for (auto* label : root->findChildren<QLabel*>()) out << label->text();
+        return out;
+    }
+    std::vector<QToolButton*> sectionButtons() {
+        std::vector<QToolButton*> out;
+        for (auto* button : tab->findChildren<QToolButton*>("sectionButton")) out.push_back(button);
+        return out;
+    }
+    void chooseSection(const QString& title) {
+        for (auto* button : sectionButtons()) {
+            if (button->property("section").toString() == title) {
+                button->click();
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no section button " << title.toStdString();
+    }
+    QWidget* editorPage() { return find<QStackedWidget>("editorStack")->currentWidget(); }
+    std::size_t disclaimersAsked() {
+        std::size_t count = 0;
+        for (const auto& message : dialogs.messages()) count += message.title == "Advanced Theme Builder";
+        return count;
+    }
+};
+
+TEST_F(ThemeBuilderTabTest, AnEmptyIndexOffersNoPickerNoActivationAndNothingToSave) {
+    open();
+    EXPECT_TRUE(shown("noThemesText"));
+    EXPECT_EQ(find<QLabel>("noThemesText")->text(), "No themes \u2014 create one in Configuration \u2192 Themes & Schedules");
+    EXPECT_FALSE(shown("themePicker"));
+    EXPECT_FALSE(shown("activeMark"));
+    EXPECT_FALSE(shown("setActiveButton"));
+    EXPECT_FALSE(find<QPushButton>("saveButton")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("discardButton")->isEnabled());
+    auto* content = find<QStackedWidget>("themeBuilderContent");
+    EXPECT_EQ(content->currentWidget()->objectName(), "noThemes");
+    EXPECT_TRUE(texts(content->currentWidget()).contains("No themes yet"));
+    EXPECT_TRUE(texts(content->currentWidget())
+                    .contains("Create and manage themes in Configuration \u2192 Themes & Schedules."));
+    EXPECT_FALSE(shown("sectionBar"));
+}
+
+TEST_F(ThemeBuilderTabTest, TheFirstThemeIsSelectedAndSetActiveMovesTheMark) {
+    store("B", "Bravo");
+    store("A", "Alpha");
+    service->setActiveTheme(std::string("A"));
+    open();
+    EXPECT_EQ(tab->model().selectedName(), "B");
+    EXPECT_EQ(picker()->currentText(), "Bravo");
+    EXPECT_EQ(pickerItems(), (QStringList{"Bravo", "Alpha [active]"}));
+    EXPECT_FALSE(shown("activeMark"));
+    EXPECT_TRUE(shown("setActiveButton"));
+
+    click("setActiveButton");
+    EXPECT_EQ(service->activeThemeName(), "B");
+    EXPECT_TRUE(shown("activeMark"));
+    EXPECT_FALSE(shown("setActiveButton"));
+    EXPECT_EQ(pickerItems(), (QStringList{"Bravo [active]", "Alpha"}));
+}
+
+TEST_F(ThemeBuilderTabTest, SevenSectionButtonsInBarOrderWithColorsFirstShown) {
+    store("A", "Alpha");
+    open();
+    QStringList titles;
+    for (auto* button : sectionButtons()) titles << button->property("section").toString();
+    EXPECT_EQ(titles, (QStringList{"Styling", "Colors", "Copy & Text", "Screens & Flow", "Media & Artwork",
+                                   "Package Graphics", "Package Presentation"}));
+    EXPECT_TRUE(sectionButtons()[1]->isChecked());
+    ASSERT_NE(tab->editor(), nullptr);
+    EXPECT_EQ(tab->editor()->section(), ThemeBuilderSection::colors);
+    EXPECT_EQ(editorPage(), tab->editor());
+}
+
+TEST_F(ThemeBuilderTabTest, ChoosingAnotherThemeWithUnsavedEditsAsksFirst) {
+    store("A", "Alpha");
+    store("B", "Bravo");
+    open();
+    ASSERT_EQ(tab->model().selectedName(), "A");
+    editWelcomeTitle("Edited");
+    EXPECT_TRUE(shown("unsavedChanges"));
+
+    dialogs.answerButton("Cancel");
+    choose("B");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].title, "Discard unsaved changes?");
+    EXPECT_EQ(dialogs.messages()[0].text, "You have edits to \"Alpha\" that haven't been saved.");
+    EXPECT_EQ(tab->model().selectedName(), "A");
+    EXPECT_EQ(picker()->currentText(), "Alpha");
+    EXPECT_EQ(tab->model().draft().welcomeTitle, "Edited");
+
+    // The selected theme itself: nothing happens, nothing is asked.
+    choose("A");
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(tab->model().draft().welcomeTitle, "Edited");
+
+    dialogs.answerButton("Discard");
+    choose("B");
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(tab->model().selectedName(), "B");
+    EXPECT_EQ(picker()->currentText(), "Bravo");
+    EXPECT_FALSE(tab->model().hasUnsavedChanges());
+    EXPECT_EQ(stored("A").welcomeTitle, "Welcome");
+}
+
+TEST_F(ThemeBuilderTabTest, CtrlSSavesOnlyUnsavedEditsAndTheSavedBadgeComesAndGoes) {
+    store("A", "Alpha");
+    open();
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    const std::string before = folderState("A");
+
+    QTest::keyClick(tab.get(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(folderState("A"), before);
+    EXPECT_FALSE(shown("SavedLabel"));
+
+    editWelcomeTitle("Saved by keyboard");
+    QTest::keyClick(tab.get(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(stored("A").welcomeTitle, "Saved by keyboard");
+    EXPECT_FALSE(tab->model().hasUnsavedChanges());
+    EXPECT_FALSE(find<QPushButton>("saveButton")->isEnabled());
+    EXPECT_TRUE(shown("SavedLabel"));
+    EXPECT_TRUE(processEventsUntil([&] { return !shown("SavedLabel"); }));
+}
+
+TEST_F(ThemeBuilderTabTest, TheDisclaimerComesWithStylingUntilGotItIsStored) {
+    store("A", "Alpha");
+    open();
+    // A refused write: the error shows and the notice comes again.
+    settingsFile.setFailing(true);
+    dialogs.answerButton("Got it").answerButton("OK");
+    chooseSection("Styling");
+    ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
+    settle();
+    EXPECT_EQ(editorPage()->objectName(), "AdvancedThemeBuilderPlaceholder");
+    EXPECT_EQ(disclaimersAsked(), 1u);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].title, "Theme error");
+    EXPECT_TRUE(dialogs.messages()[1].text.contains(QString::fromStdString(settingsFile.error())));
+    EXPECT_FALSE(settings->themeBuilderAdvancedDisclaimerSeen());
+
+    settingsFile.setFailing(false);
+    chooseSection("Colors");
+    dialogs.answerButton("Got it");
+    chooseSection("Styling");
+    ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
+    EXPECT_EQ(disclaimersAsked(), 2u);
+    EXPECT_EQ(dialogs.messages()[2].text.toStdString().rfind("Advanced mode replaces parts", 0), 0u);
+    ASSERT_TRUE(processEventsUntil([&] { return settings->themeBuilderAdvancedDisclaimerSeen(); }));
+    writer->flush();
+    EXPECT_EQ(json::parse(readFile(home.paths().settingsFile()).value())["themeBuilderAdvancedDisclaimerSeen"], true);
+
+    chooseSection("Colors");
+    chooseSection("Styling");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(disclaimersAsked(), 2u);
+
+    tab.reset();
+    open();
+    chooseSection("Styling");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(disclaimersAsked(), 2u);
+}
+
+TEST_F(ThemeBuilderTabTest, TheStylingJumpSelectsStylingAndTheScreenRequestIsTaken) {
+    store("A", "Alpha");
+    settings->setThemeBuilderAdvancedDisclaimerSeen(true);
+    open();
+    ASSERT_NE(tab->editor(), nullptr);
+    tab->editor()->navigateToStyling("codeEntry");
+    settle();
+    EXPECT_EQ(tab->selectedSection(), ThemeBuilderSection::styling);
+    EXPECT_TRUE(sectionButtons()[0]->isChecked());
+    EXPECT_FALSE(tab->model().requestedStylingScreenKey().has_value());
+    auto* styling = find<AdvancedThemeBuilderPlaceholder>("AdvancedThemeBuilderPlaceholder");
+    EXPECT_EQ(editorPage(), styling);
+    EXPECT_EQ(styling->property("openedScreen").toString(), "codeEntry");
+    EXPECT_EQ(disclaimersAsked(), 0u);
+}
+
+TEST_F(ThemeBuilderTabTest, OneEditorServesSectionsAndThemesUntilStylingShows) {
+    store("A", "Alpha");
+    store("B", "Bravo");
+    settings->setThemeBuilderAdvancedDisclaimerSeen(true);
+    settings->updateFleetSettings([](KioskSettings& fleet) { fleet["kioskMode"] = "first"; });
+    open();
+    const QPointer<ThemeBuilderEditor> first(tab->editor());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->state().fleet.kioskMode, "first");
+    first->state().newBundleName = "Typed";
+
+    settings->updateFleetSettings([](KioskSettings& fleet) { fleet["kioskMode"] = "second"; });
+    chooseSection("Copy & Text");
+    choose("B");
+    ASSERT_EQ(tab->model().selectedName(), "B");
+    EXPECT_EQ(tab->editor(), first.data());
+    EXPECT_EQ(first->section(), ThemeBuilderSection::copyAndText);
+    EXPECT_EQ(first->state().fleet.kioskMode, "first");
+    EXPECT_EQ(first->state().newBundleName, "Typed");
+
+    chooseSection("Styling");
+    chooseSection("Package Graphics");
+    ASSERT_NE(tab->editor(), nullptr);
+    EXPECT_NE(tab->editor(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(tab->editor()->state().fleet.kioskMode, "second");
+    EXPECT_EQ(tab->editor()->state().newBundleName, "");
+    EXPECT_EQ(tab->editor()->section(), ThemeBuilderSection::packageGraphics);
+}
+
+TEST_F(ThemeBuilderTabTest, ThePaneTableBuildsTheTabOnlyWithAThemeStore) {
+    auto withStore = paneFactory(SidebarSection::themeBuilder)(context());
+    EXPECT_EQ(withStore->objectName(), "ThemeBuilderTab");
+    auto without = context();
+    without.services.themes = nullptr;
+    EXPECT_NE(paneFactory(SidebarSection::themeBuilder)(without)->objectName(), "ThemeBuilderTab");
+}
+
+}  // namespace theme_builder_tab_test
+}  // namespace mevo
