@@ -95,7 +95,7 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     std::error_code error;
     if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error) || target.isEmpty()) return {};
     QImageReader reader(path);
-    return decode(reader, target, fit);
+    return decode(reader, target, fit, path);
 }
 
 QImage ScaledImageLoader::decode(const QByteArray& bytes, QSize target, ImageFit fit) {
@@ -104,13 +104,14 @@ QImage ScaledImageLoader::decode(const QByteArray& bytes, QSize target, ImageFit
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return {};
     QImageReader reader(&buffer);
-    return decode(reader, target, fit);
+    return decode(reader, target, fit, {});
 }
 
-QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fit) {
+QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fit, const QString& path) {
     reader.setAutoTransform(true);
     QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) {
+        if (path.isEmpty()) return {};
         // A format Qt has no reader for here (TIFF without its plugin): libvips may know it.
         const auto known = decodableImageSize(QFile::encodeName(path).toStdString());
         if (!known) return {};
@@ -126,7 +127,7 @@ QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fi
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
     reader.setScaledSize(scaled);
     QImage image = reader.read();
-    if (image.isNull()) {
+    if (image.isNull() && !path.isEmpty()) {
         // Qt reads a PNG or TIFF whole before scaling it and refuses one past its allocation
         // limit; libvips brings it down to the shown size on load.
         const auto small = scaledJpeg(QFile::encodeName(path).toStdString(), scaled.width(), scaled.height(), 90);

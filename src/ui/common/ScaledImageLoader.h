@@ -80,7 +80,8 @@ private:
         QImage image;
     };
 
-    static QImage decode(QImageReader& reader, QSize target, ImageFit fit);
+    // `path` is the file `reader` reads, for libvips to try when Qt cannot; empty for bytes.
+    static QImage decode(QImageReader& reader, QSize target, ImageFit fit, const QString& path);
     void load(const Key& key, Entry& entry);
     // Sizes a resized view no longer asks for would pile up: the least recently used
     // finished entries go past a fixed count.
