@@ -265,6 +265,11 @@ TEST_F(LookSectionsTest, APickIsWrittenAsSixUpperCaseDigitsAndCancelPutsTheTextB
     EXPECT_EQ(model->draft().background, "#336699");
     pick("Primary", QColor(0x1b, 0x5e, 0x20));
     EXPECT_EQ(model->draft().primary, "#1B5E20");
+    // Components beyond sRGB's range are clamped, other colour models converted.
+    pick("Accent", QColor::fromRgbF(1.2f, -0.1f, 0.5f));
+    EXPECT_EQ(model->draft().accent, "#FF0080");
+    pick("Accent", QColor::fromHsv(0, 255, 255));
+    EXPECT_EQ(model->draft().accent, "#FF0000");
 
     // Each colour the picker shows is written at once; Cancel restores.
     bool sawLive = false;
