@@ -342,6 +342,14 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
          {},
          {760, 1600}},
+        {"ColorsSection",
+         [](DesktopShell& s, QWidget*&) { return lookSectionSample(s.context(), ThemeBuilderSection::colors); },
+         {},
+         {760, 900}},
+        {"CopyAndTextSection",
+         [](DesktopShell& s, QWidget*&) { return lookSectionSample(s.context(), ThemeBuilderSection::copyAndText); },
+         {},
+         {760, 560}},
     };
 }
 

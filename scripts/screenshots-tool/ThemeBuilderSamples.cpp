@@ -47,11 +47,11 @@ namespace {
 // The editor over a model of its own; the views go before the model they call.
 class PackageSectionSample : public QWidget {
 public:
-    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section)
+    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section, const char* theme = kTheme)
         : model_(std::make_unique<ThemeBuilderViewModel>(context.services->themes, context.services->catalog,
                                                          nullptr, *context.tasks)) {
         settle(model_->refresh());
-        settle(model_->select(kTheme));
+        settle(model_->select(theme));
         ThemeBuilderEditor::Inputs inputs;
         inputs.model = model_.get();
         inputs.section = section;
@@ -126,6 +126,24 @@ std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeB
         themes->setPackageGraphic(graphic, "P810", PackageSectionSample::kTheme);
     }
     return std::make_unique<PackageSectionSample>(context, section);
+}
+
+std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuilderSection section) {
+    const auto themes = context.services->themes;
+    if (!themes) return nullptr;
+    constexpr const char* kLookTheme = "LookSample";
+    const auto& index = themes->currentIndex().themes;
+    if (std::none_of(index.begin(), index.end(), [&](const ThemeEntry& entry) { return entry.name == kLookTheme; })) {
+        Theme theme = themebuilder::defaultTheme();
+        theme.textOnPrimary = "#2E7D32";
+        theme.secondary = "#1b5e20";
+        theme.welcomeTitle = "MERRY CHRISTMAS!";
+        theme.buttonSize = "lg";
+        theme.searchPromptText = "TYPE THE CODE ON YOUR CARD";
+        theme.checkoutHeadingText = "ALMOST DONE — WHERE SHOULD THEY GO?";
+        themes->createTheme(kLookTheme, std::string("Winter Market"), theme);
+    }
+    return std::make_unique<PackageSectionSample>(context, section, kLookTheme);
 }
 
 }  // namespace mevo::screenshots

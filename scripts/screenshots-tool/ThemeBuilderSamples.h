@@ -18,4 +18,7 @@ std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context);
 // and a bundle, with a few rules, add-ons and a nudge set.
 std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section);
 
+// Colors with a contrast problem and a split hint, or Copy & Text with two headings set.
+std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuilderSection section);
+
 }  // namespace mevo::screenshots

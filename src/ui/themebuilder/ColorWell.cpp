@@ -71,6 +71,8 @@ void ColorWell::setColorText(const QString& text) {
     swatch_->update();
 }
 
+void ColorWell::setTextColumnWidth(int width) { label_->setFixedWidth(width); }
+
 void ColorWell::write(const QString& text) {
     if (text == text_) return;
     setColorText(text);

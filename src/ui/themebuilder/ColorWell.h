@@ -23,6 +23,8 @@ public:
     // Shows a stored text; nothing is written.
     void setColorText(const QString& text);
     const QString& colorText() const { return text_; }
+    // Gives the text a column of its own width, so texts of rows one under another line up.
+    void setTextColumnWidth(int width);
 
 Q_SIGNALS:
     // Staff changed the colour (a pick, or a cancel restoring the text before).

@@ -1,10 +1,14 @@
 #include "ui/themebuilder/editor/EditorSections.h"
 
 #include "ui/themebuilder/editor/AddonsSections.h"
+#include "ui/themebuilder/editor/ColorRolesGroup.h"
+#include "ui/themebuilder/editor/CopyAndTextSection.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
 #include "ui/themebuilder/editor/PackageGraphicsSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
 #include "ui/themebuilder/editor/PackagesSection.h"
+#include "ui/themebuilder/editor/StylingSection.h"
+#include "ui/themebuilder/editor/SuggestionsBox.h"
 
 namespace mevo {
 
@@ -14,11 +18,14 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
     using S = ThemeBuilderSection;
     switch (section) {
         case S::styling:
-            return {{"Identity", {}}, {"Colors", {}}, {"Button size", {}}};
+            return {{"Identity", &identityGroup}, {"Colors", &colorRolesGroup}, {"Button size", &buttonSizeGroup}};
         case S::colors:
-            return {{"Identity", {}}, {nullptr, {}} /* suggestions */, {"Colors", {}}, {"Button size", {}}};
+            return {{"Identity", &identityGroup},
+                    {nullptr, &suggestionsBox},
+                    {"Colors", &colorRolesGroup},
+                    {"Button size", &buttonSizeGroup}};
         case S::copyAndText:
-            return {{"Copy", {}}};
+            return {{"Copy", &copyAndTextSection}};
         case S::screensAndFlow:
             return {{nullptr, {}}};
         case S::mediaAndArtwork:
