@@ -71,7 +71,9 @@ TEST(JobHistoryModelTest, DeliveryCellsFollowTheRouteAndTheDestination) {
         const auto delivery = model.index(0, Column::delivery);
         const auto route = delivery.data(JobHistoryModel::routeRole);
         EXPECT_EQ(route.isValid(), c.route.has_value());
-        if (c.route) EXPECT_EQ(route.toInt(), static_cast<int>(RemotePrintRoute::Value(*c.route)));
+        if (c.route) {
+            EXPECT_EQ(route.toInt(), static_cast<int>(RemotePrintRoute::Value(*c.route)));
+        }
         const auto destination = delivery.data(JobHistoryModel::destinationRole);
         EXPECT_EQ(destination.isValid(), c.destination.has_value());
         if (c.destination) {

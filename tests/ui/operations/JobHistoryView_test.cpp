@@ -157,7 +157,7 @@ TEST(JobHistoryViewTest, SearchTextIsOnlyEverAValue) {
     JobHistoryView view(fixture.database, fixture.tasks);
     view.show();
     ASSERT_TRUE(settle(view));
-    for (const QString text : {QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("'); DELETE FROM print_jobs; --"),
+    for (const QString& text : {QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("'); DELETE FROM print_jobs; --"),
                                QStringLiteral("   ")}) {
         SCOPED_TRACE(text.toStdString());
         typeAndReturn(view, text);
