@@ -342,6 +342,8 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
          {},
          {760, 1600}},
+        {"MediaArtworkSection", [](DesktopShell& s, QWidget*&) { return mediaArtworkSample(s.context()); }, {},
+         {780, 1500}},
     };
 }
 
