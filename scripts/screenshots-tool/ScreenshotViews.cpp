@@ -350,6 +350,8 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return lookSectionSample(s.context(), ThemeBuilderSection::copyAndText); },
          {},
          {760, 560}},
+        {"MediaArtworkSection", [](DesktopShell& s, QWidget*&) { return mediaArtworkSample(s.context()); }, {},
+         {780, 1500}},
     };
 }
 

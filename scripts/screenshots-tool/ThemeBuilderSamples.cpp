@@ -47,7 +47,7 @@ namespace {
 // The editor over a model of its own; the views go before the model they call.
 class PackageSectionSample : public QWidget {
 public:
-    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section, const char* theme = kTheme)
+    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section, const std::string& theme = kTheme)
         : model_(std::make_unique<ThemeBuilderViewModel>(context.services->themes, context.services->catalog,
                                                          nullptr, *context.tasks)) {
         settle(model_->refresh());
@@ -144,6 +144,46 @@ std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuil
         themes->createTheme(kLookTheme, std::string("Winter Market"), theme);
     }
     return std::make_unique<PackageSectionSample>(context, section, kLookTheme);
+}
+
+std::unique_ptr<QWidget> mediaArtworkSample(const ViewContext& context) {
+    const auto themes = context.services->themes;
+    if (!themes) return nullptr;
+    constexpr const char* kMediaTheme = "MediaSample";
+    const auto& index = themes->currentIndex().themes;
+    if (std::none_of(index.begin(), index.end(), [](const ThemeEntry& entry) { return entry.name == kMediaTheme; })) {
+        themes->createTheme(kMediaTheme, std::string("Media sample"), themebuilder::defaultTheme());
+        const auto picked = themes->indexFile().parent_path() / "MediaSamplePicked";
+        std::filesystem::create_directories(picked);
+        // A vertical gradient per image, so fit and crop show in the thumbnails.
+        const auto image = [&](const std::string& name, QSize size, QColor top, QColor bottom) {
+            QImage made(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y) {
+                const double t = double(y) / size.height();
+                const QColor row = QColor::fromRgbF(top.redF() * (1 - t) + bottom.redF() * t,
+                                                    top.greenF() * (1 - t) + bottom.greenF() * t,
+                                                    top.blueF() * (1 - t) + bottom.blueF() * t);
+                for (int x = 0; x < size.width(); ++x) made.setPixelColor(x, y, row);
+            }
+            const auto file = picked / name;
+            made.save(QString::fromStdString(file.string()));
+            return file;
+        };
+        themes->setImage(image("splash.png", {960, 540}, QColor(40, 90, 160), QColor(140, 200, 240)),
+                         ThemeImageSlot::splash, kMediaTheme);
+        themes->setImage(image("logo.png", {400, 120}, QColor(230, 120, 40), QColor(250, 200, 90)), ThemeImageSlot::logo,
+                         kMediaTheme);
+        themes->setImage(image("mark.png", {200, 200}, QColor(90, 90, 90), QColor(200, 200, 200)),
+                         ThemeImageSlot::watermark, kMediaTheme);
+        themes->setImage(image("nudge.jpg", {600, 800}, QColor(120, 60, 150), QColor(230, 150, 200)),
+                         ThemeImageSlot::nudge, kMediaTheme);
+        std::ofstream(picked / "welcome-loop-with-sparkles-and-confetti-final-v2.mp4") << "sample";
+        themes->setSplashVideo(picked / "welcome-loop-with-sparkles-and-confetti-final-v2.mp4", kMediaTheme);
+        themes->addCarouselImage(image("c1.png", {800, 600}, QColor(30, 130, 90), QColor(160, 220, 150)), kMediaTheme);
+        themes->addCarouselImage(image("c2.jpg", {600, 900}, QColor(200, 70, 70), QColor(250, 180, 120)), kMediaTheme);
+        themes->addCarouselImage(image("c3.png", {1200, 400}, QColor(60, 60, 140), QColor(120, 160, 230)), kMediaTheme);
+    }
+    return std::make_unique<PackageSectionSample>(context, ThemeBuilderSection::mediaAndArtwork, kMediaTheme);
 }
 
 }  // namespace mevo::screenshots

@@ -17,6 +17,9 @@ std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context);
 // One package section of the theme editor over three sample packages in the sample catalog
 // and a bundle, with a few rules, add-ons and a nudge set.
 std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section);
+// The editor's Media & Artwork section of a theme with four slot images, a video and three
+// carousel images.
+std::unique_ptr<QWidget> mediaArtworkSample(const ViewContext& context);
 
 // Colors with a contrast problem and a split hint, or Copy & Text with two headings set.
 std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuilderSection section);

@@ -36,11 +36,12 @@ QSize ElidedLabel::minimumSizeHint() const {
     return {metrics.horizontalAdvance(QStringLiteral("\u2026")) * 3, metrics.height()};
 }
 
+QString ElidedLabel::shownText() const { return QFontMetrics(font()).elidedText(text_, mode_, width()); }
+
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = QFontMetrics(font()).elidedText(text_, mode_, width());
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
 }
 
 }  // namespace mevo

@@ -18,6 +18,8 @@ public:
     explicit ElidedLabel(QString text, QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
     const QString& text() const { return text_; }
     void setText(QString text);
+    // The text as it fits the label's width now.
+    QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -149,6 +149,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"minus.circle", "list-remove"},
     SymbolEntry{"circle.fill", "media-record"},
     SymbolEntry{"list.bullet.circle", "view-list-details"},
+    // The theme builder's media
+    SymbolEntry{"play.rectangle.fill", "video-x-generic"},
 };
 
 }  // namespace

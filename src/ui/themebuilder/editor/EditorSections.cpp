@@ -3,6 +3,7 @@
 #include "ui/themebuilder/editor/AddonsSections.h"
 #include "ui/themebuilder/editor/ColorRolesGroup.h"
 #include "ui/themebuilder/editor/CopyAndTextSection.h"
+#include "ui/themebuilder/editor/MediaArtworkSection.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
 #include "ui/themebuilder/editor/PackageGraphicsSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
@@ -29,7 +30,7 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
         case S::screensAndFlow:
             return {{nullptr, {}}};
         case S::mediaAndArtwork:
-            return {{nullptr, {}}};
+            return {{nullptr, &mediaAndArtworkSection}};
         case S::packageGraphics:
             return {{"Package card graphics", &packageGraphicsSection}, {"Card button position", &cardButtonPositionSection}};
         case S::packagePresentation:

@@ -1,0 +1,46 @@
+#include "ui/themebuilder/editor/SequentialUploads.h"
+
+#include "ui/themebuilder/ThemeBuilderViewModel.h"
+
+namespace mevo {
+
+SequentialUploads::SequentialUploads(ThemeBuilderViewModel& model, Upload upload, QObject* parent)
+    : QObject(parent), model_(&model), upload_(std::move(upload)) {
+    connect(&model, &ThemeBuilderViewModel::errorMessageChanged, this, [this] {
+        if (!waitingForAlert_ || !model_ || model_->errorMessage()) return;
+        waitingForAlert_ = false;
+        uploadNext();
+    });
+}
+
+void SequentialUploads::start(std::vector<std::filesystem::path> files) {
+    if (isRunning() || files.empty()) return;
+    files_ = std::move(files);
+    next_ = 0;
+    uploadNext();
+}
+
+void SequentialUploads::uploadNext() {
+    if (!model_ || next_ >= files_.size()) {
+        files_.clear();
+        next_ = 0;
+        Q_EMIT progressChanged();
+        return;
+    }
+    const auto file = files_[next_++];
+    Q_EMIT progressChanged();
+    QPointer<SequentialUploads> self(this);
+    upload_(*model_, file).then(this, [self] {
+        if (self) self->uploaded();
+    });
+}
+
+void SequentialUploads::uploaded() {
+    if (model_ && model_->errorMessage()) {
+        waitingForAlert_ = true;
+        return;
+    }
+    uploadNext();
+}
+
+}  // namespace mevo
