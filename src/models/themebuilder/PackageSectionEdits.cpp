@@ -119,4 +119,7 @@ std::string selectableSummary(const std::vector<PackageInfo>& ordered, const The
     return summary.empty() ? "None" : summary;
 }
 
+void addAlaCartePlu(Theme& draft, const std::string& plu) { addTo(draft.alaCartePlus, plu, std::nullopt); }
+void removeAlaCartePlu(Theme& draft, const std::string& plu) { removeFrom(draft.alaCartePlus, plu); }
+
 }  // namespace mevo::themebuilder

@@ -49,4 +49,8 @@ std::vector<std::string> listUnder(const std::optional<Theme::ListMap>& lists, c
 std::string selectableSummary(const std::vector<PackageInfo>& ordered, const Theme& draft,
                               const std::string& package);
 
+// The à la carte menu: an add skips a listed PLU, the last removal leaves no list.
+void addAlaCartePlu(Theme& draft, const std::string& plu);
+void removeAlaCartePlu(Theme& draft, const std::string& plu);
+
 }  // namespace mevo::themebuilder
