@@ -8,6 +8,7 @@
 #include "KioskMonitorSample.h"
 #include "PricingSamples.h"
 #include "RemotePrintSamples.h"
+#include "ScreensFlowSamples.h"
 #include "ThemeBuilderSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
@@ -294,6 +295,7 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::nudge); },
          {},
          {760, 620}},
+        {"ScreensFlowSection", [](DesktopShell& s, QWidget*&) { return screensFlowSample(s.context()); }, {}, {820, 1640}},
     };
 }
 

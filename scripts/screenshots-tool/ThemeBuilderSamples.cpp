@@ -46,11 +46,11 @@ namespace {
 // The editor over a model of its own; the views go before the model they call.
 class PackageSectionSample : public QWidget {
 public:
-    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section)
+    PackageSectionSample(const ViewContext& context, ThemeBuilderSection section, const std::string& theme = kTheme)
         : model_(std::make_unique<ThemeBuilderViewModel>(context.services->themes, context.services->catalog,
                                                          nullptr, *context.tasks)) {
         settle(model_->refresh());
-        settle(model_->select(kTheme));
+        settle(model_->select(theme));
         ThemeBuilderEditor::Inputs inputs;
         inputs.model = model_.get();
         inputs.section = section;
@@ -58,6 +58,7 @@ public:
         inputs.settings = context.services->settings;
         inputs.tasks = context.tasks;
         inputs.dialogs = context.dialogs;
+        inputs.services = *context.services;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new ThemeBuilderEditor(std::move(inputs),
@@ -112,6 +113,13 @@ std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeB
                                     [](const ThemeEntry& entry) { return entry.name == PackageSectionSample::kTheme; });
     if (!stored) themes->createTheme(PackageSectionSample::kTheme, std::string("Package sample"), samplePackageTheme());
     return std::make_unique<PackageSectionSample>(context, section);
+}
+
+std::unique_ptr<QWidget> editorSectionSample(const ViewContext& context, ThemeBuilderSection section,
+                                             const std::string& theme) {
+    if (!context.services->themes || !context.services->catalog) return nullptr;
+    writeSamplePackages(context.services->catalog->folders().packages);
+    return std::make_unique<PackageSectionSample>(context, section, theme);
 }
 
 }  // namespace mevo::screenshots

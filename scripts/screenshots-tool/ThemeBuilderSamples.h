@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "models/themebuilder/ThemeBuilderSection.h"
 #include "ui/common/ViewContext.h"
@@ -17,5 +18,8 @@ std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context);
 // One package section of the theme editor over three sample packages in the sample catalog
 // and a bundle, with a few rules, add-ons and a nudge set.
 std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section);
+// One section of the editor over the stored theme `theme`, with the sample packages.
+std::unique_ptr<QWidget> editorSectionSample(const ViewContext& context, ThemeBuilderSection section,
+                                             const std::string& theme);
 
 }  // namespace mevo::screenshots

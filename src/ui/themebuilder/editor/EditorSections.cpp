@@ -3,6 +3,7 @@
 #include "ui/themebuilder/editor/AddonsSections.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
+#include "ui/themebuilder/editor/ScreensFlowSection.h"
 
 namespace mevo {
 
@@ -18,7 +19,7 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
         case S::copyAndText:
             return {{"Copy", {}}};
         case S::screensAndFlow:
-            return {{nullptr, {}}};
+            return {{nullptr, &screensAndFlowSection}};
         case S::mediaAndArtwork:
             return {{nullptr, {}}};
         case S::packageGraphics:
