@@ -38,7 +38,7 @@ add_dependencies(long_poll_load mevo)
 mevo_bench_smoke(long_poll_load ARGS long_poll_load --program $<TARGET_FILE:mevo> --polls 0,5 --seconds 1 --clients 1)
 
 # Benches of the views link the views' library.
-foreach(name advanced_preview kiosk_monitor)
+foreach(name advanced_preview kiosk_monitor photo_finder media_pane_thumbnails)
   add_executable(bench_${name} ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)
   target_link_libraries(bench_${name} PRIVATE mevo_ui benchmark::benchmark)
   mevo_bench_smoke(bench_${name} ARGS bench_${name} --benchmark_min_time=0.0001)

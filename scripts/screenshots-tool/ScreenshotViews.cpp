@@ -5,10 +5,18 @@
 #include <QLineEdit>
 
 #include "AnalyticsSamples.h"
+#include "BackgroundRemovalSamples.h"
+#include "DevicesSamples.h"
+#include "EntitlementsSamples.h"
+#include "FolderSyncSamples.h"
 #include "KioskMonitorSample.h"
+#include "MediaLibrarySamples.h"
+#include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
+#include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
 #include "ScreensFlowSamples.h"
+#include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
 
 #include "models/ScreenArtworkCatalog.h"
@@ -275,6 +283,38 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ThemesSchedulesPane", themesPane<true>, {}, {900, 900}},
         {"AboutView", pane<AboutView>, {}, {800, 900}},
         {"PinsLocksPane", pane<PinsLocksPane>, {}, {700, 560}},
+        {"PhotoFinderView", photoFinderPane, {}, {1100, 760}},
+        {"PhotoFinderViewExpanded", photoFinderExpanded, {}, {1100, 760}},
+        {"PhotoFinderViewSelecting", photoFinderSelecting, {}, {1100, 760}},
+        {"PhotoFinderViewDetails", photoFinderDetails, {}, {1100, 760}},
+        {"RenameCodeDialog", renameCodeSheet},
+        {"MovePhotosDialog", movePhotosSheet},
+        {"EmailEditorDialog", emailEditorSheet},
+        {"PhotoFinderSettingsPane", photoFinderSettingsPane, {}, {640, 420}},
+        {"BackgroundRemovalView", backgroundRemovalPane, {}, {980, 1180}},
+        {"DevicesPaneOnlineLocked", devicesOnlineLocked, devicesSample, {900, 1100}},
+        {"DevicesPaneOffline", devicesOffline, devicesSample, {900, 700}},
+        {"DevicesPaneEmpty", devicesEmpty, noKiosksSample, {900, 500}},
+        {"EntitlementsPane", entitlementsWithGrants, {}, {1000, 1000}},
+        {"FolderSyncSettingsPane", [](DesktopShell& s, QWidget*&) { return folderSyncPaneWithSamples(s.context()); },
+         {}, {720, 1000}},
+        {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
+         {760, 1100}},
+        {"ConfigurationViewAppServer", settingsWindow<SettingsPane::appServer>, {}, {900, 760}},
+        {"ConfigurationViewAppServerGranted", settingsWindowWithGrants, {}, {900, 760}},
+        {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},
+        {"ConfigurationViewPhotoFinder", settingsWindow<SettingsPane::photoFinder>, {}, {900, 600}},
+        {"ConfigurationViewAppMode", settingsWindow<SettingsPane::appMode>, {}, {900, 600}},
+        {"ConfigurationViewTemplates", settingsWindow<SettingsPane::templates>, {}, {900, 600}},
+        {"ConfigurationViewPhotoEditor", settingsWindow<SettingsPane::photoEditor>, {}, {900, 600}},
+        {"ConfigurationViewCustomerFlow", settingsWindow<SettingsPane::contactInfo>, {}, {900, 600}},
+        {"ConfigurationViewEmailKeyboard", settingsWindow<SettingsPane::emailDomains>, {}, {900, 600}},
+        {"ConfigurationViewRegistration", settingsWindow<SettingsPane::registration>, {}, {900, 600}},
+        {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
+        {"ConfigurationViewCredentials", settingsWindow<SettingsPane::credentials>, {}, {900, 600}},
+        {"ConfigurationViewSchedules", settingsWindow<SettingsPane::schedules>, {}, {900, 600}},
+        {"MediaLibraryBrowser", mediaLibraryBrowser, {}, {720, 560}},
+        {"MediaLibraryPane", mediaLibraryPane, {}, {900, 560}},
         {"ThemeBuilderTab", [](DesktopShell& s, QWidget*&) { return themeBuilderTabWithThemes(s.context()); }, {},
          {1000, 640}},
         {"ThemeBuilderTabEmpty", [](DesktopShell& s, QWidget*&) { return themeBuilderTabEmpty(s.context()); }, {},
@@ -296,6 +336,14 @@ std::vector<ScreenshotView> screenshotViews() {
          {},
          {760, 620}},
         {"ScreensFlowSection", [](DesktopShell& s, QWidget*&) { return screensFlowSample(s.context()); }, {}, {820, 1640}},
+        {"PackageGraphicsSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
+         {},
+         {760, 760}},
+        {"PackagesSection",
+         [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
+         {},
+         {760, 1600}},
     };
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QImage>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
@@ -92,7 +93,12 @@ void writeSamplePackages(const std::filesystem::path& folder) {
 
 Theme samplePackageTheme() {
     Theme theme = themebuilder::defaultTheme();
-    theme.bundles = std::vector{ThemePackageBundle{"family", "FAM1", "Family Pack", {}}};
+    theme.bundles = std::vector{ThemePackageBundle{
+        "family", "FAM1", "Family Pack",
+        {ThemeBundleComponent{"fixed", std::string("P810"), std::nullopt, std::nullopt},
+         ThemeBundleComponent{"slot", std::nullopt, std::vector<std::string>{"DD1", "PF2"}, std::string("Pick your size")}}}};
+    theme.skipButtonText = "NO THANKS \u2014 PRINT MY FREE 4\u00d76";
+    theme.skipButtonPlu = "P810";
     theme.packageExclusions = Theme::ListMap{{"P810", {"DD1"}}};
     theme.packageAddons = Theme::ListMap{{"P810", {"PF2", "FAM1"}}};
     theme.suggestedAddons = Theme::ListMap{{"DD1", {"P810", "PF2", "FAM1"}}};
@@ -111,7 +117,15 @@ std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeB
     const auto& index = themes->currentIndex().themes;
     const bool stored = std::any_of(index.begin(), index.end(),
                                     [](const ThemeEntry& entry) { return entry.name == PackageSectionSample::kTheme; });
-    if (!stored) themes->createTheme(PackageSectionSample::kTheme, std::string("Package sample"), samplePackageTheme());
+    if (!stored) {
+        themes->createTheme(PackageSectionSample::kTheme, std::string("Package sample"), samplePackageTheme());
+        // One package with a card graphic.
+        const auto graphic = context.services->catalog->folders().packages.parent_path() / "sample-card.png";
+        QImage card(200, 280, QImage::Format_RGB32);
+        card.fill(QColor(70, 120, 190));
+        card.save(QString::fromStdString(graphic.string()));
+        themes->setPackageGraphic(graphic, "P810", PackageSectionSample::kTheme);
+    }
     return std::make_unique<PackageSectionSample>(context, section);
 }
 

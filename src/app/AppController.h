@@ -101,6 +101,9 @@ public:
     // After a working folder changed: the folder-dependent services are replaced, the server
     // restarted when it ran.
     void reinitializeServices();
+    // After the printing settings were saved: polling switched on starts its loop when the
+    // server runs, the operator did not stop it and no loop runs. Main loop.
+    void remotePrintSettingsChanged();
 
     // A link opened in the program. Held until launch has finished; then only "kiosk-mevo"
     // links (the scheme exactly) reach the payment application's answer handler and the rest

@@ -16,6 +16,7 @@
 #include "services/housekeeping/LocalNetworkPrompt.h"
 #include "services/images/ImageService.h"
 #include "services/jobs/JobService.h"
+#include "services/media/KioskFolderImages.h"
 #include "services/media/MediaLibraryService.h"
 #include "services/payments/PaymentProviders.h"
 #include "services/remoteprint/RemotePrintService.h"
@@ -98,7 +99,13 @@ void AppController::removeLaunchLeftovers() {
     }
     if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
     if (services_.themes) folders.sharedFolders.push_back(services_.themes->themesFolder());
-    if (services_.mediaLibrary) folders.sharedFolders.push_back(services_.mediaLibrary->libraryFolder());
+    if (services_.mediaLibrary) {
+        folders.sharedFolders.push_back(services_.mediaLibrary->libraryFolder());
+        // The Media Library pane's uploads land there; the library folder sits beside it in
+        // the kiosk folder. Theme folders are covered through Themes.
+        folders.sharedFolders.push_back(services_.mediaLibrary->libraryFolder().parent_path() /
+                                        KioskFolderImages::kUncategorized);
+    }
     std::error_code noTemp;
     folders.temp = std::filesystem::temp_directory_path(noTemp);
     if (services_.remotePrint) {

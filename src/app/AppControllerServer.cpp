@@ -205,6 +205,14 @@ void AppController::startRemotePrint() {
     logInfo("REMOTE PRINT service started (" + std::to_string(interval < 1 ? 30 : interval) + "s interval)");
 }
 
+void AppController::remotePrintSettingsChanged() {
+    // The loop starts with the server; one switched on later has none until now. A running
+    // loop reads the switch at each wake, so switching off needs nothing here.
+    if (!services_.remotePrint || !services_.settings->remotePrintEnabled()) return;
+    if (!server_ || userRequestedStop_ || services_.remotePrint->loopToken()) return;
+    startRemotePrint();
+}
+
 void AppController::reinitializeServices() {
     const bool wasRunning = server_ || services_.appState->isRunning();
     // Also when the server was down: a listener failure leaves polling and the folder

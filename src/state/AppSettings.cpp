@@ -134,6 +134,10 @@ std::optional<std::string> AppSettings::setOperatingMode(OperatingMode mode) {
     return store_->set(catalogue::operatingMode.key, toString(mode));
 }
 
+bool AppSettings::autoSyncOnSave() const { return read(catalogue::autoSyncOnSave); }
+
+std::optional<std::string> AppSettings::setAutoSyncOnSave(bool on) { return writeOne(Batch().setAutoSyncOnSave(on)); }
+
 std::string AppSettings::defaultSection() const { return read(catalogue::defaultSection); }
 std::string AppSettings::remotePrintBaseURL() const { return read(catalogue::remotePrintBaseURL); }
 

@@ -182,11 +182,34 @@ public:
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer
+    // The printing pane's one-key setters (AppSettingsPrinting.cpp; each logs its own failure).
+    std::optional<std::string> setRemotePrintEnabled(bool enabled);
+    std::optional<std::string> setRemotePrintPollInterval(std::int64_t seconds);
+    std::optional<std::string> setRemotePrintBaseURL(const std::string& address);
+    std::optional<std::string> setOnlineFulfillmentPath(const std::string& path);
+    std::optional<std::string> setReceiptPrinterEnabled(bool enabled);
+    std::optional<std::string> setReceiptPrinterName(const std::string& printer);
+    std::optional<std::string> setOrderSheetEnabled(bool enabled);
+    std::optional<std::string> setOrderSheetAutoPrint(bool enabled);
+    std::optional<std::string> setOrderSheetPackagePlu(const std::string& plu);
+    std::optional<std::string> setOrderSheetOutput(const std::string& output);
+    std::optional<std::string> setOrderSheetPrinterName(const std::string& printer);
+    std::optional<std::string> setOrderSheetPrintCustomerDetails(bool shown);
+    std::optional<std::string> setOrderDetailsShowCustomerDetails(bool shown);
+    std::optional<std::string> setOrderSheetHoldSeconds(std::int64_t seconds);
     // The sidebar footer (all off when absent); the mode password's digest, "" when none.
     bool monitorImageSync() const;
     bool monitorRendex() const;
     bool monitorSpoolwick() const;
     std::string operatingModePasswordHash() const;
+    // The photo finder's details beside each code (AppSettingsPhotoFinder.cpp); all off
+    // when absent.
+    bool photoFinderShowEmail() const;
+    bool photoFinderShowPackages() const;
+    bool photoFinderShowViewed() const;
+    std::optional<std::string> setPhotoFinderShowEmail(bool on);
+    std::optional<std::string> setPhotoFinderShowPackages(bool on);
+    std::optional<std::string> setPhotoFinderShowViewed(bool on);
 
     // Folder sync (AppSettingsFolderSync.cpp). The password is the secret
     // kFolderSyncPasswordAccount.
@@ -205,6 +228,15 @@ public:
     std::string folderSyncBonjourCachedHost() const;
     std::optional<std::string> setFolderSyncBonjourCachedHost(const std::string& host);
     std::string folderSyncUsername() const;
+    // The folder sync pane's one-key setters (each logs its own failure).
+    std::optional<std::string> setFolderSyncEnabled(bool enabled);
+    std::optional<std::string> setFolderSyncSourcePath(const std::string& path);
+    std::optional<std::string> setFolderSyncDestPath(const std::string& path);
+    std::optional<std::string> setFolderSyncReconnectHost(const std::string& host);
+    std::optional<std::string> setFolderSyncBonjourServiceName(const std::string& name);
+    std::optional<std::string> setFolderSyncIntervalSeconds(std::int64_t seconds);
+    std::optional<std::string> setFolderSyncExtensionsText(const std::string& text);
+    std::optional<std::string> setFolderSyncUsername(const std::string& name);
 
     // Kiosk id to last-seen time (seconds since 1 January 2001 UTC): the stored marks and
     // those not yet written.
@@ -266,6 +298,8 @@ public:
     KioskSettings effectiveKioskSettings(const std::string& kioskId) const;
     bool kioskSettingsLocked() const;
     std::optional<std::string> setKioskSettingsLocked(bool locked);
+    bool autoSyncOnSave() const;  // false when absent
+    std::optional<std::string> setAutoSyncOnSave(bool on);
     // The one write path of the panes: `change` edits the stored dictionary in one atomic
     // update. Stored numbers and flags are kept as text; values of other kinds are dropped
     // (logged) rather than losing the whole dictionary. A per-kiosk change touches only

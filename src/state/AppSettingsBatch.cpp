@@ -46,6 +46,86 @@ AppSettings::Batch& AppSettings::Batch::setImageSearchScope(ImageSearchScope sco
 AppSettings::Batch& AppSettings::Batch::setFolderSyncMode(FolderSyncMode mode) {
     return put(catalogue::folderSyncMode.key, toString(mode));
 }
+AppSettings::Batch& AppSettings::Batch::setAutoSyncOnSave(bool on) {
+    return put(catalogue::autoSyncOnSave.key, on);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncEnabled(bool enabled) {
+    return put(catalogue::folderSyncEnabled.key, enabled);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncSourcePath(const std::string& path) {
+    return put(catalogue::folderSyncSourcePath.key, path);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncDestPath(const std::string& path) {
+    return put(catalogue::folderSyncDestPath.key, path);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncReconnectHost(const std::string& host) {
+    return put(catalogue::folderSyncReconnectHost.key, host);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncBonjourServiceName(const std::string& name) {
+    return put(catalogue::folderSyncBonjourServiceName.key, name);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncBonjourCachedHost(const std::string& host) {
+    return put(catalogue::folderSyncBonjourCachedHost.key, host);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncIntervalSeconds(std::int64_t seconds) {
+    return put(catalogue::folderSyncIntervalSeconds.key, seconds);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncExtensionsText(const std::string& text) {
+    return put(catalogue::folderSyncExtensions.key, text);
+}
+AppSettings::Batch& AppSettings::Batch::setFolderSyncUsername(const std::string& name) {
+    return put(catalogue::folderSyncUsername.key, name);
+}
+AppSettings::Batch& AppSettings::Batch::setRemotePrintEnabled(bool enabled) {
+    return put(catalogue::remotePrintEnabled.key, enabled);
+}
+AppSettings::Batch& AppSettings::Batch::setRemotePrintPollInterval(std::int64_t seconds) {
+    return put(catalogue::remotePrintPollInterval.key, seconds);
+}
+AppSettings::Batch& AppSettings::Batch::setRemotePrintBaseURL(const std::string& address) {
+    return put(catalogue::remotePrintBaseURL.key, address);
+}
+AppSettings::Batch& AppSettings::Batch::setOnlineFulfillmentPath(const std::string& path) {
+    return put(catalogue::onlineFulfillmentPath.key, path);
+}
+AppSettings::Batch& AppSettings::Batch::setReceiptPrinterEnabled(bool enabled) {
+    return put(catalogue::receiptPrinterEnabled.key, enabled);
+}
+AppSettings::Batch& AppSettings::Batch::setReceiptPrinterName(const std::string& printer) {
+    return put(catalogue::receiptPrinterName.key, printer);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetEnabled(bool enabled) {
+    return put(catalogue::orderSheetEnabled.key, enabled);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetAutoPrint(bool enabled) {
+    return put(catalogue::orderSheetAutoPrint.key, enabled);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetPackagePlu(const std::string& plu) {
+    return put(catalogue::orderSheetPackagePlu.key, plu);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetOutput(const std::string& output) {
+    return put(catalogue::orderSheetOutput.key, output);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetPrinterName(const std::string& printer) {
+    return put(catalogue::orderSheetPrinterName.key, printer);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetPrintCustomerDetails(bool shown) {
+    return put(catalogue::orderSheetPrintCustomerDetails.key, shown);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderDetailsShowCustomerDetails(bool shown) {
+    return put(catalogue::orderDetailsShowCustomerDetails.key, shown);
+}
+AppSettings::Batch& AppSettings::Batch::setOrderSheetHoldSeconds(std::int64_t seconds) {
+    return put(catalogue::orderSheetHoldSeconds.key, seconds);
+}
+AppSettings::Batch& AppSettings::Batch::setRemotePrintSignedIn(const std::string& account, const std::string& name) {
+    put(catalogue::remotePrintSignedInAccount.key, account);
+    return put(catalogue::remotePrintSignedInName.key, name);
+}
+AppSettings::Batch& AppSettings::Batch::forgetRemotePrintSignedIn() {
+    put(catalogue::remotePrintSignedInAccount.key, nullptr);
+    return put(catalogue::remotePrintSignedInName.key, nullptr);
+}
 AppSettings::Batch& AppSettings::Batch::setTaxConfig(const TaxConfig& config) {
     return putRecord(catalogue::taxConfig.key, config);
 }
@@ -54,6 +134,40 @@ AppSettings::Batch& AppSettings::Batch::setDiscountConfig(const DiscountConfig& 
 }
 AppSettings::Batch& AppSettings::Batch::setBundleConfig(const BundleConfig& config) {
     return putRecord(catalogue::bundleConfig.key, config);
+}
+AppSettings::Batch& AppSettings::Batch::setMonitorImageSync(bool on) { return set(catalogue::monitorImageSync, on); }
+AppSettings::Batch& AppSettings::Batch::setMonitorRendex(bool on) { return set(catalogue::monitorRendex, on); }
+AppSettings::Batch& AppSettings::Batch::setMonitorSpoolwick(bool on) { return set(catalogue::monitorSpoolwick, on); }
+AppSettings::Batch& AppSettings::Batch::setImagesFolderPath(const std::string& path) {
+    return set(catalogue::imagesFolderPath, path);
+}
+AppSettings::Batch& AppSettings::Batch::setZemaBasePath(const std::string& path) { return set(catalogue::zemaBasePath, path); }
+AppSettings::Batch& AppSettings::Batch::setKioskBasePath(const std::string& path) {
+    return set(catalogue::kioskBasePath, path);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Text& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::FolderPath& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::NonEmptyText& setting, const std::string& value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Integer& setting, std::int64_t value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::PositiveInteger& setting, std::int64_t value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::Flag& setting, bool value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::FlagOffWhenAbsent& setting, bool value) {
+    return put(setting.key, value);
+}
+AppSettings::Batch& AppSettings::Batch::set(const setting_kind::TypedFlag& setting, bool value) {
+    return put(setting.key, value);
 }
 AppSettings::Batch& AppSettings::Batch::updateFleetSettings(std::function<void(KioskSettings&)> change) {
     fleetChanges_.push_back(std::move(change));

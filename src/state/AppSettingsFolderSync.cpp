@@ -15,7 +15,11 @@ std::optional<std::string> AppSettings::setFolderSyncMode(FolderSyncMode mode) {
     return writeOne(Batch().setFolderSyncMode(mode));
 }
 
-std::string AppSettings::folderSyncExtensionsText() const { return read(catalogue::folderSyncExtensions); }
+// Only a text counts: a number stored here is no list of extensions.
+std::string AppSettings::folderSyncExtensionsText() const {
+    const auto stored = store_->get(catalogue::folderSyncExtensions.key);
+    return stored && stored->is_string() ? stored->get<std::string>() : std::string(catalogue::folderSyncExtensions.fallback);
+}
 
 std::set<std::string> AppSettings::folderSyncExtensionSet() const {
     std::set<std::string> extensions;
@@ -40,5 +44,30 @@ std::optional<std::string> AppSettings::setFolderSyncBonjourCachedHost(const std
 }
 
 std::string AppSettings::folderSyncUsername() const { return read(catalogue::folderSyncUsername); }
+
+std::optional<std::string> AppSettings::setFolderSyncEnabled(bool enabled) {
+    return writeOne(Batch().setFolderSyncEnabled(enabled));
+}
+std::optional<std::string> AppSettings::setFolderSyncSourcePath(const std::string& path) {
+    return writeOne(Batch().setFolderSyncSourcePath(path));
+}
+std::optional<std::string> AppSettings::setFolderSyncDestPath(const std::string& path) {
+    return writeOne(Batch().setFolderSyncDestPath(path));
+}
+std::optional<std::string> AppSettings::setFolderSyncReconnectHost(const std::string& host) {
+    return writeOne(Batch().setFolderSyncReconnectHost(host));
+}
+std::optional<std::string> AppSettings::setFolderSyncBonjourServiceName(const std::string& name) {
+    return writeOne(Batch().setFolderSyncBonjourServiceName(name));
+}
+std::optional<std::string> AppSettings::setFolderSyncIntervalSeconds(std::int64_t seconds) {
+    return writeOne(Batch().setFolderSyncIntervalSeconds(seconds));
+}
+std::optional<std::string> AppSettings::setFolderSyncExtensionsText(const std::string& text) {
+    return writeOne(Batch().setFolderSyncExtensionsText(text));
+}
+std::optional<std::string> AppSettings::setFolderSyncUsername(const std::string& name) {
+    return writeOne(Batch().setFolderSyncUsername(name));
+}
 
 }  // namespace mevo

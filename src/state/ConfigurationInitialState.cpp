@@ -3,24 +3,20 @@
 #include "platform/LaunchAtLogin.h"
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
+#include "state/ConfigurationSave.h"
 #include "state/MailDomainLists.h"
 
 namespace mevo {
 
 namespace {
 
-// The fleet dictionary as the window reads it: a value, or the default when the key is missing.
-struct Fleet {
-    KioskSettings values;
+using configuration_save::fleetFlagDefaultFalse;
+using configuration_save::fleetFlagDefaultTrue;
 
-    std::string text(const std::string& key, const std::string& fallback) const {
-        const auto found = values.find(key);
-        return found == values.end() ? fallback : found->second;
-    }
-    // Exact texts, letter case included: "TRUE" and "False" match neither.
-    bool onOnlyWhenTrue(const std::string& key) const { return text(key, "") == "true"; }
-    bool offOnlyWhenFalse(const std::string& key) const { return text(key, "") != "false"; }
-};
+std::string fleetText(const KioskSettings& fleet, const std::string& key, const std::string& fallback) {
+    const auto found = fleet.find(key);
+    return found == fleet.end() ? fallback : found->second;
+}
 
 }  // namespace
 
@@ -72,32 +68,32 @@ ConfigurationInitialState loadConfigurationInitialState(const AppSettings& setti
     s.registrationRequireConfirm = settings.registrationRequireConfirm();
     s.registrationOverrideCode = settings.registrationOverrideCode();
 
-    const Fleet fleet{settings.fleetSettings()};
-    s.fleetIdleTimeout = fleet.text("idleTimeoutSeconds", "0");
-    s.fleetIdleCountdown = fleet.text("idleCountdownSeconds", "15");
-    s.fleetKeypadLetters = fleet.onOnlyWhenTrue("keypadDefaultLetters");
-    s.fleetAllowShiftZoom = fleet.onOnlyWhenTrue("kioskAllowShiftZoom");
-    s.fleetTemplateCategory = fleet.text("kioskTemplateCategory", "");
-    s.fleetKioskMode = fleet.text("kioskMode", "");
-    s.fleetShoppingCart = fleet.onOnlyWhenTrue("shoppingCartEnabled");
-    s.fleetDefaultTemplate = fleet.text("defaultTemplate", "");
-    s.fleetHideOtherTemplates = fleet.onOnlyWhenTrue("hideOtherTemplates");
-    s.fleetPromptEmail = fleet.offOnlyWhenFalse("promptEmail");
-    s.fleetPromptPhone = fleet.onOnlyWhenTrue("promptPhone");
-    s.fleetRequireEmail = fleet.offOnlyWhenFalse("requireEmail");
-    s.fleetRequirePhone = fleet.onOnlyWhenTrue("requirePhone");
-    s.fleetConfirmContact = fleet.offOnlyWhenFalse("confirmContact");
-    s.fleetScanOnlyCodeEntry = fleet.onOnlyWhenTrue("scanOnlyCodeEntry");
-    s.fleetEmailCaptureMode = fleet.onOnlyWhenTrue("emailCaptureMode");
-    s.fleetSkipOrderSummary = fleet.onOnlyWhenTrue("skipOrderSummary");
-    s.fleetPromptName = fleet.offOnlyWhenFalse("promptName");
-    s.fleetOptInDefaultChecked = fleet.onOnlyWhenTrue("optInDefaultChecked");
-    s.fleetAllowRotate = fleet.offOnlyWhenFalse("allowRotate");
-    s.fleetAllowAutoEnhance = fleet.offOnlyWhenFalse("allowAutoEnhance");
-    s.fleetAutoEnhanceDefault = fleet.offOnlyWhenFalse("autoEnhanceDefault");
-    s.fleetHeroOnlyMode = fleet.onOnlyWhenTrue("heroOnlyMode");
-    s.fleetAppMode = fleet.text("appMode", "kiosk");
-    s.fleetOpenInFullScreen = fleet.onOnlyWhenTrue("openInFullScreen");
+    const KioskSettings fleet = settings.fleetSettings();
+    s.fleetIdleTimeout = fleetText(fleet, "idleTimeoutSeconds", "0");
+    s.fleetIdleCountdown = fleetText(fleet, "idleCountdownSeconds", "15");
+    s.fleetKeypadLetters = fleetFlagDefaultFalse(fleet, "keypadDefaultLetters");
+    s.fleetAllowShiftZoom = fleetFlagDefaultFalse(fleet, "kioskAllowShiftZoom");
+    s.fleetTemplateCategory = fleetText(fleet, "kioskTemplateCategory", "");
+    s.fleetKioskMode = fleetText(fleet, "kioskMode", "");
+    s.fleetShoppingCart = fleetFlagDefaultFalse(fleet, "shoppingCartEnabled");
+    s.fleetDefaultTemplate = fleetText(fleet, "defaultTemplate", "");
+    s.fleetHideOtherTemplates = fleetFlagDefaultFalse(fleet, "hideOtherTemplates");
+    s.fleetPromptEmail = fleetFlagDefaultTrue(fleet, "promptEmail");
+    s.fleetPromptPhone = fleetFlagDefaultFalse(fleet, "promptPhone");
+    s.fleetRequireEmail = fleetFlagDefaultTrue(fleet, "requireEmail");
+    s.fleetRequirePhone = fleetFlagDefaultFalse(fleet, "requirePhone");
+    s.fleetConfirmContact = fleetFlagDefaultTrue(fleet, "confirmContact");
+    s.fleetScanOnlyCodeEntry = fleetFlagDefaultFalse(fleet, "scanOnlyCodeEntry");
+    s.fleetEmailCaptureMode = fleetFlagDefaultFalse(fleet, "emailCaptureMode");
+    s.fleetSkipOrderSummary = fleetFlagDefaultFalse(fleet, "skipOrderSummary");
+    s.fleetPromptName = fleetFlagDefaultTrue(fleet, "promptName");
+    s.fleetOptInDefaultChecked = fleetFlagDefaultFalse(fleet, "optInDefaultChecked");
+    s.fleetAllowRotate = fleetFlagDefaultTrue(fleet, "allowRotate");
+    s.fleetAllowAutoEnhance = fleetFlagDefaultTrue(fleet, "allowAutoEnhance");
+    s.fleetAutoEnhanceDefault = fleetFlagDefaultTrue(fleet, "autoEnhanceDefault");
+    s.fleetHeroOnlyMode = fleetFlagDefaultFalse(fleet, "heroOnlyMode");
+    s.fleetAppMode = fleetText(fleet, "appMode", "kiosk");
+    s.fleetOpenInFullScreen = fleetFlagDefaultFalse(fleet, "openInFullScreen");
     s.hasDesktopBookmark = bookmarks && bookmarks->hasDesktopFolderBookmark();
     return s;
 }

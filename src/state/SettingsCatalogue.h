@@ -177,6 +177,11 @@ inline constexpr kind::FlagOffWhenAbsent receiptPrinterEnabled{"receiptPrinterEn
 // Empty: the print system's default printer.
 inline constexpr kind::Text receiptPrinterName{"receiptPrinterName", ""};
 
+// Which details the photo finder shows beside each code (off when absent).
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowEmail{"photoFinderShowEmail"};
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowPackages{"photoFinderShowPackages"};
+inline constexpr kind::FlagOffWhenAbsent photoFinderShowViewed{"photoFinderShowViewed"};
+
 // Outside services: none built in; empty until staff set them
 inline constexpr kind::ServiceAddress galleryUploadBaseURL{"galleryUploadBaseURL"};
 inline constexpr kind::ServiceAddress gallerySecureBaseURL{"gallerySecureBaseURL"};
@@ -233,6 +238,8 @@ inline constexpr kind::JsonRecord<BundleConfig> bundleConfig{"bundleConfig"};
 
 // Kiosk id to the time it was last heard from; written only by marking a kiosk seen.
 inline constexpr kind::OwnRule seenKiosks{"seenKiosks"};
+// The devices pane's "Auto-sync on save": only stored, and carried by the preferences backup.
+inline constexpr kind::FlagOffWhenAbsent autoSyncOnSave{"autoSyncOnSave"};
 
 // Credential sets and their season schedules: JSON text of the lists, read entry by entry
 // by the credential manager; the selected pipeline is plain text.

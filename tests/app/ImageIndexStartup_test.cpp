@@ -155,6 +155,8 @@ TEST(ImageIndexStartupTest, ALaunchRemovesWhatInterruptedWritesLeftAndNamesIt) {
         paths.supportDirectory() / ".state.json.x9Y8z7",
         images / "06-01-2025" / "._zema_tmp_A_1.jpg",
         images / ".kioskedits" / ".frame.jpg.Qw3Er4",
+        // An upload of the Media Library pane cut short.
+        paths.defaultKioskFolder() / "Uncategorized" / ".poster.png.copy-4242-1",
     };
     for (const auto& file : leftovers) {
         testing::writeBytes(file, "half");

@@ -7,7 +7,7 @@
 #include "state/BookmarkService.h"
 #include "state/ConfigurationInitialState.h"
 #include "state/MailDomainLists.h"
-#include "support/TempHome.h"
+#include "support/SettingsHome.h"
 
 namespace mevo {
 namespace configuration_initial_state_test {
@@ -28,14 +28,12 @@ protected:
         std::ofstream(file) << text;
     }
 
-    testing::TempHome home;
-    std::shared_ptr<SecretStore> secrets = SecretStore::inFile(SecretStore::fileFor(home.paths()));
-    std::shared_ptr<SettingsStore> store = [this] {
-        std::filesystem::create_directories(home.paths().configFolder());
-        return SettingsStore::open(home.paths().settingsFile()).store;
-    }();
-    std::shared_ptr<AppSettings> settings = std::make_shared<AppSettings>(store, home.paths(), systemClock(), secrets);
-    BookmarkService bookmarks{store};
+    testing::SettingsHome files;
+    testing::TempHome& home = files.home;
+    std::shared_ptr<SecretStore>& secrets = files.secrets;
+    std::shared_ptr<SettingsStore>& store = files.store;
+    std::shared_ptr<AppSettings>& settings = files.settings;
+    BookmarkService& bookmarks = files.bookmarks;
 };
 
 TEST_F(ConfigurationInitialStateTest, NothingStoredGivesEveryDefault) {

@@ -36,7 +36,7 @@ protected:
     int opened = 0;
     int quits = 0;
     MenuBarView menu{model,
-                     ControllerActions{[this] { ++starts; }, [this] { ++stops; }, {}, {}},
+                     ControllerActions{[this] { ++starts; }, [this] { ++stops; }, {}, {}, {}},
                      [this] { ++opened; },
                      [this] { ++quits; }};
 };

@@ -83,6 +83,9 @@ ControllerActions controllerActions(Runtime& runtime, ServiceSet& services, QObj
     ControllerActions actions;
     actions.startServer = [&runtime] { runtime.post([&runtime] { runtime.controller().startServer(); }); };
     actions.stopServer = [&runtime] { runtime.post([&runtime] { runtime.controller().stopServer(); }); };
+    actions.remotePrintSettingsChanged = [&runtime] {
+        runtime.post([&runtime] { runtime.controller().remotePrintSettingsChanged(); });
+    };
     actions.restartService = [&runtime](const std::string& id) {
         runtime.post([&runtime, id] {
             if (auto* watcher = runtime.controller().serviceWatcher()) watcher->manualRestart(id);

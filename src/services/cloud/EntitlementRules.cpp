@@ -58,6 +58,14 @@ std::string saleDescription(const EntitlementGrant& grant) {
     return grant.count == 1 ? "1 entitlement" : std::to_string(grant.count) + " entitlements";
 }
 
+std::string saleDescription(const SentGrant& sent) {
+    EntitlementGrant grant;
+    grant.count = sent.count;
+    grant.plu = sent.plu;
+    grant.quantity = sent.quantity.value_or(0);
+    return saleDescription(grant);
+}
+
 std::string breakdownSuffix(const std::map<std::string, std::int64_t>& breakdown) {
     std::string keys;
     for (const auto& [key, count] : breakdown) keys += (keys.empty() ? "" : "+") + key;

@@ -22,6 +22,8 @@ std::string makeLedgroId(const std::string& location, Clock::TimePoint time);
 
 std::string refusalGroupKey(const std::string& reason, const EntitlementGrant& grant);
 std::string saleDescription(const EntitlementGrant& grant);
+// The same rule for a sent grant; one without a quantity counts as a single package.
+std::string saleDescription(const SentGrant& sent);
 std::string breakdownSuffix(const std::map<std::string, std::int64_t>& breakdown);
 
 // Folds a new grant into a waiting unsent one of the same sale kind, or appends it; a new

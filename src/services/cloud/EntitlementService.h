@@ -90,6 +90,10 @@ public:
     // For display: the key up to its "_" and "…"; empty when not well formed.
     std::string maskedTillKey(const std::string& text) const;
     static std::string refusalExplanation(const std::string& reason);
+    // The staff pane's readers, so it never spells where the key is kept. Either may block
+    // on the secret store: call them off the UI thread.
+    std::optional<std::string> activeAccount() const;  // none without an active sale
+    std::string storedTillKey(const std::string& account) const;  // "" when none is stored
 
 private:
     bool stopRequested();

@@ -47,6 +47,18 @@ std::string EntitlementService::maskedTillKey(const std::string& text) const {
     return rules::maskedTillKey(text, surroundings_.tillKeyPrefix());
 }
 
+std::optional<std::string> EntitlementService::activeAccount() const {
+    if (!surroundings_.activeSale) return std::nullopt;
+    const auto sale = surroundings_.activeSale();
+    if (!sale || sale->account.empty()) return std::nullopt;
+    return sale->account;
+}
+
+std::string EntitlementService::storedTillKey(const std::string& account) const {
+    if (account.empty() || !surroundings_.tillKey) return {};
+    return surroundings_.tillKey(account).value_or("");
+}
+
 std::string EntitlementService::refusalExplanation(const std::string& reason) {
     if (reason == "unknown plucode") {
         return "This package's code isn't on the account's price lists at Galvora. Add it there, then Retry.";

@@ -89,14 +89,14 @@ std::vector<ContactSummary> DatabaseService::recentContacts(std::int64_t limit) 
     return contacts;
 }
 
-void DatabaseService::updateEmailForCode(const std::string& code, const std::string& email) {
+bool DatabaseService::updateEmailForCode(const std::string& code, const std::string& email) {
     std::lock_guard lock(mutex_);
     auto statement =
         prepare("UPDATE contacts SET email = ? WHERE id = (SELECT MAX(id) FROM contacts WHERE code = ?)", "updateEmailForCode");
-    if (!statement) return;
+    if (!statement) return false;
     statement->bindText(1, email);
     statement->bindText(2, code);
-    stepWrite(*statement, "updateEmailForCode");
+    return stepWrite(*statement, "updateEmailForCode");
 }
 
 std::map<std::string, DatabaseService::LatestContact> DatabaseService::latestContacts(const std::vector<std::string>& codes) {

@@ -131,8 +131,9 @@ public:
     void markContactUploaded(std::int64_t id);
     void recordContactFailure(std::int64_t id, const std::string& failure);
     std::vector<ContactSummary> recentContacts(std::int64_t limit);
-    // Changes only the code's newest contact; never creates one.
-    void updateEmailForCode(const std::string& code, const std::string& email);
+    // Changes only the code's newest contact; never creates one. False (logged) when the
+    // statement could not run; a code without contacts changes nothing and is no failure.
+    bool updateEmailForCode(const std::string& code, const std::string& email);
     // Each code to its newest contact; codes without contacts are missing.
     std::map<std::string, LatestContact> latestContacts(const std::vector<std::string>& codes);
     std::optional<std::string> latestEmail(const std::string& code);

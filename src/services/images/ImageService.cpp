@@ -193,6 +193,15 @@ std::optional<std::filesystem::path> ImageService::fileLocation(std::string_view
     return found->second;
 }
 
+std::vector<std::filesystem::path> ImageService::filesForIds(const std::vector<std::string>& ids) const {
+    const auto index = currentIndex();
+    std::vector<std::filesystem::path> files;
+    for (const auto& id : ids) {
+        if (const auto found = index->files.find(id); found != index->files.end()) files.push_back(found->second);
+    }
+    return files;
+}
+
 std::optional<ImageInfo> ImageService::imageInfo(std::string_view id) const {
     const auto index = currentIndex();
     const auto found = index->records.find(std::string(id));

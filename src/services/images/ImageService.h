@@ -96,6 +96,9 @@ public:
 
     std::size_t imageCount() const;
     std::optional<std::filesystem::path> fileLocation(std::string_view id) const;
+    // The files of the ids found, read from one index (a swap meanwhile never mixes two);
+    // ids not indexed are left out.
+    std::vector<std::filesystem::path> filesForIds(const std::vector<std::string>& ids) const;
     std::optional<ImageInfo> imageInfo(std::string_view id) const;
     bool isWatching() const;
 

@@ -18,6 +18,9 @@ struct ControllerActions {
     // After a working folder changed. `done` runs on the UI thread with the new services once
     // the controller has rebuilt them; panes built afterwards take those.
     std::function<void(std::function<void(ServiceSet)> done)> reinitializeServices;
+    // After a Save of the printing settings with polling on: starts the remote-print loop
+    // when the server runs, staff did not stop it and no loop runs yet.
+    std::function<void()> remotePrintSettingsChanged;
 };
 
 }  // namespace mevo

@@ -17,6 +17,15 @@ ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void ElidedLabel::setText(QString text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    setToolTip(plainTextToolTip(text_));
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text_), metrics.height()};

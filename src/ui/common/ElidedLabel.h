@@ -17,6 +17,7 @@ class ElidedLabel : public QWidget {
 public:
     explicit ElidedLabel(QString text, QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
     const QString& text() const { return text_; }
+    void setText(QString text);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

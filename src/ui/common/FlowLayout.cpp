@@ -1,6 +1,5 @@
 #include "ui/common/FlowLayout.h"
 
-#include <QWidget>
 #include <algorithm>
 
 namespace mevo {
@@ -31,6 +30,8 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 
+bool FlowLayout::hasHeightForWidth() const { return true; }
+
 int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize FlowLayout::minimumSize() const {
@@ -56,9 +57,7 @@ QSize FlowLayout::sizeHint() const {
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const int height = arrange(rect, true);
-    // The next layout pass gives the owner the height its wrapped lines need.
-    if (QWidget* owner = parentWidget(); owner && owner->minimumHeight() != height) owner->setMinimumHeight(height);
+    arrange(rect, true);
 }
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {

@@ -21,9 +21,9 @@ public:
     QLayoutItem* takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
-    // The wrapped height reaches the enclosing layouts as the owner's minimum height (set in
-    // setGeometry), which every layout honours; a height for width is not offered, since
-    // box layouts and scroll areas mix it with size hints taken at other widths.
+    // The wrapped height reaches the enclosing layouts as a height for width, so the owner
+    // (and every box layout and resizable scroll area above it) grows by whole lines.
+    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QToolButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ToneColors.h"
 
 namespace mevo {
 
@@ -42,12 +44,33 @@ SavedLabel::SavedLabel(QWidget* parent) : QWidget(parent) {
 
 void textTaggedWithItself(QComboBox* combo, const QString& text) { combo->addItem(text, text); }
 
+QFont scaledFont(QFont base, double factor, QFont::Weight weight) {
+    base.setPointSizeF(base.pointSizeF() * factor);
+    base.setWeight(weight);
+    return base;
+}
+
+QLabel* secondaryText(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    setTone(*label, TextTone::secondary);
+    return label;
+}
+
 QString translatedTitle(std::string_view title) {
     return QCoreApplication::translate("mevo", std::string(title).c_str());
 }
 
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol) {
     return {translatedTitle(title), symbolIcon(symbol)};
+}
+
+QGroupBox* titledSection(const QString& title, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(title);
+    return box;
 }
 
 QFrame* horizontalDivider(QWidget* parent) {

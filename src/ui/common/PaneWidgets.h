@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -7,6 +8,8 @@
 
 class QComboBox;
 class QFrame;
+class QGroupBox;
+class QLabel;
 class QToolButton;
 
 namespace mevo {
@@ -31,10 +34,18 @@ struct SymbolLabel {
 // `title` is translated like every fixed title of the panes.
 SymbolLabel labelWithSystemImage(std::string_view title, std::string_view symbol);
 
+// A titled group of a pane's form, named by its title so tests and screen readers find it.
+QGroupBox* titledSection(const QString& title, QWidget* parent);
+
 // The thin line between a pane's parts.
 QFrame* horizontalDivider(QWidget* parent);
 // The icon button ("refreshButton", a clockwise arrow) that reloads a list; named "Refresh".
 QToolButton* refreshButton(QWidget* parent);
+
+// `base` scaled by `factor` (0.85 a caption, 1.25 a title) in the given weight.
+QFont scaledFont(QFont base, double factor, QFont::Weight weight = QFont::Normal);
+// Plain text in the secondary tone that wraps: a pane's captions and explanations.
+QLabel* secondaryText(const char* name, const QString& text, QWidget* parent);
 
 // A fixed English title of the program in the user's language.
 QString translatedTitle(std::string_view title);

@@ -1,6 +1,7 @@
 #include "ui/common/ScaledImageLoader.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <filesystem>
 #include <sys/stat.h>
@@ -94,9 +95,28 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     std::error_code error;
     if (!std::filesystem::is_regular_file(QFile::encodeName(path).toStdString(), error) || target.isEmpty()) return {};
     QImageReader reader(path);
+    return decode(reader, target, fit, path);
+}
+
+QImage ScaledImageLoader::decode(const QByteArray& bytes, QSize target, ImageFit fit) {
+    if (target.isEmpty()) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
+    return decode(reader, target, fit, {});
+}
+
+QImage ScaledImageLoader::decode(QImageReader& reader, QSize target, ImageFit fit, const QString& path) {
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty()) return {};
+    QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        if (path.isEmpty()) return {};
+        // A format Qt has no reader for here (TIFF without its plugin): libvips may know it.
+        const auto known = decodableImageSize(QFile::encodeName(path).toStdString());
+        if (!known) return {};
+        stored = QSize(static_cast<int>(known->width), static_cast<int>(known->height));
+    }
     if (static_cast<std::uint64_t>(stored.width()) * static_cast<std::uint64_t>(stored.height()) > kMaxDecodedPixels)
         return {};
     QSize shown = stored;
@@ -107,6 +127,12 @@ QImage ScaledImageLoader::decode(const QString& path, QSize target, ImageFit fit
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
     reader.setScaledSize(scaled);
     QImage image = reader.read();
+    if (image.isNull() && !path.isEmpty()) {
+        // Qt reads a PNG or TIFF whole before scaling it and refuses one past its allocation
+        // limit; libvips brings it down to the shown size on load.
+        const auto small = scaledJpeg(QFile::encodeName(path).toStdString(), scaled.width(), scaled.height(), 90);
+        if (small.bytes) image = QImage::fromData(QByteArray::fromStdString(*small.bytes), "JPEG");
+    }
     if (image.isNull()) return {};
     if (fit == ImageFit::fillCrop && image.size() != target) {
         const QRect crop((image.width() - target.width()) / 2, (image.height() - target.height()) / 2, target.width(),

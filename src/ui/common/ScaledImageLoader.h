@@ -9,6 +9,8 @@
 #include <optional>
 #include <tuple>
 
+class QImageReader;
+
 namespace mevo {
 
 class BackgroundTask;
@@ -43,6 +45,8 @@ public:
     // The decoding itself, on any thread; a null image when the file is no regular file, is
     // too large, or does not decode.
     static QImage decode(const QString& path, QSize target, ImageFit fit);
+    // The same from encoded bytes in memory (a derivative the image service answered).
+    static QImage decode(const QByteArray& bytes, QSize target, ImageFit fit);
 
 Q_SIGNALS:
     // A load finished (with or without an image): what was drawn pending may now be drawn.
@@ -76,6 +80,8 @@ private:
         QImage image;
     };
 
+    // `path` is the file `reader` reads, for libvips to try when Qt cannot; empty for bytes.
+    static QImage decode(QImageReader& reader, QSize target, ImageFit fit, const QString& path);
     void load(const Key& key, Entry& entry);
     // Sizes a resized view no longer asks for would pile up: the least recently used
     // finished entries go past a fixed count.

@@ -113,11 +113,42 @@ constexpr std::array kSymbols = {
     SymbolEntry{"person.crop.circle", "avatar-default"},
     SymbolEntry{"arrow.clockwise.icloud", "emblem-synchronizing"},
     SymbolEntry{"doc.text", "text-x-generic"},
+    // The photo finder
+    SymbolEntry{"chevron.down", "go-down"},
+    SymbolEntry{"chevron.right", "go-next"},
+    SymbolEntry{"star", "non-starred"},
+    SymbolEntry{"star.fill", "starred"},
+    SymbolEntry{"paperplane", "mail-send"},
+    SymbolEntry{"scissors", "edit-cut"},
+    SymbolEntry{"photo.fill", "image-x-generic"},
+    SymbolEntry{"envelope", "mail-message"},
+    SymbolEntry{"pencil.circle", "document-edit"},
+    SymbolEntry{"magnifyingglass.circle", "system-search"},
+    // The background replacement pane
+    SymbolEntry{"crown.fill", "starred"},
+    // The entitlements pane
+    SymbolEntry{"exclamationmark.octagon.fill", "dialog-error"},
+    // The settings window's list
+    SymbolEntry{"switch.2", "preferences-other"},
+    SymbolEntry{"crop.rotate", "object-rotate-right"},
+    SymbolEntry{"at", "mail-message"},
+    SymbolEntry{"list.bullet.clipboard", "x-office-document"},
+    // The media library browser and the Media Library pane
+    SymbolEntry{"plus.rectangle.on.folder", "folder-new"},
+    SymbolEntry{"folder.badge.questionmark", "folder-unknown"},
+    SymbolEntry{"folder.badge.gearshape", "folder-locked"},
+    SymbolEntry{"arrow.up.forward.square", "system-file-manager"},
     // The theme builder's section bar
     SymbolEntry{"paintbrush", "applications-graphics"},
     SymbolEntry{"text.alignleft", "format-justify-left"},
     SymbolEntry{"photo.badge.arrow.down", "document-import"},
     SymbolEntry{"wand.and.stars", "tools-wizard"},
+    // The theme builder's package lineup
+    SymbolEntry{"arrow.up", "go-up"},
+    SymbolEntry{"arrow.down", "go-down"},
+    SymbolEntry{"minus.circle", "list-remove"},
+    SymbolEntry{"circle.fill", "media-record"},
+    SymbolEntry{"list.bullet.circle", "view-list-details"},
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ Q_SIGNALS:
     void kioskFeatureFlagsChanged();
     // Which of the job pipeline's programs and the image sync are watched.
     void pipelineMonitorChanged();
+    // Which details the photo finder shows beside each code.
+    void photoFinderOptionsChanged();
 };
 
 }  // namespace mevo

@@ -12,9 +12,8 @@
 
 #include "platform/Log.h"
 #include "state/AppSettings.h"
-#include "state/KioskPresence.h"
 #include "ui/common/AppStateModel.h"
-#include "ui/common/KioskCommands.h"
+#include "ui/common/FleetPush.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/ToneColors.h"
@@ -35,15 +34,6 @@ QLineEdit* pinField(const char* name, const QString& placeholder, const QString&
     field->setToolTip(tip);
     field->setFixedWidth(kPinFieldWidth);
     return field;
-}
-
-QLabel* caption(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    setTone(*label, TextTone::secondary);
-    return label;
 }
 
 // The fleet keys this pane owns, written from what the fields hold (untrimmed: a PIN of
@@ -70,12 +60,6 @@ struct PinValues {
     }
 };
 
-std::string joined(const std::vector<std::string>& ids) {
-    std::string text;
-    for (const auto& id : ids) text += (text.empty() ? "" : ", ") + id;
-    return text;
-}
-
 }  // namespace
 
 PinsLocksPane::PinsLocksPane(const PaneContext& context, QWidget* parent)
@@ -100,7 +84,7 @@ void PinsLocksPane::buildForm() {
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
-    column->addWidget(caption("introText",
+    column->addWidget(secondaryText("introText",
                               "Settings here are pushed to all kiosks. The kiosks' built-in master PIN always works "
                               "as a support fallback, whatever is set below.",
                               content));
@@ -133,7 +117,7 @@ void PinsLocksPane::buildForm() {
     browsePin_->setText(value("staffBrowsePin"));
     browseForm->addRow("Browse PIN:", browsePin_);
     browseColumn->addWidget(browseRow_);
-    browseOff_ = caption("browseOffCaption", "Browse wall is hidden on all kiosks.", browse);
+    browseOff_ = secondaryText("browseOffCaption", "Browse wall is hidden on all kiosks.", browse);
     browseColumn->addWidget(browseOff_);
     column->addWidget(browse);
 
@@ -153,7 +137,7 @@ void PinsLocksPane::buildForm() {
     reprintPin_->setText(value("staffReprintPin"));
     reprintForm->addRow("Reprint PIN:", reprintPin_);
     reprintColumn->addWidget(reprintRow_);
-    reprintOff_ = caption("reprintOffCaption", "Reprints do not require a PIN.", reprints);
+    reprintOff_ = secondaryText("reprintOffCaption", "Reprints do not require a PIN.", reprints);
     reprintColumn->addWidget(reprintOff_);
     column->addWidget(reprints);
     column->addStretch(1);
@@ -162,7 +146,7 @@ void PinsLocksPane::buildForm() {
     auto* pushButton = new QPushButton("Push to all kiosks", content);
     pushButton->setObjectName("pushButton");
     bar->addWidget(pushButton);
-    pushResult_ = caption("pushResult", QString(), content);
+    pushResult_ = secondaryText("pushResult", QString(), content);
     pushResult_->setWordWrap(false);
     pushResult_->hide();
     bar->addWidget(pushResult_);
@@ -243,23 +227,10 @@ void PinsLocksPane::showSaved() {
 }
 
 void PinsLocksPane::sendFleet() {
+    const auto result = pushFleetToOnlineKiosks(model_, tasks_, services_);
+    pushResult_->setText(result.text);
     pushResult_->show();
-    if (!model_ || !tasks_ || !services_.commandCenter) {
-        pushResult_->setText("Not available");
-        return;
-    }
-    const std::vector<std::string> ids = onlineKioskIds(model_->state().kioskSessions, model_->clock()->now());
-    if (ids.empty()) {
-        pushResult_->setText("No kiosks online");
-        return;
-    }
-    // The whole fleet as now stored, every pane's keys, overrides not applied.
-    const KioskSettings fleet = settings_->fleetSettings();
-    for (const auto& id : ids) {
-        sendKioskCommand(*tasks_, services_, KioskCommand{.type = "applySettings", .code = std::nullopt, .settings = fleet}, id);
-    }
-    pushResult_->setText(QString("Pushed to %1 kiosk%2").arg(ids.size()).arg(ids.size() == 1 ? "" : "s"));
-    logInfo("PIN settings pushed to " + joined(ids));
+    if (!result.kioskIds.empty()) logInfo("PIN settings pushed to " + joinedKioskIds(result.kioskIds));
 }
 
 }  // namespace mevo

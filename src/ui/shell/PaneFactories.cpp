@@ -9,15 +9,23 @@
 #include "ui/analytics/AnalyticsView.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/devices/DevicesPane.h"
+#include "ui/entitlements/EntitlementsPane.h"
+#include "ui/maintenance/FolderSyncSettingsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/operations/KioskMonitorView.h"
+#include "ui/photofinder/PhotoFinderView.h"
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/remoteprints/RemotePrintsView.h"
+#include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
+#include "ui/settings/SettingsSection.h"
 #include "ui/shell/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
+#include "ui/themebuilder/BackgroundRemovalView.h"
+#include "ui/themebuilder/MediaLibraryPane.h"
 #include "ui/themebuilder/ThemeBuilderTab.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 
@@ -37,7 +45,7 @@ std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
     const auto& services = context.services;
     const auto folder = WorkFolders::resolve(*services.settings, services.bookmarks.get()).kiosk;
     const bool hasAccess = services.bookmarks && services.bookmarks->hasKioskBaseBookmark();
-    auto pane = std::make_unique<PanePlaceholder>(S::mediaLibrary);
+    auto pane = std::make_unique<MediaLibraryPane>(folder, hasAccess, context);
     pane->setProperty("kioskFolder", QString::fromStdString(folder.string()));
     pane->setProperty("hasAccess", hasAccess);
     return pane;
@@ -72,6 +80,13 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::remotePrints, &paneOf<RemotePrintsView>},
         {S::about, &paneOf<AboutView>},
         {S::pinsLocks, &paneOf<PinsLocksPane>},
+        {S::photoFinder, &paneOf<PhotoFinderView>},
+        {S::backgroundRemoval, &makeBackgroundRemovalPane},
+        {S::devices, &paneOf<DevicesPane>},
+        {S::entitlements, &paneOf<EntitlementsPane>},
+        {S::imageSync, &paneOf<FolderSyncSettingsPane>},
+        {S::printing, &paneOf<PrintingPane>},
+        {S::settings, &paneOf<SettingsSection>},
         {S::themeBuilder, &themeBuilderTab},
     };
     return table;

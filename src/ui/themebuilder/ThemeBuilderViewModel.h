@@ -69,6 +69,8 @@ public:
     const std::vector<ThemeScheduleEntry>& scheduleEntries() const { return scheduleEntries_; }
     // On while any operation waits for a service, until the last has published.
     bool isWorking() const { return pendingOperations_ > 0; }
+    // The library the model was built with (may be null), for views that look up its files.
+    const std::shared_ptr<MediaLibraryService>& library() const { return library_; }
 
     // Derived.
     bool hasUnsavedChanges() const;

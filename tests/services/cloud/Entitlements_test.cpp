@@ -468,5 +468,15 @@ TEST(EntitlementRules, TillKeysAreMaskedAtTheirUnderscore) {
     EXPECT_EQ(rules::makeLedgroId("ABC", Clock::TimePoint{}).size(), 19u);
 }
 
+TEST_F(Entitlements, TheStaffReadersGiveTheActiveAccountAndItsStoredKey) {
+    tillKeys["acct1"] = kTillKey;
+    EXPECT_EQ(service->activeAccount(), "acct1");
+    EXPECT_EQ(service->storedTillKey("acct1"), kTillKey);
+    EXPECT_EQ(service->storedTillKey("other"), "");
+    EXPECT_EQ(service->storedTillKey(""), "");
+    sale = std::nullopt;
+    EXPECT_EQ(service->activeAccount(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace mevo

@@ -128,11 +128,11 @@ TEST_F(DatabaseContactsTest, TheNewestContactOfACodeCarriesItsEmail) {
     contact("C1", "");
     EXPECT_EQ(db->latestEmail("C1"), std::optional<std::string>("first@example.com"));
 
-    db->updateEmailForCode("C1", "fixed@example.com");
+    EXPECT_TRUE(db->updateEmailForCode("C1", "fixed@example.com"));
     EXPECT_EQ(query("SELECT ifnull(email,'-') FROM contacts ORDER BY id;"), "first@example.com\n-\nfixed@example.com");
     EXPECT_EQ(db->latestEmail("C1"), std::optional<std::string>("fixed@example.com"));
 
-    db->updateEmailForCode("NOBODY", "x@example.com");
+    EXPECT_TRUE(db->updateEmailForCode("NOBODY", "x@example.com"));  // nothing to change is no failure
     EXPECT_EQ(query("SELECT count(*) FROM contacts;"), "3");
     EXPECT_EQ(db->latestEmail("NOBODY"), std::nullopt);
 }

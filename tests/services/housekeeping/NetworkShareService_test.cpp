@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/AppSettings.h"
+#include "support/FakeShareDiscovery.h"
 #include "support/FolderTrees.h"
 #include "support/LogCapture.h"
 #include "support/TempHome.h"
@@ -10,34 +11,11 @@
 namespace mevo {
 namespace {
 
-ResolvedService resolvedAt(std::string hostName, std::vector<std::string> addresses) {
-    ResolvedService service;
-    service.hostName = std::move(hostName);
-    service.addresses = std::move(addresses);
-    return service;
-}
-
 namespace fs = std::filesystem;
 namespace catalogue = settings_catalogue;
 using namespace std::chrono_literals;
-
-class FakeShareDiscovery final : public ShareDiscovery {
-public:
-    std::vector<std::string> browse(const std::string& type, std::chrono::milliseconds) override {
-        browsedType = type;
-        return names;
-    }
-    std::optional<ResolvedService> resolve(const std::string& name, const std::string& type, const std::string& domain,
-                                           std::chrono::milliseconds) override {
-        resolveCalls.push_back(name + " " + type + " " + domain);
-        return resolved;
-    }
-
-    std::vector<std::string> names;
-    std::optional<ResolvedService> resolved;
-    std::string browsedType;
-    std::vector<std::string> resolveCalls;
-};
+using testing::FakeShareDiscovery;
+using testing::resolvedAt;
 
 class RecordingMounter final : public ShareMounter {
 public:

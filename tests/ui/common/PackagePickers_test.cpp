@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/common/PackagePickers.h"
 #include "ui/support/TestApplication.h"
@@ -57,6 +59,32 @@ TEST_F(PackagePickersTest, ThePickerAsksAndLeavesTheListToItsCaller) {
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed[0][0].toString(), "1");
     EXPECT_EQ(chipLabels(), (QStringList{"Prints & Frames (1)"}));
+}
+
+TEST_F(PackagePickersTest, WrappedChipsShowWholeInsideAColumn) {
+    // The picker in a column of a narrow window: its wrapped lines must fit inside the height
+    // the column gives it.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* picker = new PackageListPicker("Suggested", &window);
+    column->addWidget(picker);
+    column->addStretch(1);
+    picker->setEntries({"1", "2", "3", "4"}, choices, std::nullopt);
+    window.resize(360, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(picker->hasHeightForWidth());
+    const auto chips = picker->findChildren<RemovableChip*>("packageChip");
+    ASSERT_EQ(chips.size(), 4);
+    int lowest = 0;
+    const int firstTop = chips.front()->mapTo(picker, QPoint()).y();
+    bool wrapped = false;
+    for (auto* chip : chips) {
+        lowest = std::max(lowest, chip->mapTo(picker, QPoint(0, chip->height())).y());
+        wrapped = wrapped || chip->mapTo(picker, QPoint()).y() > firstTop;
+    }
+    EXPECT_TRUE(wrapped) << "the sample must wrap to show the fault";
+    EXPECT_LE(lowest, picker->height());
 }
 
 TEST(SegmentedPickerTest, AnUnknownValueChecksNoSegmentAndAClickChoosesOne) {

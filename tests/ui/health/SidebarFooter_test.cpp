@@ -53,6 +53,15 @@ protected:
                 return desktop->model().state().servicesUpCount == 7 && desktop->model().state().isRunning == running;
             });
     }
+    // The first sibling-application report marks Rendex as not running; a row recorded before
+    // it lands would be overwritten, so tests that set those rows wait for it.
+    void awaitFirstProcessReport() {
+        ASSERT_TRUE(testing::processEventsUntil([this] {
+            const auto& rows = desktop->model().state().serviceStatuses;
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const ServiceStatus& row) { return row.id == "network" && row.lastActivityLabel; });
+        }));
+    }
     HealthCapsule& health() { return *footer->findChild<HealthCapsule*>("healthCapsule"); }
     AppSettings& settings() { return *desktop->context().services->settings; }
     void store(const std::string& key, json value) { ASSERT_FALSE(settings().set(key, std::move(value))); }
@@ -112,6 +121,7 @@ TEST_F(SidebarFooterTest, PipelineMonitorsShowWhatIsWatchedAndReloadWhenTheSwitc
     EXPECT_EQ(imageSync->toolTip(), QString("Image Sync — not running").toHtmlEscaped());
     EXPECT_EQ(imageSync->accessibleName(), "Image Sync: not running");
 
+    awaitFirstProcessReport();
     change([](AppState& state) { state.recordActivity("rendex", "running"); }, [this] {
         const auto* rendex = footer->findChild<PipelineIcon*>("pipeline_rendex");
         return rendex && rendex->running();

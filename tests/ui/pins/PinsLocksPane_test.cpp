@@ -45,25 +45,6 @@ protected:
         auto* saved = pane->findChild<QWidget*>("SavedLabel");
         return saved && saved->isVisible();
     }
-    // The reply body of a GET to the running server.
-    std::string get(const std::string& target) const {
-        testing::LoopbackClient client(desktop->port());
-        client.send("GET " + target + " HTTP/1.1\r\nConnection: close\r\n\r\n");
-        const auto reply = testing::ParsedReply::parse(client.readUntilClosed().value_or(""));
-        return reply ? reply->body : "";
-    }
-    void sessionAged(const std::string& kioskId, std::chrono::seconds age) {
-        const auto at = desktop->clock().now() - age;
-        desktop->model().post([kioskId, at](AppState& state) {
-            auto sessions = state.kioskSessions();
-            KioskSession session;
-            session.kioskId = kioskId;
-            session.updatedAt = at;
-            sessions[kioskId] = session;
-            state.setKioskSessions(std::move(sessions));
-        });
-        ASSERT_TRUE(processEventsUntil([&] { return desktop->model().state().kioskSessions.count(kioskId) == 1; }));
-    }
 };
 
 TEST_F(PinsLocksPaneTest, AnEmptyFleetOpensEmptyWithBrowseAndReprintOff) {
@@ -121,7 +102,7 @@ TEST_F(PinsLocksPaneTest, TheStatusReplyCarriesTheSavedPins) {
     field("browsePinField")->setText("7777");
     find<QPushButton>("saveButton")->click();
     ASSERT_TRUE(processEventsUntil([&] { return savedShown(); }));
-    auto status = nlohmann::json::parse(get("/status"));
+    auto status = nlohmann::json::parse(desktop->getBody("/status"));
     EXPECT_EQ(status.value("staffSupportPin", ""), " 98 ");
     EXPECT_EQ(status.value("staffReprintPin", ""), "5150");
     EXPECT_FALSE(status.contains("staffBrowsePin"));  // browse is off
@@ -129,7 +110,7 @@ TEST_F(PinsLocksPaneTest, TheStatusReplyCarriesTheSavedPins) {
     find<QCheckBox>("allowBrowseToggle")->setChecked(true);
     find<QPushButton>("saveButton")->click();
     ASSERT_TRUE(processEventsUntil([&] { return fleet().count("staffBrowsePin") == 1; }));
-    status = nlohmann::json::parse(get("/status"));
+    status = nlohmann::json::parse(desktop->getBody("/status"));
     EXPECT_EQ(status.value("staffBrowsePin", ""), "7777");
     EXPECT_EQ(log.text().find("5150"), std::string::npos);
     EXPECT_EQ(log.text().find("7777"), std::string::npos);
@@ -137,8 +118,8 @@ TEST_F(PinsLocksPaneTest, TheStatusReplyCarriesTheSavedPins) {
 
 TEST_F(PinsLocksPaneTest, PushSendsTheStoredFleetToOnlineKiosksOnly) {
     open({{"theme", "blue"}});
-    sessionAged("K1", std::chrono::seconds(30));
-    sessionAged("K2", std::chrono::minutes(5));
+    ASSERT_TRUE(desktop->reportKioskSession("K1", std::chrono::seconds(30)));
+    ASSERT_TRUE(desktop->reportKioskSession("K2", std::chrono::minutes(5)));
     testing::LogCapture log;
     field("supportPinField")->setText("4242");  // typed and pushed without Save
     find<QPushButton>("pushButton")->click();
@@ -148,14 +129,14 @@ TEST_F(PinsLocksPaneTest, PushSendsTheStoredFleetToOnlineKiosksOnly) {
 
     nlohmann::json first;
     ASSERT_TRUE(processEventsUntil([&] {
-        first = nlohmann::json::parse(get("/kioskcommands?kioskId=K1&wait=0"), nullptr, false);
+        first = nlohmann::json::parse(desktop->getBody("/kioskcommands?kioskId=K1&wait=0"), nullptr, false);
         return first.contains("command");
     }));
     EXPECT_EQ(first["command"]["type"], "applySettings");
     EXPECT_EQ(first["command"]["settings"]["staffSupportPin"], "4242");
     EXPECT_EQ(first["command"]["settings"]["theme"], "blue");
     EXPECT_EQ(first["command"]["settings"]["kioskAllowBrowse"], "false");
-    EXPECT_FALSE(nlohmann::json::parse(get("/kioskcommands?kioskId=K2&wait=0")).contains("command"));
+    EXPECT_FALSE(nlohmann::json::parse(desktop->getBody("/kioskcommands?kioskId=K2&wait=0")).contains("command"));
     EXPECT_EQ(log.text().find("4242"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QTextDocumentFragment>
 
 #include "models/RemotePrintCode.h"

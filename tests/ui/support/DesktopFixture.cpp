@@ -1,5 +1,7 @@
 #include "ui/support/DesktopFixture.h"
 
+#include "support/LoopbackClient.h"
+#include "ui/common/AppStateModel.h"
 #include "ui/common/ViewContext.h"
 
 namespace mevo::testing {
@@ -26,5 +28,29 @@ void DesktopFixture::quit() {
 
 const ViewContext& DesktopFixture::context() const { return shell_->context(); }
 AppStateModel& DesktopFixture::model() { return shell_->model(); }
+
+std::string DesktopFixture::getBody(const std::string& target) const {
+    LoopbackClient client(port_);
+    client.send("GET " + target + " HTTP/1.1\r\nConnection: close\r\n\r\n");
+    const auto reply = ParsedReply::parse(client.readUntilClosed().value_or(""));
+    return reply ? reply->body : "";
+}
+
+bool DesktopFixture::reportKioskSession(const std::string& kioskId, std::chrono::seconds age) {
+    const auto at = clock_->now() - age;
+    model().post([kioskId, at](AppState& state) {
+        auto sessions = state.kioskSessions();
+        KioskSession session;
+        session.kioskId = kioskId;
+        session.updatedAt = at;
+        sessions[kioskId] = session;
+        state.setKioskSessions(std::move(sessions));
+    });
+    return processEventsUntil([&] {
+        const auto& sessions = model().state().kioskSessions;
+        const auto found = sessions.find(kioskId);
+        return found != sessions.end() && found->second.updatedAt == at;
+    });
+}
 
 }  // namespace mevo::testing

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +51,11 @@ public:
     ManualClock& clock() { return *clock_; }
     FailingSettingsFile& settingsFile() { return settingsFile_; }
     std::uint16_t port() const { return port_; }
+    // The body of a GET of `target` from the running server; empty without a reply.
+    std::string getBody(const std::string& target) const;
+    // Puts a session of `kioskId` last updated `age` ago by the core's clock into the state and
+    // waits until the views' model holds it; false when it never arrived.
+    bool reportKioskSession(const std::string& kioskId, std::chrono::seconds age);
 
     // The quit path now: the shell destroyed, then the core stopped and shut down (the port
     // closes). Only port(), clock() and settingsFile() remain usable.

@@ -11,12 +11,15 @@
 #include <QToolButton>
 
 #include "ui/common/PackagePickers.h"
+#include "ui/themebuilder/PackageMenuSupport.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
 namespace package_sections_test {
 
 using nlohmann::json;
+using testing::menuItems;
+using testing::pickMenu;
 using testing::processEventsUntil;
 
 constexpr const char* kNoPackages =
@@ -52,14 +55,7 @@ protected:
         editor.reset();
         finish(model->refresh());
         finish(model->select(name));
-        ThemeBuilderEditor::Inputs inputs;
-        inputs.model = model.get();
-        inputs.section = section;
-        inputs.themes = service;
-        inputs.settings = settings;
-        inputs.tasks = &tasks;
-        inputs.dialogs = &dialogs;
-        editor = std::make_unique<ThemeBuilderEditor>(std::move(inputs), ThemeBuilderEditor::startState(*settings));
+        editor = makeEditor(section);
         editor->resize(900, 700);
         editor->show();
         QCoreApplication::processEvents();
@@ -88,21 +84,6 @@ protected:
         return out;
     }
     static QToolButton* menu(QWidget* within, const char* name) { return within->findChild<QToolButton*>(name); }
-    static QStringList menuItems(QToolButton* button) {
-        QStringList out;
-        for (auto* action : button->menu()->actions()) out << action->text();
-        return out;
-    }
-    static void pickMenu(QToolButton* button, const QString& text) {
-        for (auto* action : button->menu()->actions()) {
-            if (action->text() == text) {
-                action->trigger();
-                QCoreApplication::processEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << text.toStdString();
-    }
     static void removeChip(QWidget* within, const QString& label) {
         for (auto* chip : within->findChildren<RemovableChip*>("packageChip")) {
             if (chip->label() == label) {

@@ -46,6 +46,17 @@ public:
                const Theme& theme = themebuilder::defaultTheme()) {
         service->createTheme(name, std::optional<std::string>(displayName), theme);
     }
+    // An editor over the fixture's model, showing `section` of the selected theme.
+    std::unique_ptr<ThemeBuilderEditor> makeEditor(ThemeBuilderSection section) {
+        ThemeBuilderEditor::Inputs inputs;
+        inputs.model = model.get();
+        inputs.section = section;
+        inputs.themes = service;
+        inputs.settings = settings;
+        inputs.tasks = &tasks;
+        inputs.dialogs = &dialogs;
+        return std::make_unique<ThemeBuilderEditor>(std::move(inputs), ThemeBuilderEditor::startState(*settings));
+    }
     void open() {
         tab = std::make_unique<ThemeBuilderTab>(context(), nullptr, std::chrono::milliseconds(50));
         tab->resize(1000, 700);

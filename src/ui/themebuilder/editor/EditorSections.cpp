@@ -2,7 +2,9 @@
 
 #include "ui/themebuilder/editor/AddonsSections.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
+#include "ui/themebuilder/editor/PackageGraphicsSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
+#include "ui/themebuilder/editor/PackagesSection.h"
 #include "ui/themebuilder/editor/ScreensFlowSection.h"
 
 namespace mevo {
@@ -23,11 +25,11 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
         case S::mediaAndArtwork:
             return {{nullptr, {}}};
         case S::packageGraphics:
-            return {{"Package card graphics", {}}, {"Card button position", {}}};
+            return {{"Package card graphics", &packageGraphicsSection}, {"Card button position", &cardButtonPositionSection}};
         case S::packagePresentation:
             return {{nullptr, {}}};
         case S::packages:
-            return {{nullptr, {}}};
+            return {{nullptr, &packagesSection}};
         case S::packageRules:
             return {{"Exclusion rules", &packageRulesSection}};
         case S::addons:

@@ -20,14 +20,8 @@ namespace mevo {
 namespace {
 
 namespace parts = package_section;
+using parts::column;
 constexpr const char* kPerPackage = "perPackage";
-
-QVBoxLayout* column(QWidget* owner, int spacing) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 }  // namespace
 

@@ -1,13 +1,16 @@
 #include "ui/themebuilder/editor/PackageSectionParts.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "ui/common/PaneWidgets.h"
+#include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
@@ -17,11 +20,6 @@ namespace {
 
 constexpr int kLabelColumn = 120;
 
-QFont captionFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(font.pointSizeF() * 0.9);
-    return font;
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -30,6 +28,38 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
+
+QVBoxLayout* column(QWidget* owner, int spacing) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QFont captionFont(const QFont& base) {
+    QFont font = base;
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    return font;
+}
+
+QToolButton* symbolButton(std::string_view symbol, const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(symbolIcon(symbol));
+    button->setAutoRaise(true);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    return button;
+}
+
+QLabel* pluLine(const std::string& plu, QWidget* parent) {
+    auto* line = plainLabel(QString::fromStdString(plu), parent);
+    line->setObjectName("pluLine");
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(captionFont(line->font()).pointSizeF());
+    line->setFont(font);
+    setTone(*line, TextTone::secondary);
+    return line;
+}
 
 QLabel* noPackagesLine(QWidget* parent) {
     auto* line = plainLabel(translatedTitle(kNoPackagesText), parent);

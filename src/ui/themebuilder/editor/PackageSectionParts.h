@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/CatalogRecords.h"
 #include "models/themebuilder/PackageChoices.h"
 
 class QComboBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace mevo {
@@ -23,7 +26,14 @@ namespace package_section {
 inline constexpr const char* kNoPackagesText =
     "No packages found in the Zema Packages folder. Package selection needs at least one parseable package XML.";
 
+// A vertical layout on `owner` without margins.
+QVBoxLayout* column(QWidget* owner, int spacing);
 QLabel* noPackagesLine(QWidget* parent);
+// A borderless button showing `symbol`, named `name` for tooltips and accessibility.
+QToolButton* symbolButton(std::string_view symbol, const QString& name, QWidget* parent);
+QFont captionFont(const QFont& base);
+// A PLU in monospaced caption text, secondary colour.
+QLabel* pluLine(const std::string& plu, QWidget* parent);
 QLabel* helpLine(const QString& text, QWidget* parent);
 // A package's display name over its row.
 QLabel* rowHeading(const PackageInfo& choice, QWidget* parent);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "models/ImageRecords.h"
+
+namespace mevo {
+
+class PhotoFinderView;
+
+// The photos of one code group as one painted widget: a row of small tiles while the group
+// is collapsed, or a grid of tiles `thumbnailSize` wide while it is expanded, where each tile
+// carries a star that makes the photo its code's hero. In selection mode a tap selects and
+// a mark shows whether a photo is selected. Only the tiles drawn ask for their thumbnails.
+class PhotoTiles : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Layout { strip, grid };
+    static constexpr int kStripWidth = 110;
+    static constexpr int kStripHeight = 74;
+    static constexpr int kSpacing = 8;
+    static constexpr int kInset = 16;
+
+    PhotoTiles(PhotoFinderView& view, std::string code, std::vector<ImageInfo> images, Layout layout,
+               QWidget* parent = nullptr);
+
+    Layout tileLayout() const { return layout_; }
+    // The tile of each photo, in the group's order, at the current width.
+    QRect tileRect(std::size_t index) const;
+    // The hero star of a grid tile.
+    QRect starRect(std::size_t index) const;
+    std::size_t count() const { return images_.size(); }
+    // The ids of the tiles the last paint asked thumbnails for.
+    const std::set<std::string>& drawnIds() const { return drawn_; }
+    // After a change of the pane's state (selection, hero, size).
+    void refresh();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return layout_ == Layout::grid; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int columns(int width) const;
+    QSize tileSize() const;
+    std::optional<std::size_t> tileAt(const QPoint& point) const;
+    void paintTile(QPainter& painter, std::size_t index, const std::optional<std::string>& hero);
+
+    PhotoFinderView& view_;
+    std::string code_;
+    std::vector<ImageInfo> images_;
+    Layout layout_;
+    std::set<std::string> ids_;
+    std::set<std::string> drawn_;
+};
+
+}  // namespace mevo

@@ -1,0 +1,46 @@
+#include <map>
+
+#include "ui/photofinder/PhotoFinderSettingsPane.h"
+#include "ui/settings/AppServerPane.h"
+#include "ui/settings/PhotosPane.h"
+#include "ui/settings/SettingsPaneApi.h"
+
+namespace mevo {
+namespace {
+
+using P = SettingsPane;
+
+template <typename Pane>
+std::unique_ptr<QWidget> paneOf(const SettingsPaneContext& context) {
+    return std::make_unique<Pane>(context);
+}
+
+// A pane that edits its settings at once needs only the shell's helpers.
+template <typename Pane>
+std::unique_ptr<QWidget> immediatePaneOf(const SettingsPaneContext& context) {
+    return std::make_unique<Pane>(*context.context);
+}
+
+// One row per pane that exists: {P::pane, &paneOf<ThePane>}.
+const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
+    static const std::map<SettingsPane, SettingsPaneFactory> table{
+        {P::appServer, &paneOf<AppServerPane>},
+        {P::photos, &paneOf<PhotosPane>},
+        {P::photoFinder, &immediatePaneOf<PhotoFinderSettingsPane>},
+    };
+    return table;
+}
+
+}  // namespace
+
+SettingsPaneFactory settingsPaneFactory(SettingsPane pane) {
+    const auto& table = paneTable();
+    if (const auto row = table.find(pane); row != table.end()) return row->second;
+    return [](const SettingsPaneContext&) {
+        auto page = std::make_unique<QWidget>();
+        page->setObjectName("emptySettingsPane");
+        return page;
+    };
+}
+
+}  // namespace mevo
