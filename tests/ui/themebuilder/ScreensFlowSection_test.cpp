@@ -95,8 +95,13 @@ protected:
         auto* widget = tab->findChild<QWidget*>(name);
         return widget && widget->isVisibleTo(tab.get());
     }
+    // Bounded: the model publishes on the UI thread, so blocking on the future would never return.
+    template <typename T>
+    static void finish(const QFuture<T>& future) {
+        ASSERT_TRUE(processEventsUntil([&] { return future.isFinished(); }));
+    }
     json saved() {
-        tab->model().save().waitForFinished();
+        finish(tab->model().save());
         settle();
         return json::parse(readFile(themes().themeFolder(*tab->model().selectedName()) / "theme.json").value_or("null"));
     }
@@ -179,18 +184,36 @@ TEST_F(ScreensFlowSectionTest, ThemeFlowOptionsStoreOnlyWhatDiffersFromTheDefaul
     segment("codeEntryPicker", "Modal overlay")->click();
     EXPECT_FALSE(shown("styleThisScreen"));
     find<QCheckBox>("autoEnhanceToggle")->setChecked(false);
-    find<QCheckBox>("templateSwitchingToggle")->setChecked(true);
+    auto* switching = find<QCheckBox>("templateSwitchingToggle");
+    switching->setChecked(true);
     EXPECT_TRUE(shown("defaultCategoryPicker"));
+    EXPECT_TRUE(tab->model().draft().templateSwitchingEnabled.value_or(false));
+    // Save derives switching from the theme's logo pairs; this theme has none.
     json stored = saved();
     EXPECT_FALSE(stored.contains("codeEntryStyle"));
     EXPECT_EQ(stored["autoEnhanceEnabled"], false);
-    EXPECT_EQ(stored["templateSwitchingEnabled"], true);
-    find<QCheckBox>("autoEnhanceToggle")->setChecked(true);
-    find<QCheckBox>("templateSwitchingToggle")->setChecked(false);
-    EXPECT_FALSE(shown("defaultCategoryPicker"));
-    stored = saved();
-    EXPECT_FALSE(stored.contains("autoEnhanceEnabled"));
     EXPECT_FALSE(stored.contains("templateSwitchingEnabled"));
+    EXPECT_FALSE(switching->isChecked());  // shows what was stored
+    EXPECT_FALSE(shown("defaultCategoryPicker"));
+    find<QCheckBox>("autoEnhanceToggle")->setChecked(true);
+    EXPECT_FALSE(saved().contains("autoEnhanceEnabled"));
+}
+
+TEST_F(ScreensFlowSectionTest, SwitchingIsStoredForAThemeWithALogoPair) {
+    start();
+    Theme theme = themebuilder::defaultTheme();
+    ThemeTemplatePair pair;
+    pair.basePlu = "4X6";
+    pair.withLogo = "Logo.xml";
+    theme.templatePairs = std::vector{pair};
+    storeTheme("T", theme);
+    open();
+    auto* switching = find<QCheckBox>("templateSwitchingToggle");
+    switching->setChecked(true);
+    EXPECT_TRUE(shown("defaultCategoryPicker"));
+    EXPECT_EQ(saved()["templateSwitchingEnabled"], true);
+    EXPECT_TRUE(switching->isChecked());
+    EXPECT_TRUE(shown("defaultCategoryPicker"));
 }
 
 TEST_F(ScreensFlowSectionTest, AnUnknownStoredValueSelectsNothing) {
@@ -308,12 +331,12 @@ TEST_F(ScreensFlowSectionTest, PreviewFoldersFeedTheDefaultPickers) {
     EXPECT_FALSE(stored.contains("defaultTemplateCategory"));
     EXPECT_FALSE(stored.contains("defaultTemplate"));
 
-    tab->model().select("X").waitForFinished();
+    finish(tab->model().select("X"));
     settle();
     waitForItems("defaultTemplatePicker", {"None (use first)"});
     EXPECT_EQ(find<QComboBox>("defaultCategoryPicker")->currentIndex(), -1);
 
-    tab->model().select("W").waitForFinished();
+    finish(tab->model().select("W"));
     settle();
     waitForItems("defaultTemplatePicker", {"None (use first)", "w.xml"});
     EXPECT_EQ(find<QComboBox>("defaultTemplatePicker")->currentText(), "w.xml");
