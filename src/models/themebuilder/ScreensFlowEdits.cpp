@@ -8,19 +8,28 @@
 namespace mevo::themebuilder {
 
 namespace {
+// Both presentation pickers store nothing for the dialog form.
 constexpr const char* kModalCodeEntry = "modal";
 
 const char* flagText(bool on) { return on ? "true" : "false"; }
 }  // namespace
 
-std::string codeEntryStyleShown(const Theme& draft) { return draft.codeEntryStyle.value_or(kModalCodeEntry); }
-
-void setCodeEntryStyle(Theme& draft, const std::string& style) {
+namespace {
+void setPresentationStyle(std::optional<std::string>& stored, const std::string& style) {
     if (style == kModalCodeEntry) {
-        draft.codeEntryStyle.reset();
+        stored.reset();
     } else {
-        draft.codeEntryStyle = style;
+        stored = style;
     }
+}
+}  // namespace
+
+std::string codeEntryStyleShown(const Theme& draft) { return draft.codeEntryStyle.value_or(kModalCodeEntry); }
+void setCodeEntryStyle(Theme& draft, const std::string& style) { setPresentationStyle(draft.codeEntryStyle, style); }
+
+std::string contactPromptStyleShown(const Theme& draft) { return draft.contactPromptStyle.value_or(kModalCodeEntry); }
+void setContactPromptStyle(Theme& draft, const std::string& style) {
+    setPresentationStyle(draft.contactPromptStyle, style);
 }
 
 void setTemplateSwitching(Theme& draft, bool on) {

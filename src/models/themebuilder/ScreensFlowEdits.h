@@ -19,6 +19,9 @@ inline constexpr int kMaxFreePrints = 10;
 // "modal" (the default) stores absent; any other choice is stored.
 std::string codeEntryStyleShown(const Theme& draft);
 void setCodeEntryStyle(Theme& draft, const std::string& style);
+// The contact prompt for digital packages, by the same rule.
+std::string contactPromptStyleShown(const Theme& draft);
+void setContactPromptStyle(Theme& draft, const std::string& style);
 
 // On stores true, off absent.
 void setTemplateSwitching(Theme& draft, bool on);
