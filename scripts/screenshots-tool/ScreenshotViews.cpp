@@ -16,6 +16,7 @@
 #include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
 #include "ScreensFlowSamples.h"
+#include "PackagePresentationSamples.h"
 #include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
 
@@ -336,6 +337,10 @@ std::vector<ScreenshotView> screenshotViews() {
          {},
          {760, 620}},
         {"ScreensFlowSection", [](DesktopShell& s, QWidget*&) { return screensFlowSample(s.context()); }, {}, {820, 1640}},
+        {"PackagePresentationSection",
+         [](DesktopShell& s, QWidget*&) { return packagePresentationSample(s.context()); },
+         {},
+         {820, 1500}},
         {"PackageGraphicsSection",
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
          {},

@@ -3,6 +3,7 @@
 #include "ui/themebuilder/editor/AddonsSections.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
 #include "ui/themebuilder/editor/PackageGraphicsSection.h"
+#include "ui/themebuilder/editor/PackagePresentationSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
 #include "ui/themebuilder/editor/PackagesSection.h"
 #include "ui/themebuilder/editor/ScreensFlowSection.h"
@@ -27,7 +28,7 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
         case S::packageGraphics:
             return {{"Package card graphics", &packageGraphicsSection}, {"Card button position", &cardButtonPositionSection}};
         case S::packagePresentation:
-            return {{nullptr, {}}};
+            return {{nullptr, &packagePresentationSection}};
         case S::packages:
             return {{nullptr, &packagesSection}};
         case S::packageRules:

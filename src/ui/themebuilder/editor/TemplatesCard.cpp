@@ -13,6 +13,7 @@
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
 #include "ui/themebuilder/editor/FlowSectionParts.h"
 #include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PresentationParts.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {
@@ -27,20 +28,11 @@ QComboBox* popUp(const char* name, QWidget* parent) {
     return picker;
 }
 
-// Refills `picker` with the empty choice and `names` when they differ from what it holds,
-// then selects `stored` (nothing when no item has it). Never signals.
+// The empty choice and `names`, each shown as itself, with `stored` selected. Never signals.
 void fillPicker(QComboBox* picker, const QString& noneTitle, const Names& names, const std::string& stored) {
-    const QSignalBlocker quiet(picker);
-    QStringList wanted{noneTitle};
-    for (const auto& name : names) wanted << QString::fromStdString(name);
-    QStringList present;
-    for (int index = 0; index < picker->count(); ++index) present << picker->itemText(index);
-    if (present != wanted) {
-        picker->clear();
-        picker->addItem(noneTitle, QString());
-        for (const auto& name : names) textTaggedWithItself(picker, QString::fromStdString(name));
-    }
-    picker->setCurrentIndex(picker->findData(QString::fromStdString(stored)));
+    QStringList items{noneTitle, QString()};
+    for (const auto& name : names) items << QString::fromStdString(name) << QString::fromStdString(name);
+    presentation::showPickerItems(picker, items, stored);
 }
 
 }  // namespace
