@@ -340,7 +340,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"PackagePresentationSection",
          [](DesktopShell& s, QWidget*&) { return packagePresentationSample(s.context()); },
          {},
-         {820, 1500}},
+         {820, 1280}},
         {"PackageGraphicsSection",
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
          {},

@@ -102,6 +102,7 @@ PackagePresentationRow::PackagePresentationRow(ThemeBuilderEditor& editor, const
     entitlements_ = new QSpinBox(this);
     entitlements_->setObjectName("entitlementsStepper");
     entitlements_->setRange(0, tb::kMaxEntitlements);
+    entitlements_->setMinimumWidth(64);
     entitlements_->setMaximumWidth(120);
     entitlements_->setFont(parts::captionFont(entitlements_->font()));
     layout->addWidget(presentation::line(tr("Entitlements:"), entitlements_, this));
