@@ -15,6 +15,8 @@
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
 #include "RemotePrintSamples.h"
+#include "ScreensFlowSamples.h"
+#include "PackagePresentationSamples.h"
 #include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
 
@@ -334,6 +336,11 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::nudge); },
          {},
          {760, 620}},
+        {"ScreensFlowSection", [](DesktopShell& s, QWidget*&) { return screensFlowSample(s.context()); }, {}, {820, 1640}},
+        {"PackagePresentationSection",
+         [](DesktopShell& s, QWidget*&) { return packagePresentationSample(s.context()); },
+         {},
+         {820, 1280}},
         {"PackageGraphicsSection",
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageGraphics); },
          {},

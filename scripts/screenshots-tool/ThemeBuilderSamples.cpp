@@ -59,6 +59,7 @@ public:
         inputs.settings = context.services->settings;
         inputs.tasks = context.tasks;
         inputs.dialogs = context.dialogs;
+        inputs.services = *context.services;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new ThemeBuilderEditor(std::move(inputs),
@@ -184,6 +185,13 @@ std::unique_ptr<QWidget> mediaArtworkSample(const ViewContext& context) {
         themes->addCarouselImage(image("c3.png", {1200, 400}, QColor(60, 60, 140), QColor(120, 160, 230)), kMediaTheme);
     }
     return std::make_unique<PackageSectionSample>(context, ThemeBuilderSection::mediaAndArtwork, kMediaTheme);
+}
+
+std::unique_ptr<QWidget> editorSectionSample(const ViewContext& context, ThemeBuilderSection section,
+                                             const std::string& theme) {
+    if (!context.services->themes || !context.services->catalog) return nullptr;
+    writeSamplePackages(context.services->catalog->folders().packages);
+    return std::make_unique<PackageSectionSample>(context, section, theme);
 }
 
 }  // namespace mevo::screenshots

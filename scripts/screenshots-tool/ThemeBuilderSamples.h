@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "models/themebuilder/ThemeBuilderSection.h"
 #include "ui/common/ViewContext.h"
@@ -23,5 +24,9 @@ std::unique_ptr<QWidget> mediaArtworkSample(const ViewContext& context);
 
 // Colors with a contrast problem and a split hint, or Copy & Text with two headings set.
 std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuilderSection section);
+
+// One section of the editor over the stored theme `theme`, with the sample packages.
+std::unique_ptr<QWidget> editorSectionSample(const ViewContext& context, ThemeBuilderSection section,
+                                             const std::string& theme);
 
 }  // namespace mevo::screenshots

@@ -117,6 +117,8 @@ bool AppSettings::featureBackgrounds() const { return read(catalogue::featureBac
 bool AppSettings::registrationRequireConfirm() const { return read(catalogue::registrationRequireConfirm); }
 bool AppSettings::sendEmail() const { return read(catalogue::sendEmail); }
 bool AppSettings::sendSMS() const { return read(catalogue::sendSMS); }
+std::optional<std::string> AppSettings::setSendEmail(bool on) { return store_->set(catalogue::sendEmail.key, on); }
+std::optional<std::string> AppSettings::setSendSMS(bool on) { return store_->set(catalogue::sendSMS.key, on); }
 std::string AppSettings::tillKeyPrefix() const { return read(catalogue::tillKeyPrefix); }
 bool AppSettings::orderSheetPrintCustomerDetails() const { return read(catalogue::orderSheetPrintCustomerDetails); }
 bool AppSettings::orderDetailsShowCustomerDetails() const { return read(catalogue::orderDetailsShowCustomerDetails); }

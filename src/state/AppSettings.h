@@ -109,6 +109,8 @@ public:
     bool registrationRequireConfirm() const;
     bool sendEmail() const;
     bool sendSMS() const;  // false when absent
+    std::optional<std::string> setSendEmail(bool on);
+    std::optional<std::string> setSendSMS(bool on);
     std::string tillKeyPrefix() const;
     bool orderSheetPrintCustomerDetails() const;
     bool orderDetailsShowCustomerDetails() const;

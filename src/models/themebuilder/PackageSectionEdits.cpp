@@ -119,4 +119,33 @@ std::string selectableSummary(const std::vector<PackageInfo>& ordered, const The
     return summary.empty() ? "None" : summary;
 }
 
+void addAlaCartePlu(Theme& draft, const std::string& plu) { addTo(draft.alaCartePlus, plu, std::nullopt); }
+void removeAlaCartePlu(Theme& draft, const std::string& plu) { removeFrom(draft.alaCartePlus, plu); }
+
+bool packageListed(const std::optional<Strings>& list, const std::string& plu) { return list && holds(*list, plu); }
+
+void setPackageListed(std::optional<Strings>& list, const std::string& plu, bool on) {
+    if (on) {
+        addTo(list, plu, std::nullopt);
+    } else {
+        removeFrom(list, plu);
+    }
+}
+
+int packageEntitlement(const Theme& draft, const std::string& plu) {
+    if (!draft.packageEntitlements) return 0;
+    const auto found = draft.packageEntitlements->find(plu);
+    return found == draft.packageEntitlements->end() ? 0 : static_cast<int>(found->second);
+}
+
+void setPackageEntitlement(Theme& draft, const std::string& plu, int count) {
+    auto counts = draft.packageEntitlements.value_or(std::map<std::string, std::int64_t>{});
+    if (count <= 0) {
+        counts.erase(plu);
+    } else {
+        counts[plu] = std::min(count, kMaxEntitlements);
+    }
+    draft.packageEntitlements = counts.empty() ? std::nullopt : std::optional(std::move(counts));
+}
+
 }  // namespace mevo::themebuilder

@@ -49,4 +49,18 @@ std::vector<std::string> listUnder(const std::optional<Theme::ListMap>& lists, c
 std::string selectableSummary(const std::vector<PackageInfo>& ordered, const Theme& draft,
                               const std::string& package);
 
+// The à la carte menu: an add skips a listed PLU, the last removal leaves no list.
+void addAlaCartePlu(Theme& draft, const std::string& plu);
+void removeAlaCartePlu(Theme& draft, const std::string& plu);
+
+// A package's flag held as membership of a PLU list (digital, no print job): on adds once,
+// off removes every equal entry.
+bool packageListed(const std::optional<Theme::Strings>& list, const std::string& plu);
+void setPackageListed(std::optional<Theme::Strings>& list, const std::string& plu, bool on);
+// Gallery entitlements of a package: 0 when absent; 0 or less removes the key, the rest up
+// to kMaxEntitlements is stored.
+inline constexpr int kMaxEntitlements = 99;
+int packageEntitlement(const Theme& draft, const std::string& plu);
+void setPackageEntitlement(Theme& draft, const std::string& plu, int count);
+
 }  // namespace mevo::themebuilder

@@ -351,6 +351,7 @@ void ThemeBuilderTab::showEditorArea() {
         inputs.tasks = context_.tasks;
         inputs.settingsWriter = context_.settingsWriter;
         inputs.dialogs = context_.dialogs;
+        inputs.services = context_.services;
         editor_ = new ThemeBuilderEditor(std::move(inputs), ThemeBuilderEditor::startState(*context_.services.settings),
                                          editorStack_);
         editorStack_->addWidget(editor_);

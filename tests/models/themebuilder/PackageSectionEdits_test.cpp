@@ -32,6 +32,7 @@ struct ListEdits {
 const std::vector<ListEdits> kListEdits{
     {"account add-ons", &Theme::addonPlus, addAccountAddon, removeAccountAddon},
     {"account suggested", &Theme::accountSuggestedAddons, addAccountSuggestedAddon, removeAccountSuggestedAddon},
+    {"a la carte", &Theme::alaCartePlus, addAlaCartePlu, removeAlaCartePlu},
 };
 
 TEST(PackageSectionEditsTest, PerPackageListsAddOnceAndLeaveNothingEmptyBehind) {

@@ -6,8 +6,10 @@
 #include "ui/themebuilder/editor/MediaArtworkSection.h"
 #include "ui/themebuilder/editor/NudgeSection.h"
 #include "ui/themebuilder/editor/PackageGraphicsSection.h"
+#include "ui/themebuilder/editor/PackagePresentationSection.h"
 #include "ui/themebuilder/editor/PackageRulesSection.h"
 #include "ui/themebuilder/editor/PackagesSection.h"
+#include "ui/themebuilder/editor/ScreensFlowSection.h"
 #include "ui/themebuilder/editor/StylingSection.h"
 #include "ui/themebuilder/editor/SuggestionsBox.h"
 
@@ -28,13 +30,13 @@ std::vector<SectionBlock> sectionBlocks(ThemeBuilderSection section) {
         case S::copyAndText:
             return {{"Copy", &copyAndTextSection}};
         case S::screensAndFlow:
-            return {{nullptr, {}}};
+            return {{nullptr, &screensAndFlowSection}};
         case S::mediaAndArtwork:
             return {{nullptr, &mediaAndArtworkSection}};
         case S::packageGraphics:
             return {{"Package card graphics", &packageGraphicsSection}, {"Card button position", &cardButtonPositionSection}};
         case S::packagePresentation:
-            return {{nullptr, {}}};
+            return {{nullptr, &packagePresentationSection}};
         case S::packages:
             return {{nullptr, &packagesSection}};
         case S::packageRules:

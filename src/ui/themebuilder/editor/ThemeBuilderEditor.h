@@ -11,6 +11,7 @@
 #include "models/Theme.h"
 #include "models/themebuilder/EditorStartValues.h"
 #include "models/themebuilder/ThemeBuilderSection.h"
+#include "server/ServiceSet.h"
 
 class QVBoxLayout;
 
@@ -52,6 +53,8 @@ public:
         BackgroundTask* tasks = nullptr;
         SettingsWriter* settingsWriter = nullptr;  // may be null where no section writes settings
         DialogPresenter* dialogs = nullptr;
+        // The command centre for fleet pushes and the granted base folder for folder lists.
+        ServiceSet services;
     };
 
     // The editor's own state; the fields the hosts fill at creation come from startState().
