@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
+#include "AdvancedBuilderSamples.h"
 #include "AnalyticsSamples.h"
 #include "BackgroundRemovalSamples.h"
 #include "DevicesSamples.h"
@@ -320,6 +321,10 @@ std::vector<ScreenshotView> screenshotViews() {
          {1000, 640}},
         {"ThemeBuilderTabEmpty", [](DesktopShell& s, QWidget*&) { return themeBuilderTabEmpty(s.context()); }, {},
          {1000, 520}},
+        {"AdvancedThemeBuilder", [](DesktopShell& s, QWidget*&) { return advancedBuilderSample(s.context(), false); },
+         {}, {1180, 640}},
+        {"AdvancedThemeBuilderElement", [](DesktopShell& s, QWidget*&) { return advancedBuilderSample(s.context(), true); },
+         {}, {1180, 640}},
         {"PackageRulesSection",
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageRules); },
          {},

@@ -199,6 +199,19 @@ bool AppSettings::themeBuilderAdvancedDisclaimerSeen() const {
 std::optional<std::string> AppSettings::setThemeBuilderAdvancedDisclaimerSeen(bool seen) {
     return store_->set(catalogue::themeBuilderAdvancedDisclaimerSeen.key, seen);
 }
+std::optional<std::vector<std::string>> AppSettings::advancedBuilderScreenOrder() const {
+    const auto stored = store_->get(catalogue::advancedBuilderScreenOrder.key);
+    if (!stored || !stored->is_array()) return std::nullopt;
+    std::vector<std::string> keys;
+    for (const auto& entry : *stored) {
+        if (!entry.is_string()) return std::nullopt;
+        keys.push_back(entry.get<std::string>());
+    }
+    return keys;
+}
+std::optional<std::string> AppSettings::setAdvancedBuilderScreenOrder(const std::vector<std::string>& screenKeys) {
+    return store_->set(catalogue::advancedBuilderScreenOrder.key, nlohmann::json(screenKeys));
+}
 bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
 bool AppSettings::registrationLookupEnabled() const {

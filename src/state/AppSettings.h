@@ -165,6 +165,9 @@ public:
     std::optional<std::string> setActiveTheme(const std::string& name);
     bool themeBuilderAdvancedDisclaimerSeen() const;  // false when absent
     std::optional<std::string> setThemeBuilderAdvancedDisclaimerSeen(bool seen);
+    // The stored array when every entry is a text, else none.
+    std::optional<std::vector<std::string>> advancedBuilderScreenOrder() const;
+    std::optional<std::string> setAdvancedBuilderScreenOrder(const std::vector<std::string>& screenKeys);
     bool featureRegistrationLookup() const;  // false when absent
     std::string registrationMevoURL() const;
     // On, and an address stored (blanks count: the bridge then finds no server).

@@ -135,6 +135,8 @@ inline constexpr kind::Text zemaVersion{"zemaVersion", kDefaultZemaVersion};
 inline constexpr kind::Text activeTheme{"activeTheme", ""};
 // Staff acknowledged the theme builder's advanced-mode notice.
 inline constexpr kind::FlagOffWhenAbsent themeBuilderAdvancedDisclaimerSeen{"themeBuilderAdvancedDisclaimerSeen"};
+// The staff's order of the advanced theme builder's screen tabs: an array of screen keys.
+inline constexpr kind::OwnRule advancedBuilderScreenOrder{"advancedBuilderScreenOrder"};
 inline constexpr kind::Flag featureThemedMode{"featureThemedMode"};
 inline constexpr kind::Flag featureBackgrounds{"featureBackgrounds"};
 inline constexpr kind::FlagOffWhenAbsent featurePayments{"featurePayments"};

@@ -162,6 +162,20 @@ TEST_F(AppSettingsTest, JsonTextReadsOnlyTextHoldingJson) {
     EXPECT_EQ(settings.value("taxConfig").value(), "{\"rate\":0.08}");
 }
 
+TEST_F(AppSettingsTest, ScreenOrderReadsOnlyAnArrayOfTexts) {
+    using Order = std::optional<std::vector<std::string>>;
+    EXPECT_EQ(settingsWith(json::object()).advancedBuilderScreenOrder(), Order());
+    EXPECT_EQ(settingsWith({{"advancedBuilderScreenOrder", json::array()}}).advancedBuilderScreenOrder(),
+              Order(std::vector<std::string>{}));
+    EXPECT_EQ(settingsWith({{"advancedBuilderScreenOrder", json{"home", "common"}}}).advancedBuilderScreenOrder(),
+              Order({"home", "common"}));
+    EXPECT_EQ(settingsWith({{"advancedBuilderScreenOrder", json{"home", 1}}}).advancedBuilderScreenOrder(), Order());
+    EXPECT_EQ(settingsWith({{"advancedBuilderScreenOrder", "home,common"}}).advancedBuilderScreenOrder(), Order());
+    auto settings = settingsWith(json::object());
+    EXPECT_FALSE(settings.setAdvancedBuilderScreenOrder({"common", "home"}));
+    EXPECT_EQ(settings.value("advancedBuilderScreenOrder").value(), (json{"common", "home"}));
+}
+
 TEST_F(AppSettingsTest, DeviceIdIsCreatedOnceAndRenewedWhenEmptied) {
     auto settings = settingsWith(json::object());
     const auto first = settings.tillwaveDeviceUUID();

@@ -151,6 +151,14 @@ constexpr std::array kSymbols = {
     SymbolEntry{"list.bullet.circle", "view-list-details"},
     // The theme builder's media
     SymbolEntry{"play.rectangle.fill", "video-x-generic"},
+    // The advanced theme builder's tabs and element list
+    SymbolEntry{"paintbrush.fill", "applications-graphics"},
+    SymbolEntry{"rectangle.topthird.inset.filled", "view-split-top-bottom"},
+    SymbolEntry{"text.bubble", "mail-message"},
+    SymbolEntry{"envelope.badge", "mail-unread"},
+    SymbolEntry{"photo.artframe", "image-x-generic"},
+    SymbolEntry{"line.3.horizontal", "open-menu"},
+    SymbolEntry{"hand.tap", "input-touchscreen"},
 };
 
 }  // namespace

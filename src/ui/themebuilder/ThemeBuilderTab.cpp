@@ -21,10 +21,10 @@
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
-#include "ui/themebuilder/AdvancedThemeBuilderPlaceholder.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
 #include "ui/themebuilder/ThemeSwitch.h"
+#include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {
@@ -57,6 +57,16 @@ void tintStrip(QWidget& strip) {
                                                         base.blueF() + (wash.blueF() - base.blueF()) * kWash));
     strip.setPalette(palette);
     strip.setAutoFillBackground(true);
+}
+
+// Takes a view out of the stack; it goes once the handler that may be running in it returns.
+template <typename View>
+void retire(QStackedWidget& stack, View*& view) {
+    if (!view) return;
+    stack.removeWidget(view);
+    view->hide();
+    view->deleteLater();
+    view = nullptr;
 }
 
 QWidget* activeMark(QWidget* parent) {
@@ -235,8 +245,6 @@ QWidget* ThemeBuilderTab::buildEditorArea() {
                                           editorStack_);
     noSelection_->setObjectName("noThemeSelected");
     editorStack_->addWidget(noSelection_);
-    styling_ = new AdvancedThemeBuilderPlaceholder(*model_, editorStack_);
-    editorStack_->addWidget(styling_);
     column->addWidget(editorStack_, 1);
     return editorArea_;
 }
@@ -324,12 +332,20 @@ void ThemeBuilderTab::showMarks() {
 void ThemeBuilderTab::showEditorArea() {
     if (!model_->selectedName()) {
         dropEditor();
+        dropStyling();
         stylingShown_ = false;
         editorStack_->setCurrentWidget(noSelection_);
         return;
     }
     if (selectedSection_ == S::styling) {
         dropEditor();
+        if (!styling_) {
+            // Each showing starts unselected; only the tab order is kept (in the settings).
+            styling_ = new AdvancedThemeBuilder(
+                model_, {context_.tasks, context_.settingsWriter, context_.services.settings, context_.dialogs},
+                editorStack_);
+            editorStack_->addWidget(styling_);
+        }
         editorStack_->setCurrentWidget(styling_);
         if (!stylingShown_) {
             stylingShown_ = true;
@@ -339,6 +355,7 @@ void ThemeBuilderTab::showEditorArea() {
         return;
     }
     stylingShown_ = false;
+    dropStyling();
     if (!editor_) {
         ThemeBuilderEditor::Inputs inputs;
         inputs.model = model_;
@@ -360,13 +377,9 @@ void ThemeBuilderTab::showEditorArea() {
     editorStack_->setCurrentWidget(editor_);
 }
 
-void ThemeBuilderTab::dropEditor() {
-    if (!editor_) return;
-    editorStack_->removeWidget(editor_);
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
-}
+void ThemeBuilderTab::dropEditor() { retire(*editorStack_, editor_); }
+
+void ThemeBuilderTab::dropStyling() { retire(*editorStack_, styling_); }
 
 void ThemeBuilderTab::offerDisclaimer() {
     const bool onStyling = model_->selectedName() && selectedSection_ == S::styling;

@@ -18,7 +18,7 @@ class QStackedWidget;
 
 namespace mevo {
 
-class AdvancedThemeBuilderPlaceholder;
+class AdvancedThemeBuilder;
 class SavedLabel;
 class ThemeBuilderEditor;
 class ThemeBuilderViewModel;
@@ -46,6 +46,8 @@ public:
     void navigateToStyling(const std::string& screenKey);
     // The editor now shown, if any.
     ThemeBuilderEditor* editor() const { return editor_; }
+    // The Styling view now shown, if any.
+    AdvancedThemeBuilder* styling() const { return styling_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +64,7 @@ private:
     void showMarks();
     void showEditorArea();
     void dropEditor();
+    void dropStyling();
     void offerDisclaimer();
 
     PaneContext context_;
@@ -86,7 +89,7 @@ private:
     QButtonGroup* sections_ = nullptr;
     QStackedWidget* editorStack_ = nullptr;
     QWidget* noSelection_ = nullptr;
-    AdvancedThemeBuilderPlaceholder* styling_ = nullptr;
+    AdvancedThemeBuilder* styling_ = nullptr;
     ThemeBuilderEditor* editor_ = nullptr;
 };
 

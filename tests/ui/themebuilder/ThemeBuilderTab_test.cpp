@@ -10,7 +10,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/shell/PaneFactories.h"
-#include "ui/themebuilder/AdvancedThemeBuilderPlaceholder.h"
+#include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
@@ -174,7 +174,7 @@ TEST_F(ThemeBuilderTabTest, TheDisclaimerComesWithStylingUntilGotItIsStored) {
     chooseSection("Styling");
     ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
     settle();
-    EXPECT_EQ(editorPage()->objectName(), "AdvancedThemeBuilderPlaceholder");
+    EXPECT_EQ(editorPage()->objectName(), "AdvancedThemeBuilder");
     EXPECT_EQ(disclaimersAsked(), 1u);
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].title, "Theme error");
@@ -214,9 +214,10 @@ TEST_F(ThemeBuilderTabTest, TheStylingJumpSelectsStylingAndTheScreenRequestIsTak
     EXPECT_EQ(tab->selectedSection(), ThemeBuilderSection::styling);
     EXPECT_TRUE(sectionButtons()[0]->isChecked());
     EXPECT_FALSE(tab->model().requestedStylingScreenKey().has_value());
-    auto* styling = find<AdvancedThemeBuilderPlaceholder>("AdvancedThemeBuilderPlaceholder");
+    auto* styling = tab->styling();
+    ASSERT_NE(styling, nullptr);
     EXPECT_EQ(editorPage(), styling);
-    EXPECT_EQ(styling->property("openedScreen").toString(), "codeEntry");
+    EXPECT_EQ(styling->selection().screenKey(), "codeEntry");
     EXPECT_EQ(disclaimersAsked(), 0u);
 }
 

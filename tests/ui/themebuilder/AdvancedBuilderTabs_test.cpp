@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <variant>
+
+#include "ui/themebuilder/AdvancedThemeBuilderFixture.h"
+#include "ui/themebuilder/MediaLibraryBrowser.h"
+
+namespace mevo::testing {
+namespace {
+
+using json = nlohmann::json;
+using Order = std::vector<std::string>;
+
+const Order kCatalogue = {"common",  "home", "codeEntry",    "initialEmail",    "videoEmail",       "selectPackage",
+                          "preview", "edit", "orderSummary", "digitalDownload", "orderConfirmation"};
+
+class AdvancedBuilderTabsTest : public ::testing::Test, public AdvancedThemeBuilderFixture {
+protected:
+    AdvancedBuilderTabsTest() { storeAndSelect("A", themebuilder::defaultTheme()); }
+};
+
+TEST_F(AdvancedBuilderTabsTest, DropsReorderAtOnceAndTheFileHoldsTheShownOrder) {
+    openBuilder();
+    EXPECT_EQ(shownOrder(), kCatalogue);
+    // Each drop starts from the order the previous one left; a tab is named by its place
+    // or its key.
+    struct Case {
+        std::variant<std::size_t, std::string> dragged;
+        std::variant<std::size_t, std::string> target;
+        std::size_t landsAt;
+    };
+    const std::vector<Case> cases = {
+        {3u, 1u, 1},                                          // the fourth on the second lands second
+        {1u, 3u, 2},                                          // the second on the fourth lands third
+        {"edit", "common", 1},                                // on "common": second
+        {"codeEntry", "orderConfirmation", kCatalogue.size() - 2},  // second to last
+    };
+    const auto keyOf = [&](const std::variant<std::size_t, std::string>& tab) {
+        return std::holds_alternative<std::size_t>(tab) ? shownOrder()[std::get<std::size_t>(tab)]
+                                                        : std::get<std::string>(tab);
+    };
+    for (const auto& test : cases) {
+        const auto dragged = keyOf(test.dragged);
+        const auto target = keyOf(test.target);
+        SCOPED_TRACE(dragged + " on " + target);
+        EXPECT_TRUE(dragTab(dragged, target));
+        const auto shown = shownOrder();
+        ASSERT_EQ(shown.size(), kCatalogue.size());
+        EXPECT_EQ(shown[test.landsAt], dragged);
+        EXPECT_EQ(shown.front(), "common");
+        EXPECT_EQ(shown.back(), "orderConfirmation");
+        settleBuilder();
+        EXPECT_EQ(storedOrder(), json(shown));
+    }
+}
+
+TEST_F(AdvancedBuilderTabsTest, RefusedDropsChangeNothing) {
+    openBuilder();
+    const auto before = settingsBytes();
+    EXPECT_FALSE(dragTab("home", "home"));
+    EXPECT_FALSE(dropText("edit", "home"));
+    EXPECT_FALSE(dragTab("common", "edit"));
+    EXPECT_FALSE(dragTab("orderConfirmation", "home"));
+    // A drag that ended away from the tabs leaves nothing behind for a later foreign drop.
+    dragAway("home");
+    EXPECT_EQ(strip().draggingKey(), std::nullopt);
+    EXPECT_FALSE(dropText("edit", "home"));
+    settleBuilder();
+    EXPECT_EQ(shownOrder(), kCatalogue);
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(storedOrder(), std::nullopt);
+}
+
+TEST_F(AdvancedBuilderTabsTest, AStoredPermutationIsUsedAndAnyOtherValueIgnoredAndKept) {
+    Order permuted = kCatalogue;
+    std::swap(permuted[1], permuted[6]);
+    Order missing = kCatalogue;
+    missing.erase(missing.begin() + 2);
+    Order extra = kCatalogue;
+    extra.insert(extra.begin() + 1, "lobby");
+    struct Case {
+        json stored;
+        Order shown;
+    };
+    for (const auto& [stored, shown] : std::vector<Case>{
+             {json(permuted), permuted}, {json(missing), kCatalogue}, {json(extra), kCatalogue}, {json{1}, kCatalogue}}) {
+        SCOPED_TRACE(stored.dump());
+        ASSERT_FALSE(settings->set("advancedBuilderScreenOrder", stored));
+        const auto bytes = settingsBytes();
+        openBuilder();
+        EXPECT_EQ(shownOrder(), shown);
+        builder.reset();
+        settleBuilder();
+        EXPECT_EQ(settingsBytes(), bytes);
+    }
+}
+
+TEST_F(AdvancedBuilderTabsTest, ARefusedWritePutsBackTheStoredOrderAndShowsTheError) {
+    openBuilder();
+    settingsFile.setFailing(true);
+    EXPECT_TRUE(dragTab("edit", "home"));
+    EXPECT_EQ(shownOrder()[1], "edit");
+    ASSERT_TRUE(processEventsUntil([&] { return model->errorMessage().has_value(); }));
+    EXPECT_EQ(shownOrder(), kCatalogue);
+    EXPECT_NE(model->errorMessage()->find(settingsFile.error()), std::string::npos);
+    EXPECT_EQ(storedOrder(), std::nullopt);
+}
+
+TEST_F(AdvancedBuilderTabsTest, TabTextsMarksAndTheLibraryButton) {
+    Theme theme = themebuilder::defaultTheme();
+    theme.screenImages = std::map<std::string, ThemeScreenImage>{{"nav.logo", {"logo.png", std::nullopt, std::nullopt}}};
+    storeAndSelect("B", theme);
+    openBuilder();
+    auto* common = strip().tab("common");
+    auto* packages = strip().tab("preview");
+    ASSERT_TRUE(common && packages);
+    EXPECT_EQ(common->objectName(), "screenTab_common");
+    EXPECT_EQ(strip().tab("edit")->toolTip(), "Drag to reorder");
+    EXPECT_EQ(common->toolTip(), "Common \u2014 always in this position");
+    EXPECT_EQ(strip().tab("orderConfirmation")->accessibleName(), "Order Confirmation (anchored)");
+    auto* brush = common->findChild<QLabel*>("customArtworkMark");
+    EXPECT_TRUE(brush->isVisibleTo(common));
+    EXPECT_EQ(brush->toolTip(), "Has custom artwork");
+    EXPECT_FALSE(packages->findChild<QLabel*>("customArtworkMark")->isVisibleTo(packages));
+    EXPECT_TRUE(common->property("selected").toBool());
+
+    auto* library = builder->findChild<QPushButton*>("mediaLibraryButton");
+    EXPECT_EQ(library->text(), "Media Library");
+    library->click();
+    settleBuilder();
+    ASSERT_TRUE(builder->showLibraryBrowser());
+    auto* browser = builder->libraryBrowser();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(browser->isWindow());
+    browser->close();
+    ASSERT_TRUE(processEventsUntil([&] { return !builder->showLibraryBrowser(); }));
+    EXPECT_EQ(builder->selection().screenKey(), "common");
+}
+
+}  // namespace
+}  // namespace mevo::testing
