@@ -149,6 +149,8 @@ constexpr std::array kSymbols = {
     SymbolEntry{"minus.circle", "list-remove"},
     SymbolEntry{"circle.fill", "media-record"},
     SymbolEntry{"list.bullet.circle", "view-list-details"},
+    // The e-mail keyboard's drag handle
+    SymbolEntry{"line.3.horizontal", "format-justify-fill"},
 };
 
 }  // namespace
