@@ -11,6 +11,7 @@
 #include "EntitlementsSamples.h"
 #include "FolderSyncSamples.h"
 #include "KioskMonitorSample.h"
+#include "KioskProfileSamples.h"
 #include "MediaLibrarySamples.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
@@ -307,10 +308,10 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},
         {"ConfigurationViewPhotoFinder", settingsWindow<SettingsPane::photoFinder>, {}, {900, 600}},
         {"ConfigurationViewAppMode", settingsWindow<SettingsPane::appMode>, {}, {900, 600}},
-        {"ConfigurationViewTemplates", settingsWindow<SettingsPane::templates>, {}, {900, 600}},
+        {"ConfigurationViewTemplates", templatesSettingsWindow, {}, {900, 600}},
         {"ConfigurationViewPhotoEditor", settingsWindow<SettingsPane::photoEditor>, {}, {900, 600}},
         {"ConfigurationViewCustomerFlow", settingsWindow<SettingsPane::contactInfo>, {}, {900, 600}},
-        {"ConfigurationViewEmailKeyboard", settingsWindow<SettingsPane::emailDomains>, {}, {900, 600}},
+        {"ConfigurationViewEmailKeyboard", emailKeyboardSettingsWindow, {}, {900, 1100}},
         {"ConfigurationViewRegistration", settingsWindow<SettingsPane::registration>, {}, {900, 600}},
         {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
         {"ConfigurationViewCredentials", settingsWindow<SettingsPane::credentials>, {}, {900, 600}},

@@ -316,6 +316,9 @@ public:
     std::string domainOrderMode() const;  // "dynamic" when absent; as stored otherwise
     std::int64_t domainColumns() const;   // 1 only when 1 is stored, else 2
     std::string domainRegion() const;     // "us" when absent; as stored otherwise
+    std::optional<std::string> setDomainOrderMode(const std::string& mode);
+    std::optional<std::string> setDomainColumns(std::int64_t columns);
+    std::optional<std::string> setDomainRegion(const std::string& region);
     std::vector<std::string> domainStaticOrder() const;
     std::optional<std::string> setDomainStaticOrder(const std::vector<std::string>& domains);
     std::vector<std::string> domainCustomDomains() const;

@@ -10,9 +10,9 @@
 namespace mevo {
 namespace {
 
-constexpr const char* kRegionKey = "domainRegion";
-constexpr const char* kModeKey = "domainOrderMode";
-constexpr const char* kColumnsKey = "domainColumns";
+constexpr const char* kRegionKey = settings_catalogue::domainRegion.key;
+constexpr const char* kModeKey = settings_catalogue::domainOrderMode.key;
+constexpr const char* kColumnsKey = settings_catalogue::domainColumns.key;
 constexpr const char* kStaticOrderKey = "domainStaticOrder";
 constexpr const char* kCustomDomainsKey = "domainCustomDomains";
 constexpr const char* kHitCountsKey = "domainHitCounts";
@@ -93,8 +93,25 @@ std::vector<std::string> AppSettings::dynamicDomainOrder() const {
     return ordered;
 }
 
-std::string AppSettings::domainOrderMode() const { return text(kModeKey, "dynamic"); }
-std::string AppSettings::domainRegion() const { return text(kRegionKey, "us"); }
+std::string AppSettings::domainOrderMode() const { return text(kModeKey, settings_catalogue::domainOrderMode.fallback); }
+std::string AppSettings::domainRegion() const { return text(kRegionKey, settings_catalogue::domainRegion.fallback); }
+
+AppSettings::Batch& AppSettings::Batch::setDomainOrderMode(const std::string& mode) {
+    return set(settings_catalogue::domainOrderMode, mode);
+}
+AppSettings::Batch& AppSettings::Batch::setDomainColumns(std::int64_t columns) { return put(kColumnsKey, columns); }
+AppSettings::Batch& AppSettings::Batch::setDomainRegion(const std::string& region) {
+    return set(settings_catalogue::domainRegion, region);
+}
+std::optional<std::string> AppSettings::setDomainOrderMode(const std::string& mode) {
+    return writeOne(Batch().setDomainOrderMode(mode));
+}
+std::optional<std::string> AppSettings::setDomainColumns(std::int64_t columns) {
+    return writeOne(Batch().setDomainColumns(columns));
+}
+std::optional<std::string> AppSettings::setDomainRegion(const std::string& region) {
+    return writeOne(Batch().setDomainRegion(region));
+}
 // The integer rule without a presence test: absent reads as 0, which means two.
 std::int64_t AppSettings::domainColumns() const { return integerPresence(kColumnsKey, 0) == 1 ? 1 : 2; }
 

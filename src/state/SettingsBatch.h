@@ -56,6 +56,9 @@ public:
     Batch& setBundleConfig(const BundleConfig& config);
     Batch& setDomainStaticOrder(const std::vector<std::string>& domains);
     Batch& setDomainCustomDomains(const std::vector<std::string>& domains);
+    Batch& setDomainOrderMode(const std::string& mode);
+    Batch& setDomainColumns(std::int64_t columns);
+    Batch& setDomainRegion(const std::string& region);
     Batch& setKioskSettingsLocked(bool locked);
     Batch& setPhotoFinderShowEmail(bool on);
     Batch& setPhotoFinderShowPackages(bool on);

@@ -251,5 +251,13 @@ inline constexpr kind::OwnRule credentialImportTimestamps{"corvanta_credentials_
 inline constexpr kind::OwnRule credentialPipelineSelections{"corvanta_credentials_pipelineSelections"};
 inline constexpr kind::OwnRule credentialSelectedPipeline{"corvanta_credentials_selectedPipeline"};
 
+// The e-mail keyboard's quick keys: "dynamic" or "static" order; the region whose preset list
+// is used ("us", "au", "uk"; any other text is kept as stored and reads the United States
+// list); columns per page, 1 only when 1 is stored, else 2. The domain lists and the
+// configuration kiosks read keep their rules in MailDomainSettings.cpp.
+inline constexpr kind::Text domainOrderMode{"domainOrderMode", "dynamic"};
+inline constexpr kind::Text domainRegion{"domainRegion", "us"};
+inline constexpr kind::OwnRule domainColumns{"domainColumns"};
+
 }  // namespace settings_catalogue
 }  // namespace mevo

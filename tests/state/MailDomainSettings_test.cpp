@@ -100,6 +100,20 @@ TEST_F(MailDomainSettingsTest, ListSettersStoreJsonText) {
     EXPECT_EQ(reopened->domainCustomDomains(), (std::vector<std::string>{"@venue.org"}));
 }
 
+TEST_F(MailDomainSettingsTest, ModeColumnsAndRegionStoreAsTheConfigReadsThem) {
+    auto settings = settingsWith(json::object());
+    EXPECT_FALSE(settings->setDomainOrderMode("static"));
+    EXPECT_FALSE(settings->setDomainColumns(1));
+    EXPECT_FALSE(settings->setDomainRegion("fr"));
+    EXPECT_FALSE(settings->setDomainStaticOrder({"@b.example", "@a.example"}));
+    EXPECT_EQ(settings->value("domainColumns").value(), json(1));
+    EXPECT_EQ(settings->value("domainRegion").value(), json("fr"));
+    auto reopened = AppSettings::open(home.paths(), clock);
+    EXPECT_EQ(reopened->domainConfig(), (DomainConfig{"static", 1, {"@b.example", "@a.example"}, {}, "fr"}));
+    EXPECT_FALSE(reopened->setDomainColumns(3));
+    EXPECT_EQ(reopened->domainColumns(), 2);
+}
+
 TEST_F(MailDomainSettingsTest, DynamicOrderPutsTheMostUsedFirst) {
     auto settings = settingsWith(json::object());
     const auto& us = mailDomainList("us");

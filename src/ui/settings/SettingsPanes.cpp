@@ -2,7 +2,12 @@
 
 #include "ui/photofinder/PhotoFinderSettingsPane.h"
 #include "ui/settings/AppServerPane.h"
+#include "ui/settings/AppModePane.h"
+#include "ui/settings/CustomerFlowPane.h"
+#include "ui/settings/EmailKeyboardPane.h"
+#include "ui/settings/PhotoEditorPane.h"
 #include "ui/settings/PhotosPane.h"
+#include "ui/settings/TemplatesPane.h"
 #include "ui/settings/SettingsPaneApi.h"
 
 namespace mevo {
@@ -27,6 +32,11 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::appServer, &paneOf<AppServerPane>},
         {P::photos, &paneOf<PhotosPane>},
         {P::photoFinder, &immediatePaneOf<PhotoFinderSettingsPane>},
+        {P::appMode, &paneOf<AppModePane>},
+        {P::templates, &paneOf<TemplatesPane>},
+        {P::photoEditor, &paneOf<PhotoEditorPane>},
+        {P::contactInfo, &paneOf<CustomerFlowPane>},
+        {P::emailDomains, &paneOf<EmailKeyboardPane>},
     };
     return table;
 }
