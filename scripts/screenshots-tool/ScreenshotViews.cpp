@@ -14,6 +14,7 @@
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
+#include "ProductPaneSamples.h"
 #include "RemotePrintSamples.h"
 #include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
@@ -342,6 +343,14 @@ std::vector<ScreenshotView> screenshotViews() {
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packages); },
          {},
          {760, 1600}},
+        {"ProductAddonsPaneFleet", [](DesktopShell& s, QWidget*&) { return productAddonsFleet(s.context()); }, {},
+         {1000, 560}},
+        {"ProductAddonsPaneNudge", [](DesktopShell& s, QWidget*&) { return productAddonsNudge(s.context()); }, {},
+         {1000, 720}},
+        {"ProductPackagesPaneDigitalInfo",
+         [](DesktopShell& s, QWidget*&) { return productPackagesDigitalInfo(s.context()); }, {}, {1000, 520}},
+        {"ProductAddonsPaneNoThemes", [](DesktopShell& s, QWidget*&) { return productAddonsNoThemes(s.context()); }, {},
+         {1000, 480}},
     };
 }
 
