@@ -13,12 +13,13 @@
 #include "KioskMonitorSample.h"
 #include "KioskProfileSamples.h"
 #include "MediaLibrarySamples.h"
+#include "PackagePresentationSamples.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
+#include "ProductPaneSamples.h"
 #include "RemotePrintSamples.h"
 #include "ScreensFlowSamples.h"
-#include "PackagePresentationSamples.h"
 #include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
 
@@ -365,6 +366,14 @@ std::vector<ScreenshotView> screenshotViews() {
          {760, 560}},
         {"MediaArtworkSection", [](DesktopShell& s, QWidget*&) { return mediaArtworkSample(s.context()); }, {},
          {780, 1500}},
+        {"ProductAddonsPaneFleet", [](DesktopShell& s, QWidget*&) { return productAddonsFleet(s.context()); }, {},
+         {1000, 560}},
+        {"ProductAddonsPaneNudge", [](DesktopShell& s, QWidget*&) { return productAddonsNudge(s.context()); }, {},
+         {1000, 720}},
+        {"ProductPackagesPaneDigitalInfo",
+         [](DesktopShell& s, QWidget*&) { return productPackagesDigitalInfo(s.context()); }, {}, {1000, 520}},
+        {"ProductAddonsPaneNoThemes", [](DesktopShell& s, QWidget*&) { return productAddonsNoThemes(s.context()); }, {},
+         {1000, 480}},
     };
 }
 

@@ -31,15 +31,21 @@ std::unique_ptr<QWidget> themeBuilderTabWithThemes(const ViewContext& context) {
     return std::make_unique<ThemeBuilderTab>(PaneContext::from(context));
 }
 
-std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context) {
+std::optional<PaneContext> withEmptyThemeStore(const ViewContext& context, const char* folder) {
     const auto themes = context.services->themes;
-    if (!themes) return nullptr;
+    if (!themes) return std::nullopt;
     auto pane = PaneContext::from(context);
     // A store of its own beside the sample one, so the sample themes stay out of it.
     pane.services.themes = std::make_shared<ThemeService>(
-        themes->indexFile().parent_path() / "EmptyThemeSample", std::nullopt, [](const std::optional<std::string>&) {},
+        themes->indexFile().parent_path() / folder, std::nullopt, [](const std::optional<std::string>&) {},
         systemClock());
-    return std::make_unique<ThemeBuilderTab>(pane);
+    return pane;
+}
+
+std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context) {
+    const auto pane = withEmptyThemeStore(context, "EmptyThemeSample");
+    if (!pane) return nullptr;
+    return std::make_unique<ThemeBuilderTab>(*pane);
 }
 
 namespace {
@@ -110,9 +116,9 @@ Theme samplePackageTheme() {
 
 }  // namespace
 
-std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section) {
+bool preparePackageSample(const ViewContext& context) {
     const auto themes = context.services->themes;
-    if (!themes || !context.services->catalog) return nullptr;
+    if (!themes || !context.services->catalog) return false;
     writeSamplePackages(context.services->catalog->folders().packages);
     const auto& index = themes->currentIndex().themes;
     const bool stored = std::any_of(index.begin(), index.end(),
@@ -126,6 +132,11 @@ std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeB
         card.save(QString::fromStdString(graphic.string()));
         themes->setPackageGraphic(graphic, "P810", PackageSectionSample::kTheme);
     }
+    return true;
+}
+
+std::unique_ptr<QWidget> packageSectionSample(const ViewContext& context, ThemeBuilderSection section) {
+    if (!preparePackageSample(context)) return nullptr;
     return std::make_unique<PackageSectionSample>(context, section);
 }
 

@@ -2,16 +2,21 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "models/themebuilder/ThemeBuilderSection.h"
 #include "ui/common/ViewContext.h"
+#include "ui/shell/PaneContext.h"
 
 namespace mevo::screenshots {
 
 // The Theme Builder tab on the sample core's themes (a preset theme stored first when there is
 // none), showing Colors.
 std::unique_ptr<QWidget> themeBuilderTabWithThemes(const ViewContext& context);
+// A pane context whose theme store, in `folder` beside the sample one, holds no theme; none
+// without a sample store.
+std::optional<PaneContext> withEmptyThemeStore(const ViewContext& context, const char* folder);
 // The tab over a theme store that holds no theme.
 std::unique_ptr<QWidget> themeBuilderTabEmpty(const ViewContext& context);
 
@@ -28,5 +33,9 @@ std::unique_ptr<QWidget> lookSectionSample(const ViewContext& context, ThemeBuil
 // One section of the editor over the stored theme `theme`, with the sample packages.
 std::unique_ptr<QWidget> editorSectionSample(const ViewContext& context, ThemeBuilderSection section,
                                              const std::string& theme);
+
+// The sample packages and the sample theme ("PackageSample") of packageSectionSample, stored
+// once; false without a theme store or catalog.
+bool preparePackageSample(const ViewContext& context);
 
 }  // namespace mevo::screenshots

@@ -173,6 +173,13 @@ std::string AppSettings::tillwaveDiscountItemID() const { return read(catalogue:
 std::vector<std::string> AppSettings::addonPlus() const { return read(catalogue::addonPlus); }
 std::string AppSettings::addonPlusText() const { return text(catalogue::addonPlus.key, ""); }
 std::vector<std::string> AppSettings::digitalPlu() const { return read(catalogue::digitalPlu); }
+std::string AppSettings::digitalPluText() const { return text(catalogue::digitalPlu.key, ""); }
+std::optional<std::string> AppSettings::setAddonPlusText(const std::string& text) {
+    return store_->set(catalogue::addonPlus.key, text);
+}
+std::optional<std::string> AppSettings::setDigitalPluText(const std::string& text) {
+    return store_->set(catalogue::digitalPlu.key, text);
+}
 
 std::string AppSettings::zemaBasePath() const { return read(catalogue::zemaBasePath); }
 std::string AppSettings::kioskBasePath() const { return read(catalogue::kioskBasePath); }

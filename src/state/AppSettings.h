@@ -144,6 +144,10 @@ public:
     std::vector<std::string> addonPlus() const;
     std::string addonPlusText() const;  // the list's text as stored, "" when absent
     std::vector<std::string> digitalPlu() const;
+    std::string digitalPluText() const;  // the list's text as stored, "" when absent
+    // The lists' texts stored as typed, untrimmed; an error text when not stored (not logged).
+    std::optional<std::string> setAddonPlusText(const std::string& text);
+    std::optional<std::string> setDigitalPluText(const std::string& text);
 
     // Folder paths as stored (platform paths are mapped by the reader).
     std::string zemaBasePath() const;

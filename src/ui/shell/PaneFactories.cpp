@@ -18,6 +18,7 @@
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pricing/CartPricingPane.h"
+#include "ui/products/ProductPaneFactories.h"
 #include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
@@ -88,6 +89,8 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::printing, &paneOf<PrintingPane>},
         {S::settings, &paneOf<SettingsSection>},
         {S::themeBuilder, &themeBuilderTab},
+        {S::addons, &makeProductAddonsPane},
+        {S::packages, &makeProductPackagesPane},
     };
     return table;
 }

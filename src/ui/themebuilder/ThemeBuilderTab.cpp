@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -23,8 +22,10 @@
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
+#include "ui/themebuilder/ThemeSaveControls.h"
 #include "ui/themebuilder/ThemeSwitch.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
+#include "ui/themebuilder/editor/EditorHostInputs.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {
@@ -115,7 +116,6 @@ ThemeBuilderTab::ThemeBuilderTab(const PaneContext& context, QWidget* parent,
     connect(model_, &ThemeBuilderViewModel::activeNameChanged, this, &ThemeBuilderTab::showEntries);
     connect(model_, &ThemeBuilderViewModel::selectedNameChanged, this, &ThemeBuilderTab::showEntries);
     connect(model_, &ThemeBuilderViewModel::derivedValuesChanged, this, &ThemeBuilderTab::showMarks);
-    connect(model_, &ThemeBuilderViewModel::showSavedToastChanged, this, &ThemeBuilderTab::showMarks);
     showEntries();
 }
 
@@ -159,33 +159,12 @@ QWidget* ThemeBuilderTab::buildBar() {
     row->addWidget(setActive_);
     row->addStretch(1);
 
-    saved_ = new SavedLabel(bar);
-    row->addWidget(saved_);
-    unsaved_ = new QLabel(tr("Unsaved changes"), bar);
-    unsaved_->setObjectName("unsavedChanges");
-    QFont small = unsaved_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    unsaved_->setFont(small);
-    setTone(*unsaved_, TextTone::orange);
-    row->addWidget(unsaved_);
-    discard_ = new QPushButton(tr("Discard"), bar);
-    discard_->setObjectName("discardButton");
-    discard_->setAutoDefault(false);
-    row->addWidget(discard_);
-    save_ = new QPushButton(tr("Save"), bar);
-    save_->setObjectName("saveButton");
-    save_->setAutoDefault(false);
-    save_->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
-    row->addWidget(save_);
-    saveShortcut_ = new QShortcut(QKeySequence::Save, this);
-    saveShortcut_->setObjectName("saveShortcut");
+    saveControls_ = new ThemeSaveControls(*model_, bar);
+    row->addWidget(saveControls_);
 
     connect(picker_, &QComboBox::activated, this,
             [this](int index) { pick(picker_->itemData(index).toString().toStdString()); });
     connect(setActive_, &QPushButton::clicked, this, [this] { model_->activateSelected(); });
-    connect(discard_, &QPushButton::clicked, this, [this] { model_->discardChanges(); });
-    connect(save_, &QPushButton::clicked, this, &ThemeBuilderTab::save);
-    connect(saveShortcut_, &QShortcut::activated, this, &ThemeBuilderTab::save);
     return bar;
 }
 
@@ -276,10 +255,6 @@ void ThemeBuilderTab::pick(const std::string& name) {
     showEntries();
 }
 
-void ThemeBuilderTab::save() {
-    if (model_->hasUnsavedChanges()) model_->save();
-}
-
 void ThemeBuilderTab::selectSection(ThemeBuilderSection section) {
     selectedSection_ = section;
     if (auto* button = sections_->button(static_cast<int>(static_cast<ThemeBuilderSection::Value>(section)))) {
@@ -318,15 +293,9 @@ void ThemeBuilderTab::showEntries() {
 }
 
 void ThemeBuilderTab::showMarks() {
-    const bool unsaved = model_->hasUnsavedChanges();
     const bool selected = model_->selectedName().has_value();
     activeMark_->setVisible(model_->isSelectedActive());
     setActive_->setVisible(!model_->isSelectedActive() && selected);
-    saved_->setVisible(model_->showSavedToast());
-    unsaved_->setVisible(unsaved);
-    discard_->setEnabled(unsaved);
-    save_->setEnabled(unsaved);
-    saveShortcut_->setEnabled(unsaved);
 }
 
 void ThemeBuilderTab::showEditorArea() {
@@ -357,18 +326,9 @@ void ThemeBuilderTab::showEditorArea() {
     stylingShown_ = false;
     dropStyling();
     if (!editor_) {
-        ThemeBuilderEditor::Inputs inputs;
-        inputs.model = model_;
-        inputs.section = selectedSection_;
-        inputs.showPackageGraphics = true;
+        auto inputs = editorInputs(context_, *model_, selectedSection_);
         inputs.navigateToStyling = [this](const std::string& key) { navigateToStyling(key); };
         inputs.appState = context_.model;
-        inputs.themes = context_.services.themes;
-        inputs.settings = context_.services.settings;
-        inputs.tasks = context_.tasks;
-        inputs.settingsWriter = context_.settingsWriter;
-        inputs.dialogs = context_.dialogs;
-        inputs.services = context_.services;
         editor_ = new ThemeBuilderEditor(std::move(inputs), ThemeBuilderEditor::startState(*context_.services.settings),
                                          editorStack_);
         editorStack_->addWidget(editor_);

@@ -13,15 +13,14 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QShortcut;
 class QStackedWidget;
 
 namespace mevo {
 
 class AdvancedThemeBuilder;
-class SavedLabel;
 class ThemeBuilderEditor;
 class ThemeBuilderViewModel;
+class ThemeSaveControls;
 
 // The Theme Builder pane: pick a theme, edit it one section at a time, save or discard, make
 // it the active one. Owns its own model for its lifetime. One editor is kept while sections
@@ -58,7 +57,6 @@ private:
     void loadOnAppear();
     // The theme picker's rule for a chosen folder name.
     void pick(const std::string& name);
-    void save();
 
     void showEntries();
     void showMarks();
@@ -79,11 +77,7 @@ private:
     QLabel* noThemes_ = nullptr;
     QWidget* activeMark_ = nullptr;
     QPushButton* setActive_ = nullptr;
-    SavedLabel* saved_ = nullptr;
-    QLabel* unsaved_ = nullptr;
-    QPushButton* discard_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QShortcut* saveShortcut_ = nullptr;
+    ThemeSaveControls* saveControls_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QWidget* editorArea_ = nullptr;
     QButtonGroup* sections_ = nullptr;

@@ -18,6 +18,10 @@ struct DiscardQuestion {
     QString title;
     QString text;
 };
+// The question asked before unsaved edits are dropped: true when there are none or staff
+// chose "Discard" (the edits are then discarded); false on "Cancel", edits kept.
+bool confirmDiscard(ThemeBuilderViewModel& model, DialogPresenter& dialogs, QWidget* host, bool unsaved,
+                    const DiscardQuestion& question);
 void switchTheme(ThemeBuilderViewModel& model, DialogPresenter& dialogs, QWidget* host, const std::string& name,
                  bool unsaved, const DiscardQuestion& question);
 

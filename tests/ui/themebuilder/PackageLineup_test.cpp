@@ -98,6 +98,36 @@ protected:
         return out;
     }
 
+    // A bundle whose PLU the store refuses for a file name.
+    static Theme refusingTheme() {
+        Theme theme = themebuilder::defaultTheme();
+        theme.bundles = std::vector{ThemePackageBundle{"f", "FAM 1", "Family", {}}};
+        return theme;
+    }
+    struct Refusal {
+        QString plu;
+        std::filesystem::path file;
+        std::string error;
+    };
+    // Uploads the store refuses under refusingTheme(), the picked files written.
+    std::vector<Refusal> refusals() {
+        const auto png = home.path() / "card.png";
+        QImage(40, 56, QImage::Format_RGB32).save(QString::fromStdString(png.string()));
+        const auto gif = home.path() / "card.gif";
+        writeText(gif, "GIF89a");
+        return {
+            {"FAM 1", png,
+             "Failed to write theme data: Invalid PLU 'FAM 1'. Use letters, digits, hyphen, or underscore only."},
+            {"A", gif, "Failed to write theme data: Unsupported file type '.gif'. Allowed: png, jpg, jpeg."},
+        };
+    }
+    static QWidget* graphicRow(QWidget* root, const QString& plu) {
+        for (auto* row : root->findChildren<QWidget*>("PackageGraphicRow")) {
+            if (row->property("plu").toString() == plu) return row;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<ThemeBuilderEditor> editor;
 };
 
@@ -310,26 +340,9 @@ TEST_F(PackageLineupTest, UndecodableOrMissingGraphics) {
 }
 
 TEST_F(PackageLineupTest, StoreRefusalsReachTheModelError) {
-    Theme theme = themebuilder::defaultTheme();
-    theme.bundles = std::vector{ThemePackageBundle{"f", "FAM 1", "Family", {}}};
-    host(ThemeBuilderSection::packageGraphics, theme);
-    const auto png = home.path() / "card.png";
-    QImage(40, 56, QImage::Format_RGB32).save(QString::fromStdString(png.string()));
-    const auto gif = home.path() / "card.gif";
-    writeText(gif, "GIF89a");
-    const struct {
-        QString plu;
-        std::filesystem::path file;
-        std::string error;
-    } cases[] = {
-        {"FAM 1", png, "Failed to write theme data: Invalid PLU 'FAM 1'. Use letters, digits, hyphen, or underscore only."},
-        {"A", gif, "Failed to write theme data: Unsupported file type '.gif'. Allowed: png, jpg, jpeg."},
-    };
-    for (const auto& refused : cases) {
-        QWidget* target = nullptr;
-        for (auto* row : rows("PackageGraphicRow")) {
-            if (row->property("plu").toString() == refused.plu) target = row;
-        }
+    host(ThemeBuilderSection::packageGraphics, refusingTheme());
+    for (const auto& refused : refusals()) {
+        QWidget* target = graphicRow(editor.get(), refused.plu);
         ASSERT_NE(target, nullptr) << refused.plu.toStdString();
         dialogs.answerFiles({refused.file});
         click(named<QPushButton>("uploadGraphic", target));
@@ -337,6 +350,31 @@ TEST_F(PackageLineupTest, StoreRefusalsReachTheModelError) {
         EXPECT_EQ(model->errorMessage(), refused.error);
         model->setErrorMessage(std::nullopt);
         EXPECT_TRUE(named<QPushButton>("uploadGraphic", target)->isEnabled()) << "the row stays as it was";
+    }
+}
+
+// The same refusals as staff meet them: in the Theme Builder tab, as its alert.
+TEST_F(PackageLineupTest, StoreRefusalsShowAsTheTabsThemeError) {
+    store("T", "Tee", refusingTheme());
+    open();
+    tab->selectSection(ThemeBuilderSection::packageGraphics);
+    settle();
+    ASSERT_NE(tab->editor(), nullptr);
+    for (const auto& refused : refusals()) {
+        QWidget* target = graphicRow(tab->editor(), refused.plu);
+        ASSERT_NE(target, nullptr) << refused.plu.toStdString();
+        const auto before = dialogs.messages().size();
+        dialogs.answerFiles({refused.file}).answerButton("OK");
+        auto* upload = target->findChild<QPushButton*>("uploadGraphic");
+        ASSERT_TRUE(upload && upload->isEnabled());
+        upload->click();
+        ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
+        settle();
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_EQ(dialogs.messages().back().title, "Theme error");
+        EXPECT_EQ(dialogs.messages().back().text.toStdString(), refused.error);
+        EXPECT_EQ(tab->model().errorMessage(), std::nullopt) << "OK clears the error";
+        EXPECT_TRUE(upload->isEnabled()) << "the row stays as it was";
     }
 }
 

@@ -153,6 +153,8 @@ void PackageGraphicsSection::refresh() {
         labels->addWidget(name);
         labels->addWidget(parts::pluLine(choice.pluCode, row));
         line->addLayout(labels);
+        // Name and PLU together beside the thumbnail's middle, not spread over its height.
+        line->setAlignment(labels, Qt::AlignVCenter);
         line->addStretch(1);
         auto* busy = new QProgressBar(row);
         busy->setObjectName("busy");
