@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
+#include "AdvancedSamples.h"
 #include "AnalyticsSamples.h"
 #include "BackgroundRemovalSamples.h"
 #include "DevicesSamples.h"
@@ -299,6 +300,8 @@ std::vector<ScreenshotView> screenshotViews() {
          {}, {720, 1000}},
         {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
          {760, 1100}},
+        {"AdvancedPane", [](DesktopShell& s, QWidget*&) { return advancedPaneWithSamples(s.context()); }, {},
+         {760, 1200}},
         {"ConfigurationViewAppServer", settingsWindow<SettingsPane::appServer>, {}, {900, 760}},
         {"ConfigurationViewAppServerGranted", settingsWindowWithGrants, {}, {900, 760}},
         {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},

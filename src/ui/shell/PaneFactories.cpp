@@ -11,6 +11,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/devices/DevicesPane.h"
 #include "ui/entitlements/EntitlementsPane.h"
+#include "ui/maintenance/AdvancedPane.h"
 #include "ui/maintenance/FolderSyncSettingsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
@@ -88,6 +89,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::printing, &paneOf<PrintingPane>},
         {S::settings, &paneOf<SettingsSection>},
         {S::themeBuilder, &themeBuilderTab},
+        {S::advanced, &paneOf<AdvancedPane>},
     };
     return table;
 }
