@@ -7,6 +7,7 @@
 #include "state/AppSettings.h"
 #include "state/DisplayProvider.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/maintenance/DiagnosticsSection.h"
 #include "ui/maintenance/PasswordRow.h"
 #include "ui/maintenance/ServerTokenSection.h"
 #include "ui/shell/PaneContext.h"
@@ -57,7 +58,12 @@ AdvancedPane::AdvancedPane(const PaneContext& context, DisplayStartupSection::Di
     networkColumn->addWidget(serverToken_);
     column->addWidget(network);
 
-    for (const char* title : {"Diagnostics", "Settings Backup", "Data Management"}) {
+    auto* diagnostics = titledSection(tr("Diagnostics"), content);
+    auto* diagnosticsColumn = new QVBoxLayout(diagnostics);
+    diagnosticsColumn->addWidget(new DiagnosticsSection(context, diagnostics));
+    column->addWidget(diagnostics);
+
+    for (const char* title : {"Settings Backup", "Data Management"}) {
         column->addWidget(titledSection(translatedTitle(title), content));
     }
     column->addStretch(1);

@@ -11,13 +11,18 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include "platform/Crypto.h"
+#include "platform/Log.h"
+#include "services/housekeeping/ByteCountText.h"
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
 #include "support/BlockedSecretFile.h"
+#include "support/FakeLinkOpener.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
+#include "ui/common/DesktopActions.h"
 #include "ui/common/ToneLine.h"
 #include "ui/lockdown/KioskExitPin.h"
 #include "ui/lockdown/KioskExitPrompt.h"
@@ -48,7 +53,9 @@ protected:
     }
     void reopen(DisplayStartupSection::DisplayNames names = {}) {
         pane.reset();
-        pane = std::make_unique<AdvancedPane>(PaneContext::from(desktop->context()), std::move(names));
+        auto context = PaneContext::from(desktop->context());
+        context.desktop = &desktopActions;
+        pane = std::make_unique<AdvancedPane>(context, std::move(names));
         pane->resize(760, 1200);
         pane->show();
         ASSERT_TRUE(processEventsUntil([&] { return pane->serverToken()->isLoaded(); }));
@@ -121,6 +128,8 @@ protected:
     }
 
     testing::LogCapture log;
+    std::shared_ptr<testing::FakeLinkOpener> opener = std::make_shared<testing::FakeLinkOpener>();
+    DesktopActions desktopActions{opener, [](const QString&, std::function<void(bool)> done) { done(true); }};
     std::unique_ptr<testing::DesktopFixture> desktop;
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<AdvancedPane> pane;
@@ -386,6 +395,28 @@ TEST_F(AdvancedPaneTest, TheServerLetsInOnlyTheTokenSetHere) {
     ASSERT_TRUE(with);
     EXPECT_EQ(with->status, 200);
     EXPECT_EQ(log.count(generated), 0);
+}
+
+TEST_F(AdvancedPaneTest, TheLogFolderOpensInTheFileManagerAndTheSizeIsKioskDbs) {
+    open();
+    const QString folder = QString::fromStdString(logDirectoryPath().string());
+    auto* button = find<QPushButton>("logDirectoryButton");
+    EXPECT_EQ(button->toolTip(), folder);
+    button->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !opener->links().empty(); }));
+    EXPECT_EQ(opener->links(), std::vector<std::string>{QUrl::fromLocalFile(folder).toString().toStdString()});
+
+    const auto database = desktop->core().paths().databaseFile();
+    const auto sizeText = [](std::uint64_t bytes) { return QString::fromStdString(byteCountText(bytes)); };
+    auto* size = find<QLabel>("databaseSize");
+    const auto bytes = std::filesystem::file_size(database);
+    ASSERT_GT(bytes, 0u);
+    EXPECT_TRUE(processEventsUntil([&] { return size->text() == sizeText(bytes); }));
+
+    std::filesystem::remove(database);  // the core keeps its handle; the name is gone
+    pane->hide();
+    pane->show();
+    EXPECT_TRUE(processEventsUntil([&] { return size->text() == sizeText(0); }));
 }
 
 }  // namespace mevo::advanced_pane_test
