@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "AdvancedBuilderSamples.h"
+#include "AdvancedSamples.h"
 #include "AnalyticsSamples.h"
 #include "BackgroundRemovalSamples.h"
 #include "DevicesSamples.h"
@@ -304,6 +305,8 @@ std::vector<ScreenshotView> screenshotViews() {
          {}, {720, 1000}},
         {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
          {760, 1100}},
+        {"AdvancedPane", [](DesktopShell& s, QWidget*&) { return advancedPaneWithSamples(s.context()); }, {},
+         {760, 1200}},
         {"ConfigurationViewAppServer", settingsWindow<SettingsPane::appServer>, {}, {900, 760}},
         {"ConfigurationViewAppServerGranted", settingsWindowWithGrants, {}, {900, 760}},
         {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},

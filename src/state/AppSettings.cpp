@@ -243,6 +243,8 @@ bool AppSettings::monitorImageSync() const { return read(catalogue::monitorImage
 bool AppSettings::monitorRendex() const { return read(catalogue::monitorRendex); }
 bool AppSettings::monitorSpoolwick() const { return read(catalogue::monitorSpoolwick); }
 std::string AppSettings::operatingModePasswordHash() const { return read(catalogue::operatingModePasswordHash); }
+std::string AppSettings::settingsPasswordHash() const { return read(catalogue::settingsPasswordHash); }
+std::string AppSettings::featuresPasswordHash() const { return read(catalogue::featuresPasswordHash); }
 
 namespace {
 

@@ -209,6 +209,8 @@ public:
     bool monitorRendex() const;
     bool monitorSpoolwick() const;
     std::string operatingModePasswordHash() const;
+    std::string settingsPasswordHash() const;  // "" when none
+    std::string featuresPasswordHash() const;  // "" when none
     // The photo finder's details beside each code (AppSettingsPhotoFinder.cpp); all off
     // when absent.
     bool photoFinderShowEmail() const;

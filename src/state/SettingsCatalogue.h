@@ -232,6 +232,9 @@ inline constexpr kind::FlagOffWhenAbsent monitorImageSync{"monitorImageSync"};
 inline constexpr kind::FlagOffWhenAbsent monitorRendex{"monitorRendex"};
 inline constexpr kind::FlagOffWhenAbsent monitorSpoolwick{"monitorSpoolwick"};
 inline constexpr kind::Text operatingModePasswordHash{"operatingModePasswordHash", ""};
+// The settings window's and the feature switches' locks, in the same form (empty: no lock).
+inline constexpr kind::Text settingsPasswordHash{"settingsPasswordHash", ""};
+inline constexpr kind::Text featuresPasswordHash{"featuresPasswordHash", ""};
 
 // Pricing
 inline constexpr kind::JsonRecord<TaxConfig> taxConfig{"taxConfig"};

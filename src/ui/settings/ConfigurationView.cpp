@@ -20,8 +20,10 @@
 #include "services/images/ImageService.h"
 #include "state/AppSettings.h"
 #include "state/ConfigurationSave.h"
+#include "state/FeatureSwitchChanges.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FleetPush.h"
+#include "ui/common/PasswordGate.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/SymbolIcons.h"
@@ -218,7 +220,19 @@ void ConfigurationView::showPaneControls() {
 void ConfigurationView::setSavedShownFor(int milliseconds) { savedTimer_->setInterval(milliseconds); }
 
 void ConfigurationView::requestSave() {
-    if (saving_) return;
+    if (saving_ || featuresSheet_) return;
+    const auto settings = context_.services.settings;
+    if (settings && context_.passwordLocks && featureSwitchesChanged(model_->fields(), *settings)) {
+        featuresSheet_ = askPassword(
+            this, *context_.passwordLocks, "features",
+            {tr("Features password"), tr("Enter the features password to change the feature switches.")},
+            [settings] { return settings->featuresPasswordHash(); },
+            [this] {
+                if (!saving_) save();
+            },
+            {});
+        if (featuresSheet_) return;
+    }
     save();
 }
 

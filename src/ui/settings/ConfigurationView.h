@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -39,7 +40,8 @@ public:
     // The pane's page, made on its first selection; null before.
     QWidget* page(SettingsPane pane) const;
 
-    // The one entry point of the Save button and the Return key.
+    // The one entry point of the Save button and the Return key. While a features password is
+    // set, a change to a feature switch asks for it first; a cancel saves nothing.
     void requestSave();
     // Stores the fleet settings alone, then sends them to the kiosks online now.
     void pushToAllKiosks();
@@ -72,6 +74,7 @@ private:
     QWidget* saved_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QTimer* savedTimer_ = nullptr;
+    QPointer<QWidget> featuresSheet_;
 };
 
 }  // namespace mevo

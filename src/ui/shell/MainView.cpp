@@ -8,6 +8,7 @@
 
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
+#include "ui/common/PasswordGate.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/shell/PaneHost.h"
@@ -16,6 +17,9 @@
 namespace mevo {
 
 namespace {
+
+constexpr const char* kSettingsLock = "settings";
+const SidebarSection kSettingsSection(SidebarSection::settings);
 
 SidebarSwitches readSwitches(const AppSettings& settings) {
     return {settings.featureThemedMode(), settings.featureBackgrounds(), settings.remotePrintEnabled()};
@@ -30,6 +34,8 @@ MainView::MainView(const ViewContext& context, QWidget* parent) : QWidget(parent
     mode_ = settings.operatingMode();
     switches_ = readSwitches(settings);
     selected_ = SidebarLayout::initialSelection(settings.defaultSection(), mode_);
+    // Nobody is there to answer the settings password yet: the window opens on the dashboard.
+    if (selected_ == kSettingsSection && !settings.settingsPasswordHash().empty()) selected_ = SidebarSection::dashboard;
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName("mainSplitter");
@@ -112,6 +118,24 @@ QWidget* MainView::pane() const { return host_->pane(); }
 void MainView::showSidebar() { sidebar_->showLayout(SidebarLayout(mode_, switches_), selected_); }
 
 void MainView::select(std::optional<SidebarSection> section) {
+    if (section == selected_) return;
+    if (section == kSettingsSection && askSettingsPassword()) return;
+    showSection(section);
+}
+
+bool MainView::askSettingsPassword() {
+    if (passwordSheet_) return true;
+    if (!context_.passwordLocks) return false;
+    const auto settings = context_.services->settings;
+    passwordSheet_ = askPassword(
+        this, *context_.passwordLocks, kSettingsLock,
+        {tr("Settings password"), tr("Enter the settings password to open the settings.")},
+        [settings] { return settings->settingsPasswordHash(); }, [this] { showSection(kSettingsSection); },
+        [this] { sidebar_->markSelection(selected_); });
+    return passwordSheet_ != nullptr;
+}
+
+void MainView::showSection(std::optional<SidebarSection> section) {
     if (section == selected_) return;
     selected_ = section;
     sidebar_->markSelection(selected_);

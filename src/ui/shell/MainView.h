@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -29,8 +30,11 @@ public:
     explicit MainView(const ViewContext& context, QWidget* parent = nullptr);
 
     std::optional<SidebarSection> selectedSection() const { return selected_; }
-    // As if staff chose it; none shows the dashboard.
+    // As if staff chose it; none shows the dashboard. While a settings password is set,
+    // entering "Settings" asks for it first; a cancel keeps the section shown before.
     void select(std::optional<SidebarSection> section);
+    // The open settings password sheet; null when none.
+    QWidget* passwordSheet() const { return passwordSheet_; }
     OperatingMode operatingMode() const { return mode_; }
     // The mode picker's change: stored off the UI thread; the selection follows at once. A
     // refused write puts the old mode back (operatingModeChanged) and shows why.
@@ -59,6 +63,9 @@ private:
     void placeInSlot(QWidget* slot, QWidget* content);
     void applyMode(OperatingMode mode);
     void showSidebar();
+    void showSection(std::optional<SidebarSection> section);
+    // Opens the settings password sheet when that lock is set; whether it did (or is open).
+    bool askSettingsPassword();
 
     ViewContext context_;
     OperatingMode mode_ = OperatingMode::setup;
@@ -70,6 +77,7 @@ private:
     QWidget* localNetworkSlot_ = nullptr;
     QWidget* kioskDownSlot_ = nullptr;
     PaneHost* host_ = nullptr;
+    QPointer<QWidget> passwordSheet_;
 };
 
 }  // namespace mevo

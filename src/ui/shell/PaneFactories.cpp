@@ -11,6 +11,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/devices/DevicesPane.h"
 #include "ui/entitlements/EntitlementsPane.h"
+#include "ui/maintenance/AdvancedPane.h"
 #include "ui/maintenance/FolderSyncSettingsPane.h"
 #include "ui/operations/JobHistoryView.h"
 #include "ui/operations/KioskDashboardView.h"
@@ -91,6 +92,7 @@ const std::unordered_map<SidebarSection, PaneFactory>& paneTable() {
         {S::themeBuilder, &themeBuilderTab},
         {S::addons, &makeProductAddonsPane},
         {S::packages, &makeProductPackagesPane},
+        {S::advanced, &paneOf<AdvancedPane>},
     };
     return table;
 }

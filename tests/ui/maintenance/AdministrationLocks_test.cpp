@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/Crypto.h"
+#include "platform/AtomicFile.h"
+#include "server/ServiceSet.h"
+#include "state/AppSettings.h"
+#include "state/ConfigurationInitialState.h"
+#include "support/LogCapture.h"
+#include "ui/common/PasswordSheet.h"
+#include "ui/settings/ConfigurationModel.h"
+#include "ui/settings/ConfigurationView.h"
+#include "ui/settings/SettingsSection.h"
+#include "ui/shell/MainView.h"
+#include "ui/shell/PaneContext.h"
+#include "ui/support/DesktopFixture.h"
+
+namespace mevo::administration_locks_test {
+
+using nlohmann::json;
+using testing::processEventsUntil;
+using S = SidebarSection;
+
+PasswordSheet* openSheet() {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<PasswordSheet*>(widget); sheet && sheet->isVisible()) return sheet;
+    }
+    for (auto* widget : QApplication::allWidgets()) {
+        if (auto* sheet = qobject_cast<PasswordSheet*>(widget); sheet && sheet->isVisible()) return sheet;
+    }
+    return nullptr;
+}
+
+// Types into the open sheet and presses Unlock once it takes an entry.
+void answer(PasswordSheet* sheet, const QString& password) {
+    auto* entry = sheet->findChild<QLineEdit*>("passwordEntry");
+    entry->clear();
+    QTest::keyClicks(entry, password);
+    auto* unlock = sheet->findChild<QPushButton*>("passwordUnlock");
+    ASSERT_TRUE(processEventsUntil([&] { return unlock->isEnabled(); }, 5000));
+    unlock->click();
+}
+
+TEST(SettingsLock, EnteringSettingsAsksForThePasswordAndCancelStaysWhereItWas) {
+    testing::LogCapture log;
+    testing::DesktopFixture desktop(json{{"settingsPasswordHash", sha256Hex("open sesame")}});
+    MainView view(desktop.context());
+    view.resize(1000, 650);
+    view.show();
+    view.select(S::analytics);
+
+    view.select(S::settings);
+    PasswordSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(view.selectedSection(), S::analytics);
+    sheet->findChild<QPushButton*>("passwordCancel")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !view.passwordSheet(); }));
+    EXPECT_EQ(view.selectedSection(), S::analytics);
+    EXPECT_EQ(view.pane()->property("section").toString(), "analytics");
+
+    view.select(S::settings);
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    answer(sheet, "wrong");
+    EXPECT_TRUE(sheet->findChild<QLabel*>("passwordError")->isVisible());
+    EXPECT_EQ(view.selectedSection(), S::analytics);
+    answer(sheet, "open sesame");
+    ASSERT_TRUE(processEventsUntil([&] { return view.selectedSection() == S::settings; }));
+    EXPECT_NE(qobject_cast<SettingsSection*>(view.pane()), nullptr);
+    EXPECT_EQ(log.count(sha256Hex("open sesame")), 0);
+}
+
+TEST(SettingsLock, WithoutAPasswordSettingsOpensAtOnceAndALockedDefaultOpensTheDashboard) {
+    {
+        testing::DesktopFixture desktop;
+        MainView view(desktop.context());
+        view.select(S::settings);
+        EXPECT_EQ(openSheet(), nullptr);
+        EXPECT_EQ(view.selectedSection(), S::settings);
+    }
+    testing::DesktopFixture desktop(json{{"settingsPasswordHash", sha256Hex("pw")}, {"defaultSection", "settings"}});
+    MainView view(desktop.context());
+    EXPECT_EQ(view.selectedSection(), S::dashboard);
+}
+
+class FeaturesLockTest : public ::testing::Test {
+protected:
+    void open(json settings) {
+        desktop = std::make_unique<testing::DesktopFixture>(std::move(settings));
+        const auto& stored = *desktop->context().services->settings;
+        view = std::make_unique<ConfigurationView>(PaneContext::from(desktop->context()),
+                                                   loadConfigurationInitialState(stored, nullptr));
+        view->resize(900, 600);
+        view->show();
+    }
+    std::optional<std::string> fileBytes() const { return readFile(desktop->core().paths().settingsFile()); }
+
+    std::unique_ptr<testing::DesktopFixture> desktop;
+    std::unique_ptr<ConfigurationView> view;
+};
+
+TEST_F(FeaturesLockTest, ChangedCardPaymentsAsksAtSaveAndCancelWritesNothing) {
+    open(json{{"featuresPasswordHash", sha256Hex("features")}});
+    const auto before = fileBytes();
+    ASSERT_TRUE(before);
+    view->model().set("featurePayments", &ConfigurationModel::Fields::featurePayments, true);
+    view->requestSave();
+    PasswordSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QPushButton*>("passwordCancel")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return openSheet() == nullptr; }));
+    QTest::qWait(200);  // a save would have been queued by now
+    EXPECT_EQ(fileBytes(), before);
+
+    view->requestSave();
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    answer(sheet, "features");
+    ASSERT_TRUE(processEventsUntil([&] { return desktop->context().services->settings->featurePayments(); }));
+}
+
+TEST_F(FeaturesLockTest, OtherChangesSaveWithoutAsking) {
+    open(json{{"featuresPasswordHash", sha256Hex("features")}});
+    view->model().set("bonjourServiceName", &ConfigurationModel::Fields::bonjourServiceName, std::string("Booth 2"));
+    view->requestSave();
+    EXPECT_EQ(openSheet(), nullptr);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return desktop->context().services->settings->bonjourServiceName() == "Booth 2"; }));
+}
+
+}  // namespace mevo::administration_locks_test
