@@ -2,6 +2,8 @@
 
 #include "ui/photofinder/PhotoFinderSettingsPane.h"
 #include "ui/settings/AppServerPane.h"
+#include "ui/settings/CredentialSchedulesTab.h"
+#include "ui/settings/CredentialSetsTab.h"
 #include "ui/settings/PhotosPane.h"
 #include "ui/settings/SettingsPaneApi.h"
 
@@ -27,6 +29,8 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::appServer, &paneOf<AppServerPane>},
         {P::photos, &paneOf<PhotosPane>},
         {P::photoFinder, &immediatePaneOf<PhotoFinderSettingsPane>},
+        {P::credentials, &makeCredentialSetsPane},
+        {P::schedules, &makeCredentialSchedulesPane},
     };
     return table;
 }
