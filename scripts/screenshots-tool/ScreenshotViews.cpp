@@ -8,6 +8,7 @@
 #include "AdvancedSamples.h"
 #include "AnalyticsSamples.h"
 #include "BackgroundRemovalSamples.h"
+#include "CredentialsSamples.h"
 #include "DevicesSamples.h"
 #include "EntitlementsSamples.h"
 #include "FolderSyncSamples.h"
@@ -318,8 +319,9 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ConfigurationViewEmailKeyboard", emailKeyboardSettingsWindow, {}, {900, 1100}},
         {"ConfigurationViewRegistration", settingsWindow<SettingsPane::registration>, {}, {900, 600}},
         {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
-        {"ConfigurationViewCredentials", settingsWindow<SettingsPane::credentials>, {}, {900, 600}},
-        {"ConfigurationViewSchedules", settingsWindow<SettingsPane::schedules>, {}, {900, 600}},
+        {"ConfigurationViewCredentials", credentialSetsWithSamples, {}, {900, 900}},
+        {"ConfigurationViewSchedules", credentialSchedulesWithSamples, {}, {900, 600}},
+        {"CredentialSheet", credentialSheetSample},
         {"MediaLibraryBrowser", mediaLibraryBrowser, {}, {720, 560}},
         {"MediaLibraryPane", mediaLibraryPane, {}, {900, 560}},
         {"ThemeBuilderTab", [](DesktopShell& s, QWidget*&) { return themeBuilderTabWithThemes(s.context()); }, {},

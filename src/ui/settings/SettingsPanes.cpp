@@ -1,14 +1,16 @@
 #include <map>
 
 #include "ui/photofinder/PhotoFinderSettingsPane.h"
-#include "ui/settings/AppServerPane.h"
 #include "ui/settings/AppModePane.h"
+#include "ui/settings/AppServerPane.h"
+#include "ui/settings/CredentialSchedulesTab.h"
+#include "ui/settings/CredentialSetsTab.h"
 #include "ui/settings/CustomerFlowPane.h"
 #include "ui/settings/EmailKeyboardPane.h"
 #include "ui/settings/PhotoEditorPane.h"
 #include "ui/settings/PhotosPane.h"
-#include "ui/settings/TemplatesPane.h"
 #include "ui/settings/SettingsPaneApi.h"
+#include "ui/settings/TemplatesPane.h"
 
 namespace mevo {
 namespace {
@@ -37,6 +39,8 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::photoEditor, &paneOf<PhotoEditorPane>},
         {P::contactInfo, &paneOf<CustomerFlowPane>},
         {P::emailDomains, &paneOf<EmailKeyboardPane>},
+        {P::credentials, &makeCredentialSetsPane},
+        {P::schedules, &makeCredentialSchedulesPane},
     };
     return table;
 }

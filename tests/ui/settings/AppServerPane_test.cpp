@@ -4,13 +4,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <atomic>
+#include <fstream>
 
 #include "platform/LaunchAtLogin.h"
+#include "platform/MainLoop.h"
+#include "services/credentials/CredentialManager.h"
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "state/ConfigurationInitialState.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
+#include "support/TestImages.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/AppServerPane.h"
@@ -111,6 +116,22 @@ TEST_F(AppServerPaneTest, APickedFolderIsGrantedStoredAndTheServicesRebuilt) {
     EXPECT_EQ(log.count("SERVICES reinitialized with updated folder paths"), 4) << "the same folder rebuilds again";
 }
 
+TEST_F(AppServerPaneTest, TheRebuiltServerSearchesTheNewImagesFolder) {
+    open();
+    const auto photos = folder("picked-photos");
+    const auto photo = photos / "01-02-2020" / "QZX481_1.jpg";
+    testing::writeJpeg(photo, 64, 48);
+    // Older than the image service's in-use window, so the first index takes it.
+    std::filesystem::last_write_time(photo, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    const auto found = [&] {
+        const auto body = nlohmann::json::parse(desktop.getBody("/search?code=QZX481"), nullptr, false);
+        return body.is_object() && body.value("totalCount", 0) == 1;
+    };
+    EXPECT_FALSE(found()) << "not in the default folder";
+    pick(AppServerPane::images, photos);
+    EXPECT_TRUE(processEventsUntil(found));
+}
+
 TEST_F(AppServerPaneTest, CancelOrARefusedGrantChangesNothing) {
     open();
     testing::LogCapture log;
@@ -171,6 +192,21 @@ TEST_F(AppServerPaneTest, TheDesktopGrantStartsInTheDesktopAndIsRemembered) {
     EXPECT_EQ(asked.acceptLabel, "Grant Access");
     EXPECT_TRUE(desktop.context().services->bookmarks->hasDesktopFolderBookmark());
     EXPECT_TRUE(log.waitFor("CREDENTIALS: Desktop access granted and bookmarked"));
+
+    // The real manager's next forced scan reads the granted folder.
+    std::ofstream(desktopFolder / "Credentials_Main_Hall.xml")
+        << "<credentials><rk7_account>hall</rk7_account><rk7_location>ABCD-1234</rk7_location></credentials>";
+    const auto manager = desktop.context().services->credentials;
+    std::atomic<bool> scanned = false;
+    desktop.context().services->mainLoop->post([&] { manager->scan(true, [&](int) { scanned = true; }); });
+    ASSERT_TRUE(processEventsUntil([&] { return scanned.load(); }));
+    const auto names = desktop.context().services->mainLoop->call([&] {
+        std::vector<std::string> listed;
+        for (const auto& set : manager->currentSets()) listed.push_back(set.name);
+        return listed;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"Main_Hall"});
+    EXPECT_TRUE(log.waitFor("CREDENTIALS imported set: Main_Hall"));
 
     granted.reset();
     dialogs.answerPath(std::nullopt);
