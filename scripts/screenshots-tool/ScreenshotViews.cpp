@@ -306,7 +306,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"PrintingPane", [](DesktopShell& s, QWidget*&) { return printingPaneWithSamples(s.context()); }, {},
          {760, 1100}},
         {"AdvancedPane", [](DesktopShell& s, QWidget*&) { return advancedPaneWithSamples(s.context()); }, {},
-         {760, 1750}},
+         {760, 1200}},
         {"ConfigurationViewAppServer", settingsWindow<SettingsPane::appServer>, {}, {900, 760}},
         {"ConfigurationViewAppServerGranted", settingsWindowWithGrants, {}, {900, 760}},
         {"ConfigurationViewPhotos", settingsWindow<SettingsPane::photos>, {}, {900, 600}},
