@@ -7,9 +7,11 @@
 #include "state/AppSettings.h"
 #include "state/DisplayProvider.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/maintenance/DataManagementSection.h"
 #include "ui/maintenance/DiagnosticsSection.h"
 #include "ui/maintenance/PasswordRow.h"
 #include "ui/maintenance/ServerTokenSection.h"
+#include "ui/maintenance/SettingsBackupSection.h"
 #include "ui/shell/PaneContext.h"
 
 namespace mevo {
@@ -60,12 +62,22 @@ AdvancedPane::AdvancedPane(const PaneContext& context, DisplayStartupSection::Di
 
     auto* diagnostics = titledSection(tr("Diagnostics"), content);
     auto* diagnosticsColumn = new QVBoxLayout(diagnostics);
-    diagnosticsColumn->addWidget(new DiagnosticsSection(context, diagnostics));
+    auto* diagnosticsSection = new DiagnosticsSection(context, diagnostics);
+    diagnosticsColumn->addWidget(diagnosticsSection);
     column->addWidget(diagnostics);
 
-    for (const char* title : {"Settings Backup", "Data Management"}) {
-        column->addWidget(titledSection(translatedTitle(title), content));
-    }
+    auto* backup = titledSection(tr("Settings Backup"), content);
+    auto* backupColumn = new QVBoxLayout(backup);
+    settingsBackup_ = new SettingsBackupSection(context, backup);
+    backupColumn->addWidget(settingsBackup_);
+    column->addWidget(backup);
+
+    auto* data = titledSection(tr("Data Management"), content);
+    auto* dataColumn = new QVBoxLayout(data);
+    dataManagement_ = new DataManagementSection(
+        context, [diagnosticsSection] { diagnosticsSection->refreshDatabaseSize(); }, data);
+    dataColumn->addWidget(dataManagement_);
+    column->addWidget(data);
     column->addStretch(1);
     setWidget(content);
 }

@@ -9,9 +9,11 @@ class QGroupBox;
 
 namespace mevo {
 
+class DataManagementSection;
 class DatabaseService;
 class PasswordRow;
 class ServerTokenSection;
+class SettingsBackupSection;
 struct PaneContext;
 
 // "Advanced": how the program starts on this computer and its kiosk lock, the passwords of
@@ -28,6 +30,8 @@ public:
 
     DisplayStartupSection* displayStartup() const { return displayStartup_; }
     ServerTokenSection* serverToken() const { return serverToken_; }
+    SettingsBackupSection* settingsBackup() const { return settingsBackup_; }
+    DataManagementSection* dataManagement() const { return dataManagement_; }
 
 private:
     QGroupBox* buildSettingsLock(const PaneContext& context, QWidget* parent);
@@ -35,6 +39,8 @@ private:
     std::shared_ptr<DatabaseService> database_;
     DisplayStartupSection* displayStartup_ = nullptr;
     ServerTokenSection* serverToken_ = nullptr;
+    SettingsBackupSection* settingsBackup_ = nullptr;
+    DataManagementSection* dataManagement_ = nullptr;
 };
 
 }  // namespace mevo

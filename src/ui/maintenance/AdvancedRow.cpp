@@ -63,6 +63,13 @@ QPushButton* clearButton(QWidget* parent) {
     return button;
 }
 
+void tintDestructive(QPushButton* button) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, toneColor(TextTone::red, palette));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+}
+
 QLabel* refusalLine(const char* name, QWidget* parent) {
     auto* line = toneCaption(name, QString(), TextTone::red, parent);
     line->setTextFormat(Qt::PlainText);
@@ -73,6 +80,17 @@ QLabel* refusalLine(const char* name, QWidget* parent) {
 void showRefusal(QLabel* line, const QString& error) {
     line->setText(error);
     line->setVisible(!error.isEmpty());
+}
+
+QLabel* resultLine(const char* name, QWidget* parent) {
+    auto* line = refusalLine(name, parent);
+    line->setWordWrap(true);
+    return line;
+}
+
+void showResult(QLabel* line, const QString& text, bool failed) {
+    setTone(*line, failed ? TextTone::red : TextTone::green);
+    showRefusal(line, text);
 }
 
 }  // namespace mevo

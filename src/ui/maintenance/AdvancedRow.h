@@ -33,9 +33,16 @@ private:
 QPushButton* smallButton(const char* name, const QString& text, QWidget* parent);
 // The small button that removes a secret, its text in red.
 QPushButton* clearButton(QWidget* parent);
+// A prominent button for what cannot be undone: white text on red.
+void tintDestructive(QPushButton* button);
 // A caption line in red for what could not be stored; hidden until it has a text.
 QLabel* refusalLine(const char* name, QWidget* parent);
 // Shows `error` on `line`, or hides it when empty.
 void showRefusal(QLabel* line, const QString& error);
+// A maintenance tool's outcome under its section, in the caption font; hidden until it has
+// a text.
+QLabel* resultLine(const char* name, QWidget* parent);
+// `text` in red when `failed`, else green; hidden when empty.
+void showResult(QLabel* line, const QString& text, bool failed);
 
 }  // namespace mevo

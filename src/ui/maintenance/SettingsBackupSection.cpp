@@ -1,0 +1,127 @@
+#include "ui/maintenance/SettingsBackupSection.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "state/AppSettings.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/DesktopActions.h"
+#include "ui/common/DialogPresenter.h"
+#include "ui/common/PaneWidgets.h"
+#include "ui/common/SettingsWriter.h"
+#include "ui/maintenance/AdvancedRow.h"
+
+namespace mevo {
+
+namespace {
+constexpr int kFolderCaptionWidth = 360;
+const QStringList kJsonOnly{QStringLiteral("JSON (*.json)")};
+
+QString errorText(const std::string& description) { return QStringLiteral("Error: ") + QString::fromStdString(description); }
+}  // namespace
+
+SettingsBackupSection::SettingsBackupSection(PaneContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+    setObjectName("settingsBackupSection");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* caption = secondaryText(
+        "settingsBackupCaption",
+        tr("Export all operator settings \u2014 paths, features, theme, pricing, fleet config \u2014 to a JSON file. "
+           "Image paths are stored as-is; the files must exist at the same location when you import on another "
+           "machine."),
+        this);
+    caption->setFont(scaledFont(caption->font(), 0.85));
+    column->addWidget(caption);
+
+    auto* exportRow = new AdvancedRow(tr("Export Settings"), {}, this);
+    exportRow->setObjectName("exportSettingsRow");
+    const QString folder = context_.services.settings
+                               ? QString::fromStdString(context_.services.settings->preferencesFolder().string())
+                               : QString();
+    const QString defaults = tr("Defaults to %1").arg(folder);
+    auto* folderCaption = exportRow->captionLabel();
+    folderCaption->setWordWrap(false);
+    folderCaption->setText(QFontMetrics(folderCaption->font()).elidedText(defaults, Qt::ElideMiddle, kFolderCaptionWidth));
+    folderCaption->setToolTip(defaults);
+    auto* exportButton = new QPushButton(tr("Export"), exportRow);
+    exportButton->setObjectName("exportSettingsButton");
+    exportButton->setAutoDefault(false);
+    exportRow->controls()->addWidget(exportButton);
+    column->addWidget(exportRow);
+
+    auto* importRow = new AdvancedRow(tr("Import Settings"), tr("Load a snapshot and restore all settings"), this);
+    importRow->setObjectName("importSettingsRow");
+    auto* importButton = new QPushButton(tr("Import\u2026"), importRow);
+    importButton->setObjectName("importSettingsButton");
+    importButton->setAutoDefault(false);
+    importRow->controls()->addWidget(importButton);
+    column->addWidget(importRow);
+
+    result_ = mevo::resultLine("settingsBackupResult", this);
+    column->addWidget(result_);
+
+    connect(exportButton, &QPushButton::clicked, this, &SettingsBackupSection::exportSettings);
+    connect(importButton, &QPushButton::clicked, this, &SettingsBackupSection::importSettings);
+}
+
+void SettingsBackupSection::exportSettings() {
+    showResult(result_, {}, false);
+    const auto settings = context_.services.settings;
+    if (!settings || !context_.dialogs || !context_.tasks) return;
+    PreferencesExport exported;
+    try {
+        exported = settings->exportPreferences();
+    } catch (const PreferencesError& error) {
+        showResult(result_, errorText(error.what()), true);
+        return;
+    }
+    const auto chosen = context_.dialogs->saveFile(
+        this, {.title = tr("Export Settings"),
+               .proposedName = QString::fromStdString(exported.suggestedFileName),
+               .nameFilters = kJsonOnly,
+               .startFolder = settings->preferencesFolder()});
+    if (!chosen) return;
+    // Atomic and owner-only: the file holds password hashes and the override code.
+    context_.tasks->run(
+        this, [file = *chosen, bytes = std::move(exported.bytes)] { return AppSettings::writePreferencesFile(file, bytes); },
+        [this, file = *chosen](const std::optional<std::string>& error) {
+            if (error) {
+                showResult(result_, errorText(*error), true);
+                return;
+            }
+            showResult(result_, tr("Saved %1").arg(QString::fromStdString(file.filename().string())), false);
+            if (context_.desktop) context_.desktop->reveal(QString::fromStdString(file.string()), this, [](const QString&) {});
+        });
+}
+
+void SettingsBackupSection::importSettings() {
+    const auto settings = context_.services.settings;
+    if (!settings || !context_.dialogs || !context_.settingsWriter) return;
+    std::error_code ignored;
+    auto folder = settings->preferencesFolder();
+    if (!std::filesystem::is_directory(folder, ignored)) folder.clear();
+    const auto files = context_.dialogs->openFiles(
+        this, {.title = tr("Import Settings"), .nameFilters = kJsonOnly, .allowsMultiple = false, .startFolder = folder});
+    if (files.empty()) return;
+    // The store's own text, kept for the red line: the writer only hears that it failed.
+    auto failure = std::make_shared<std::optional<std::string>>();
+    context_.settingsWriter->saveReporting(
+        this, tr("the imported settings"),
+        [file = files.front(), failure](AppSettings& store) {
+            *failure = store.importPreferences(file);
+            return !failure->has_value();
+        },
+        [this] {
+            showResult(result_, tr("Settings imported \u2014 some changes take effect after restart."), false);
+        },
+        [this, failure](const QString& error) {
+            showResult(result_, errorText(failure->value_or(error.toStdString())), true);
+        });
+}
+
+}  // namespace mevo

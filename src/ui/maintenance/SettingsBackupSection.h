@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/shell/PaneContext.h"
+
+class QLabel;
+
+namespace mevo {
+
+// "Settings Backup": writes the operator settings to a JSON file staff choose, and restores
+// such a file through the settings writer's queue, so it lands in order with the pane's
+// other writes. The outcome shows in one line under the section.
+class SettingsBackupSection : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsBackupSection(PaneContext context, QWidget* parent = nullptr);
+
+    void exportSettings();
+    void importSettings();
+    QLabel* resultLine() const { return result_; }
+
+private:
+    PaneContext context_;
+    QLabel* result_ = nullptr;
+};
+
+}  // namespace mevo
