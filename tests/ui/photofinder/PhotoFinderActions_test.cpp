@@ -329,11 +329,19 @@ TEST_F(PhotoFinderActionsTest, TheSettingsPaneStoresEachSwitchAtOnceAndThePaneFo
     photo("03-05-2026", "AB12_1.jpg", at(10, 0));
     reindex();
     const auto file = desktop.core().paths().settingsFile();
-    const std::string before = readFile(file);
+    // The running core may store keys of its own meanwhile: only the pane's keys are compared.
+    const auto paneKeys = [&] {
+        nlohmann::json keys = nlohmann::json::object();
+        for (const auto& [key, value] : nlohmann::json::parse(readFile(file)).items()) {
+            if (key.rfind("photoFinder", 0) == 0) keys[key] = value;
+        }
+        return keys;
+    };
+    const auto before = paneKeys();
     auto pane = std::make_unique<PhotoFinderSettingsPane>(context());
     pane->show();
     processEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(readFile(file), before);  // opening writes nothing
+    EXPECT_EQ(paneKeys(), before);  // opening writes nothing
     auto* email = pane->findChild<QCheckBox*>("showEmailSwitch");
     EXPECT_FALSE(email->isChecked());
     EXPECT_FALSE(pane->findChild<QCheckBox*>("showPackagesSwitch")->isChecked());
