@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ui/themebuilder/AdvancedThemeBuilderPlaceholder.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
+#include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 
 namespace mevo {
 namespace package_presentation_test {
@@ -238,9 +238,9 @@ TEST_F(PackagePresentationTest, DigitalInfoPresentationAndItsStylingJump) {
     find<QToolButton>("styleThisScreenButton")->click();
     settle();
     EXPECT_EQ(tab->selectedSection(), ThemeBuilderSection::styling);
-    auto* styling = find<AdvancedThemeBuilderPlaceholder>("AdvancedThemeBuilderPlaceholder");
+    auto* styling = tab->styling();
     ASSERT_NE(styling, nullptr);
-    EXPECT_EQ(styling->property("openedScreen").toString(), "digitalDownload");
+    EXPECT_EQ(styling->selection().screenKey(), "digitalDownload");
 }
 
 TEST_F(PackagePresentationTest, AnUnknownPromptStyleChecksNothingAndSurvivesSave) {
