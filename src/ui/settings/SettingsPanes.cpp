@@ -6,6 +6,7 @@
 #include "ui/settings/CustomerFlowPane.h"
 #include "ui/settings/EmailKeyboardPane.h"
 #include "ui/settings/PhotoEditorPane.h"
+#include "ui/settings/PaymentsPane.h"
 #include "ui/settings/PhotosPane.h"
 #include "ui/settings/TemplatesPane.h"
 #include "ui/settings/SettingsPaneApi.h"
@@ -37,6 +38,7 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::photoEditor, &paneOf<PhotoEditorPane>},
         {P::contactInfo, &paneOf<CustomerFlowPane>},
         {P::emailDomains, &paneOf<EmailKeyboardPane>},
+        {P::payments, &paneOf<PaymentsPane>},
     };
     return table;
 }
