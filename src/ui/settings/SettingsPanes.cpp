@@ -8,6 +8,7 @@
 #include "ui/settings/PhotoEditorPane.h"
 #include "ui/settings/PaymentsPane.h"
 #include "ui/settings/PhotosPane.h"
+#include "ui/settings/RegistrationPane.h"
 #include "ui/settings/TemplatesPane.h"
 #include "ui/settings/SettingsPaneApi.h"
 
@@ -39,6 +40,7 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::contactInfo, &paneOf<CustomerFlowPane>},
         {P::emailDomains, &paneOf<EmailKeyboardPane>},
         {P::payments, &paneOf<PaymentsPane>},
+        {P::registration, &paneOf<RegistrationPane>},
     };
     return table;
 }
