@@ -118,7 +118,7 @@ void RegistrationPane::buildLookup(QWidget* section) {
     useError_->hide();
     form->addRow(useError_);
 
-    auto* autoSelect = addSwitch(form, tr("Auto-select prepurchased packages & add-ons"), "autoSelectSwitch", model_,
+    auto* autoSelect = addSwitch(form, tr("Auto-select prepurchased packages && add-ons"), "autoSelectSwitch", model_,
                                  "autoSelectPrepurchased", &Fields::autoSelectPrepurchased,
                                  tr("When a customer is found, add the packages they already bought to the cart "
                                     "automatically."));
