@@ -221,6 +221,9 @@ std::optional<std::string> AppSettings::setAdvancedBuilderScreenOrder(const std:
 }
 bool AppSettings::featureRegistrationLookup() const { return read(catalogue::featureRegistrationLookup); }
 std::string AppSettings::registrationMevoURL() const { return read(catalogue::registrationMevoURL); }
+std::optional<std::string> AppSettings::setRegistrationMevoURL(const std::string& url) {
+    return store_->set(catalogue::registrationMevoURL.key, url);
+}
 bool AppSettings::registrationLookupEnabled() const {
     return featureRegistrationLookup() && !registrationMevoURL().empty();
 }

@@ -174,6 +174,7 @@ public:
     std::optional<std::string> setAdvancedBuilderScreenOrder(const std::vector<std::string>& screenKeys);
     bool featureRegistrationLookup() const;  // false when absent
     std::string registrationMevoURL() const;
+    std::optional<std::string> setRegistrationMevoURL(const std::string& url);
     // On, and an address stored (blanks count: the bridge then finds no server).
     bool registrationLookupEnabled() const;
     std::string registrationOverrideCode() const;

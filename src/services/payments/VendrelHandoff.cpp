@@ -39,7 +39,15 @@ VendrelHandoff::VendrelHandoff(std::shared_ptr<PaymentCenter> payments, std::sha
 std::string VendrelHandoff::ensureVendrelToken() {
     std::lock_guard lock(tokenMutex_);
     if (auto stored = secrets_->keychainLoad(kVendrelTokenAccount); stored && !stored->empty()) return *stored;
-    if (unsavedToken_) return *unsavedToken_;
+    if (unsavedToken_) {
+        // Kept rather than remade, so answers carrying it still match once it is stored.
+        if (secrets_->keychainSave(kVendrelTokenAccount, *unsavedToken_)) {
+            auto token = std::move(*unsavedToken_);
+            unsavedToken_.reset();
+            return token;
+        }
+        return *unsavedToken_;
+    }
     auto token = randomTokenHex();
     // A token remade at every need would refuse every answer carrying the earlier one.
     if (!secrets_->keychainSave(kVendrelTokenAccount, token)) {

@@ -26,7 +26,8 @@ public:
                    std::shared_ptr<AppSettings> settings, std::shared_ptr<LinkOpener> opener);
 
     // The shared token, made and stored on first need. One that cannot be stored is kept in
-    // memory (ERROR once), so the callbacks carrying it are still accepted.
+    // memory (ERROR once), so the callbacks carrying it are still accepted, and each later
+    // call tries again to store that same token.
     std::string ensureVendrelToken();
 
     // False when the opener could not start. A charge whose link the desktop later fails to

@@ -5,6 +5,7 @@
 #include "ui/settings/ConfigurationModel.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace mevo {
@@ -14,5 +15,9 @@ namespace mevo {
 void bindSwitch(QCheckBox* control, ConfigurationModel& model, const char* name, bool ConfigurationModel::Fields::*member);
 void bindText(QLineEdit* control, ConfigurationModel& model, const char* name,
               std::string ConfigurationModel::Fields::*member);
+// Each choice's data is the value it stands for; a held value none of them has selects none
+// and stays until staff pick one.
+void bindChoiceData(QComboBox* control, ConfigurationModel& model, const char* name,
+                    std::string ConfigurationModel::Fields::*member);
 
 }  // namespace mevo

@@ -66,7 +66,8 @@ ConfigurationView::ConfigurationView(const PaneContext& context, ConfigurationIn
     paneContext_ = SettingsPaneContext{
         .model = model_,
         .context = &context_,
-        .reinitializeServices = [this](std::function<void(ServiceSet)> done) { reinitializeServices(std::move(done)); }};
+        .reinitializeServices = [this](std::function<void(ServiceSet)> done) { reinitializeServices(std::move(done)); },
+        .serviceDiscovery = {}};
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName("settingsSplitter");

@@ -47,6 +47,8 @@ public:
     void pushToAllKiosks();
     // How long "Saved" stays (tests shorten it).
     void setSavedShownFor(int milliseconds);
+    // Where the panes look for servers on the network (tests script it); before the pane is made.
+    void setServiceDiscovery(std::shared_ptr<ServiceDiscovery> network) { paneContext_.serviceDiscovery = std::move(network); }
 
 private:
     void buildList();

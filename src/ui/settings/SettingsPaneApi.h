@@ -10,6 +10,7 @@
 namespace mevo {
 
 class ConfigurationModel;
+class ServiceDiscovery;
 struct PaneContext;
 
 // What a pane of the settings window is built with. Everything is the window's and outlives
@@ -25,6 +26,8 @@ struct SettingsPaneContext {
     // loop; `done` runs on the UI thread with the new set, once the window uses it. Empty
     // without a controller (tests, previews).
     std::function<void(std::function<void(ServiceSet)> done)> reinitializeServices;
+    // Where servers on the local network are looked for; none means the system's own.
+    std::shared_ptr<ServiceDiscovery> serviceDiscovery;
 };
 
 // A pane that wants to know when it is shown or hidden (it is made on first selection and

@@ -7,8 +7,10 @@
 #include "ui/settings/CredentialSetsTab.h"
 #include "ui/settings/CustomerFlowPane.h"
 #include "ui/settings/EmailKeyboardPane.h"
+#include "ui/settings/PaymentsPane.h"
 #include "ui/settings/PhotoEditorPane.h"
 #include "ui/settings/PhotosPane.h"
+#include "ui/settings/RegistrationPane.h"
 #include "ui/settings/SettingsPaneApi.h"
 #include "ui/settings/TemplatesPane.h"
 
@@ -41,6 +43,8 @@ const std::map<SettingsPane, SettingsPaneFactory>& paneTable() {
         {P::emailDomains, &paneOf<EmailKeyboardPane>},
         {P::credentials, &makeCredentialSetsPane},
         {P::schedules, &makeCredentialSchedulesPane},
+        {P::payments, &paneOf<PaymentsPane>},
+        {P::registration, &paneOf<RegistrationPane>},
     };
     return table;
 }

@@ -204,6 +204,41 @@ TEST_F(VendrelHandoffTest, ATokenThatCannotBeStoredIsKeptForTheRunSoAnswersStill
     EXPECT_EQ(log.count("PAYMENT Vendrel token could not be saved"), 1);
 }
 
+// Refuses saves until told to keep them.
+class RecoveringSecretBackend final : public SecretBackend {
+public:
+    bool accepting = false;
+    Loaded load(const std::string& account) override {
+        Loaded loaded;
+        if (account == kept.first) loaded.bytes = kept.second;
+        return loaded;
+    }
+    std::optional<std::string> save(const std::string& account, const std::string& value) override {
+        if (!accepting) return "store refused";
+        kept = {account, value};
+        return std::nullopt;
+    }
+    std::optional<std::string> remove(const std::string&) override { return std::nullopt; }
+    std::string description() const override { return "recovering"; }
+    std::pair<std::string, std::string> kept;
+};
+
+TEST_F(VendrelHandoffTest, ATokenKeptInMemoryIsStoredOnceTheStoreAcceptsIt) {
+    auto backend = std::make_unique<RecoveringSecretBackend>();
+    auto* control = backend.get();
+    auto recovering = std::make_shared<SecretStore>(std::move(backend));
+    VendrelHandoff handoff(payments, recovering, settings, opener);
+    const auto token = handoff.ensureVendrelToken();
+    EXPECT_EQ(handoff.ensureVendrelToken(), token);
+    EXPECT_FALSE(recovering->keychainLoad(kVendrelTokenAccount));
+    control->accepting = true;
+    EXPECT_EQ(handoff.ensureVendrelToken(), token);
+    EXPECT_EQ(recovering->keychainLoad(kVendrelTokenAccount), token);
+    EXPECT_EQ(handoff.ensureVendrelToken(), token);
+    EXPECT_EQ(log.count("PAYMENT Vendrel token could not be saved"), 1);
+    EXPECT_EQ(log.text().find(token), std::string::npos);
+}
+
 TEST_F(VendrelHandoffTest, RecoveryProbesEveryPendingChargeOnlyWhilePaymentsAreOn) {
     const auto first = pending().ref;
     const auto second = pending().ref;

@@ -182,7 +182,8 @@ TEST_F(AppServerPaneTest, TheDesktopGrantStartsInTheDesktopAndIsRemembered) {
     dialogs.answerPath(desktopFolder);
     auto paneContext = PaneContext::from(desktop.context());
     paneContext.dialogs = &dialogs;
-    const SettingsPaneContext withShell{.model = &view->model(), .context = &paneContext, .reinitializeServices = {}};
+    const SettingsPaneContext withShell{.model = &view->model(), .context = &paneContext, .reinitializeServices = {},
+                                         .serviceDiscovery = {}};
     grantDesktopAccess(pane, withShell, [&](bool result) { granted = result; });
     ASSERT_TRUE(processEventsUntil([&] { return granted.has_value(); }));
     EXPECT_TRUE(*granted);
