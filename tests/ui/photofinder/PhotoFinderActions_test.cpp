@@ -332,7 +332,8 @@ TEST_F(PhotoFinderActionsTest, TheSettingsPaneStoresEachSwitchAtOnceAndThePaneFo
     // The running core may store keys of its own meanwhile: only the pane's keys are compared.
     const auto paneKeys = [&] {
         nlohmann::json keys = nlohmann::json::object();
-        for (const auto& [key, value] : nlohmann::json::parse(readFile(file)).items()) {
+        const auto stored = nlohmann::json::parse(readFile(file));
+        for (const auto& [key, value] : stored.items()) {
             if (key.rfind("photoFinder", 0) == 0) keys[key] = value;
         }
         return keys;
