@@ -189,7 +189,9 @@ TEST_F(StatusViewTest, RemotePrintsShowMaskedStationCodesAndLocationCodesAsStore
 TEST_F(StatusViewTest, TheLogFileAndFolderGoToTheOpenerAndAFailureIsShown) {
     open();
     logInfo("STATUS test line");
+    // Each opens off the UI thread: the second click waits so the two answers keep their order.
     click("openLogFile");
+    ASSERT_TRUE(testing::processEventsUntil([this] { return opener->links().size() == 1; }));
     click("openLogFolder");
     ASSERT_TRUE(testing::processEventsUntil([this] { return opener->links().size() == 2; }));
     const auto file = Logger::shared().currentFilePath();
