@@ -10,6 +10,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PackagePickers.h"
 #include "ui/common/PaneWidgets.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/products/PluListForm.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
@@ -110,7 +111,7 @@ void ProductPane::showEvent(QShowEvent* event) {
 }
 
 void ProductPane::loadOnAppear() {
-    model_->refresh().then(this, [this] {
+    thenWhileAlive(model_->refresh(), this, [this] {
         const auto then = [this] {
             if (traits_.packagesOnAppear) loadPackages();
         };
@@ -121,7 +122,7 @@ void ProductPane::loadOnAppear() {
             if (!name && !model_->entries().empty()) name = model_->entries().front().name;
         }
         if (name) {
-            model_->select(*name).then(this, then);
+            thenWhileAlive(model_->select(*name), this, then);
         } else {
             then();
         }

@@ -12,6 +12,7 @@
 #include "services/themes/ThemeService.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScaledImageLoader.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/themebuilder/AddTile.h"
 #include "ui/themebuilder/BackgroundTile.h"
 #include "ui/themebuilder/CaptionText.h"
@@ -171,7 +172,7 @@ void BackgroundsSection::uploadNext() {
     }
     const auto file = uploads_[nextUpload_++];
     showProgress();
-    model_.uploadBackground(file).then(this, [this] { uploaded(); });
+    thenWhileAlive(model_.uploadBackground(file), this, [this] { uploaded(); });
 }
 
 void BackgroundsSection::uploaded() {

@@ -3,6 +3,7 @@
 #include "platform/LocaleCollator.h"
 #include "services/media/MediaLibraryService.h"
 #include "services/themes/ThemeService.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 
 // The media library: its assets as last read, the lists derived from them, and the changes
@@ -117,7 +118,7 @@ QFuture<void> ThemeBuilderViewModel::placeLibraryAsset(const MediaAsset& asset, 
                  operation->end();
                  return;
              }
-             setScreenArtwork(*file, slotKey, language).then(this, [operation] { operation->end(); });
+             thenWhileAlive(setScreenArtwork(*file, slotKey, language), this, [operation] { operation->end(); });
          },
          ender(operation));
     return operation->future();

@@ -19,6 +19,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
@@ -236,9 +237,9 @@ void ThemeBuilderTab::showEvent(QShowEvent* event) {
 
 void ThemeBuilderTab::loadOnAppear() {
     QPointer<ThemeBuilderViewModel> model(model_);
-    model_->refresh().then(this, [model] {
+    thenWhileAlive(model_->refresh(), this, [model] {
         if (!model) return;
-        model->reloadLibrary().then(model, [model] {
+        thenWhileAlive(model->reloadLibrary(), model, [model] {
             if (!model || model->selectedName()) return;
             std::optional<std::string> name = model->activeName();
             if (!name && !model->entries().empty()) name = model->entries().front().name;

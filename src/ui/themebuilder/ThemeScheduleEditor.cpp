@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
@@ -164,10 +165,10 @@ ThemeScheduleEditor::ThemeScheduleEditor(ThemeBuilderViewModel& model, QWidget* 
     connect(addButton_, &QPushButton::clicked, this, [this] {
         QPointer<ThemeScheduleEditor> self(this);
         // The row resets once the add has been tried, whether it was stored or not.
-        model_.addScheduleEntry(instant(newStart_), instant(newEnd_), newRecurringBox_->isChecked())
-            .then(this, [self] {
-                if (self) self->resetAddRow();
-            });
+        thenWhileAlive(model_.addScheduleEntry(instant(newStart_), instant(newEnd_), newRecurringBox_->isChecked()), this,
+                       [self] {
+                           if (self) self->resetAddRow();
+                       });
     });
     connect(&model_, &ThemeBuilderViewModel::scheduleEntriesChanged, this, &ThemeScheduleEditor::rebuildRows);
     connect(&model_, &ThemeBuilderViewModel::selectedNameChanged, this, &ThemeScheduleEditor::selectionChanged);
@@ -330,7 +331,7 @@ QWidget* ThemeScheduleEditor::editRow(const ThemeScheduleEntry& entry) {
         changed.recurringYearly = editRecurring_;
         QPointer<ThemeScheduleEditor> self(this);
         // Edit mode ends once the update has been tried, stored or not.
-        model_.updateScheduleEntry(changed).then(this, [self] {
+        thenWhileAlive(model_.updateScheduleEntry(changed), this, [self] {
             if (self) self->stopEditing();
         });
     });

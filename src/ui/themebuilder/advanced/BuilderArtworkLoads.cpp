@@ -5,6 +5,7 @@
 #include "models/themebuilder/BuilderLoadKeys.h"
 #include "models/themebuilder/ScreenTabs.h"
 #include "services/media/MediaLibraryService.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 
 namespace mevo {
@@ -32,8 +33,9 @@ void BuilderArtworkLoads::refresh(const themebuilder::BuilderSelection& selectio
 void BuilderArtworkLoads::loadCanvas(const themebuilder::BuilderSelection& selection) {
     const auto ticket = canvasGeneration_.next();
     const auto& screen = themebuilder::selectedBuilderScreen(selection.screenKey());
-    model_.screenArtworkURLs(themebuilder::canvasSlots(screen), model_.previewLanguage(), true)
-        .then(this, [this, ticket](Files files) {
+    thenWhileAlive(
+        model_.screenArtworkURLs(themebuilder::canvasSlots(screen), model_.previewLanguage(), true), this,
+        [this, ticket](Files files) {
             if (!canvasGeneration_.isCurrent(ticket)) return;
             slotURLs_ = std::move(files);
             Q_EMIT canvasLoaded();
@@ -50,8 +52,9 @@ void BuilderArtworkLoads::loadInspector(const themebuilder::BuilderSelection& se
         Q_EMIT inspectorLoaded();
         return;
     }
-    model_.screenArtworkURLs({*slot}, themebuilder::languageCode(selection.inspectorLanguage()), false)
-        .then(this, [this, ticket, slot = *slot](Files files) {
+    thenWhileAlive(
+        model_.screenArtworkURLs({*slot}, themebuilder::languageCode(selection.inspectorLanguage()), false), this,
+        [this, ticket, slot = *slot](Files files) {
             if (!inspectorGeneration_.isCurrent(ticket)) return;
             const auto found = files.find(slot);
             inspectorCurrentURL_ = found != files.end() ? std::optional(found->second) : std::nullopt;

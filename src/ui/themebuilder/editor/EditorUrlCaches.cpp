@@ -3,6 +3,7 @@
 #include <QFuture>
 
 #include "services/themes/ThemeService.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 
 namespace mevo {
@@ -56,7 +57,7 @@ void EditorUrlCaches::lookUpSlot(std::uint64_t run, std::size_t index,
         return;
     }
     const ThemeImageSlot slot = kThemeImageSlots[index];
-    model_.slotImageURL(slot).then(this, [this, run, index, found, slot](ThemeBuilderViewModel::Lookup url) {
+    thenWhileAlive(model_.slotImageURL(slot), this, [this, run, index, found, slot](ThemeBuilderViewModel::Lookup url) {
         if (url) (*found)[slot] = std::move(*url);
         lookUpSlot(run, index + 1, found);
     });
@@ -71,8 +72,8 @@ void EditorUrlCaches::lookUpGraphic(std::uint64_t run, std::vector<std::string> 
         return;
     }
     const std::string plu = plus[index];
-    model_.packageGraphicURL(plu).then(
-        this, [this, run, plus = std::move(plus), index, found, plu](ThemeBuilderViewModel::Lookup url) mutable {
+    thenWhileAlive(
+        model_.packageGraphicURL(plu), this, [this, run, plus = std::move(plus), index, found, plu](ThemeBuilderViewModel::Lookup url) mutable {
             if (url) (*found)[plu] = std::move(*url);
             lookUpGraphic(run, std::move(plus), index + 1, found);
         });

@@ -16,6 +16,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
@@ -98,10 +99,10 @@ QWidget* MediaArtworkSection::buildImages() {
         uploaders_.push_back(uploader);
         QPointer<ThemeBuilderViewModel> model(&editor_.model());
         connect(uploader, &ThemeImageUploader::picked, this, [this, model, slot](const std::filesystem::path& file) {
-            if (model) model->uploadSlotImage(file, slot).then(this, [this] { recheckImages(); });
+            if (model) thenWhileAlive(model->uploadSlotImage(file, slot), this, [this] { recheckImages(); });
         });
         connect(uploader, &ThemeImageUploader::removeRequested, this, [this, model, slot] {
-            if (model) model->removeSlotImage(slot).then(this, [this] { recheckImages(); });
+            if (model) thenWhileAlive(model->removeSlotImage(slot), this, [this] { recheckImages(); });
         });
         if (slot != kThemeImageSlots.back()) {
             lines->addSpacing(4 + 10);

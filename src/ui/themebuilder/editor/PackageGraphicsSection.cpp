@@ -16,6 +16,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/common/SymbolIcons.h"
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
@@ -203,7 +204,7 @@ void PackageGraphicsSection::whileBusy(QWidget* row, Future operation) {
     QPointer<QWidget> watched(row);
     row->findChild<QProgressBar*>("busy")->show();
     refresh();
-    operation.then(this, [this, watched] {
+    thenWhileAlive(operation, this, [this, watched] {
         if (watched) watched->findChild<QProgressBar*>("busy")->hide();
         refresh();
     });

@@ -1,5 +1,6 @@
 #include "ui/themebuilder/editor/SequentialUploads.h"
 
+#include "ui/common/ThenWhileAlive.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 
 namespace mevo {
@@ -30,7 +31,7 @@ void SequentialUploads::uploadNext() {
     const auto file = files_[next_++];
     Q_EMIT progressChanged();
     QPointer<SequentialUploads> self(this);
-    upload_(*model_, file).then(this, [self] {
+    thenWhileAlive(upload_(*model_, file), this, [self] {
         if (self) self->uploaded();
     });
 }
