@@ -10,22 +10,6 @@
 
 namespace mevo {
 
-const char* toneName(TextTone tone) {
-    switch (tone) {
-    case TextTone::primary: return "primary";
-    case TextTone::secondary: return "secondary";
-    case TextTone::blue: return "blue";
-    case TextTone::green: return "green";
-    case TextTone::orange: return "orange";
-    case TextTone::purple: return "purple";
-    case TextTone::red: return "red";
-    case TextTone::teal: return "teal";
-    case TextTone::indigo: return "indigo";
-    case TextTone::pink: return "pink";
-    }
-    return "primary";
-}
-
 void setFigureTone(QWidget& widget, TextTone tone) {
     setTone(widget, tone);
     widget.setProperty("tone", QString::fromLatin1(toneName(tone)));

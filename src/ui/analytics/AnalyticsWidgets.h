@@ -13,8 +13,6 @@ class QWidget;
 
 namespace mevo {
 
-// The tone's name ("green"), kept on coloured figures as their "tone" property.
-const char* toneName(TextTone tone);
 // Draws `widget`'s text in `tone` and records the tone as its "tone" property.
 void setFigureTone(QWidget& widget, TextTone tone);
 

@@ -25,4 +25,20 @@ void setTone(QWidget& widget, TextTone tone) {
     widget.setPalette(palette);
 }
 
+const char* toneName(TextTone tone) {
+    switch (tone) {
+    case TextTone::primary: return "primary";
+    case TextTone::secondary: return "secondary";
+    case TextTone::blue: return "blue";
+    case TextTone::green: return "green";
+    case TextTone::orange: return "orange";
+    case TextTone::purple: return "purple";
+    case TextTone::red: return "red";
+    case TextTone::teal: return "teal";
+    case TextTone::indigo: return "indigo";
+    case TextTone::pink: return "pink";
+    }
+    return "primary";
+}
+
 }  // namespace mevo

@@ -13,5 +13,8 @@ namespace mevo {
 QColor toneColor(TextTone tone, const QPalette& palette);
 // Draws `widget`'s text in the tone.
 void setTone(QWidget& widget, TextTone tone);
+// The tone's name ("green"), kept on coloured widgets as their "tone" property for tests and
+// style sheets.
+const char* toneName(TextTone tone);
 
 }  // namespace mevo

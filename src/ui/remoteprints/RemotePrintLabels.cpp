@@ -9,20 +9,6 @@ namespace mevo::remote_print_labels {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
-const char* toneName(TextTone tone) {
-    switch (tone) {
-    case TextTone::primary: return "primary";
-    case TextTone::secondary: return "secondary";
-    case TextTone::blue: return "blue";
-    case TextTone::green: return "green";
-    case TextTone::orange: return "orange";
-    case TextTone::purple: return "purple";
-    case TextTone::red: return "red";
-    case TextTone::teal: return "teal";
-    }
-    return "primary";
-}
-
 QLabel* plainLabel(const QString& value, QWidget* parent, TextTone tone) {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);

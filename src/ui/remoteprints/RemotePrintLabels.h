@@ -11,8 +11,6 @@
 namespace mevo::remote_print_labels {
 
 QString text(std::string_view value);
-// The tone's name as tests read it from the property "tone": "green", "red", "secondary"...
-const char* toneName(TextTone tone);
 // Outside or fixed text as plain text in a tone, its name in the property "tone".
 QLabel* plainLabel(const QString& value, QWidget* parent, TextTone tone = TextTone::primary);
 // The widget's font scaled: caption 0.85, callout 0.95, title 1.5.

@@ -6,6 +6,7 @@
 
 #include "ui/common/JobBadgeWidgets.h"
 #include "ui/remoteprints/BusyButton.h"
+#include "ui/remoteprints/RemoteOrdersModel.h"
 #include "ui/remoteprints/RemotePrintOrderDetailView.h"
 #include "ui/remoteprints/RemotePrintsFixture.h"
 #include "ui/remoteprints/RemotePrintsView.h"
