@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "models/themebuilder/ThemeDrafts.h"
 #include "models/themebuilder/ThemePresets.h"
 #include "server/ServiceSet.h"
 #include "services/themes/ThemeService.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
+#include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"
 
 namespace mevo::screenshots {
 namespace {
@@ -60,6 +62,19 @@ private:
 std::unique_ptr<QWidget> advancedBuilderSample(const ViewContext& context, bool selectElement) {
     if (!context.services->themes) return nullptr;
     return std::make_unique<AdvancedBuilderSample>(context, selectElement);
+}
+
+std::unique_ptr<QWidget> screenMockSample(const ViewContext& context, std::string_view screenKey, bool midDrag) {
+    auto view = std::make_unique<AdvancedScreenPreview>(*context.tasks);
+    Theme theme = themebuilder::defaultTheme();
+    theme.cartBarNote = "Prints ready in 5 minutes";
+    view->setTheme(theme);
+    for (const auto& screen : ScreenArtworkCatalog::builderScreens()) {
+        if (screen.key == screenKey) view->setScreen(screen);
+    }
+    if (screenKey == "initialEmail") view->setEmailFormPositionChanged([](double, double) {});
+    if (midDrag) view->showFormDragAt(0.68, 0.3);
+    return view;
 }
 
 }  // namespace mevo::screenshots

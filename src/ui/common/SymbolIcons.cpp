@@ -159,6 +159,11 @@ constexpr std::array kSymbols = {
     SymbolEntry{"photo.artframe", "image-x-generic"},
     SymbolEntry{"line.3.horizontal", "open-menu"},
     SymbolEntry{"hand.tap", "input-touchscreen"},
+    // The advanced theme builder's screen mocks
+    SymbolEntry{"rectangle.stack.fill", "view-list-details"},
+    SymbolEntry{"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
+    SymbolEntry{"sparkles", "tools-wizard"},
+    SymbolEntry{"arrow.up.and.down.and.arrow.left.and.right", "transform-move"},
 };
 
 }  // namespace

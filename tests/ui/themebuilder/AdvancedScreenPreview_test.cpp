@@ -291,16 +291,16 @@ TEST_F(AdvancedScreenPreviewTest, ScreenReadersSeeOneButtonPerDrawnElement) {
 }
 
 TEST_F(AdvancedScreenPreviewTest, EveryScreenPaintsAndASwitchEndsTheFormDrag) {
-    preview.isDraggingForm = true;
-    preview.dragEmailFormX = 0.3;
+    preview.setScreen(builderScreen("initialEmail"));
+    preview.showFormDragAt(0.3, std::nullopt);
     for (const auto& screen : ScreenArtworkCatalog::builderScreens()) {
         preview.setScreen(screen);
         const QImage picture = preview.grab().toImage();
         EXPECT_EQ(picture.size(), QSize(960, 800)) << screen.key;
         EXPECT_FALSE(preview.drawnSlots().empty()) << screen.key;
     }
-    EXPECT_FALSE(preview.isDraggingForm);
-    EXPECT_EQ(preview.dragEmailFormX, std::nullopt);
+    EXPECT_FALSE(preview.emailFormDrag().dragging);
+    EXPECT_EQ(preview.emailFormDrag().x, std::nullopt);
 }
 
 }  // namespace

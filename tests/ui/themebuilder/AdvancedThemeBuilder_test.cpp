@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -229,6 +230,41 @@ TEST_F(AdvancedThemeBuilderTest, TheEmailFormCallbackStoresTwoDecimalsOnThePromp
     builder->selectScreen("videoEmail");
     settleBuilder();
     EXPECT_FALSE(builder->canvas().emailFormCallback());
+}
+
+TEST_F(AdvancedThemeBuilderTest, DraggingTheEmailFormStoresItsRoundedPlaceAndRedrawsItThere) {
+    Theme theme = themebuilder::defaultTheme();
+    theme.emailFormX.reset();
+    theme.emailFormY.reset();
+    theme.emailFormWidth.reset();
+    openOn(theme);
+    builder->selectScreen("initialEmail");
+    settleBuilder();
+    auto& preview = builder->canvas().preview();
+    const auto formRect = [&] {
+        for (const auto& item : preview.sceneItems())
+            if (item.part == "emailForm" && item.kind == SceneItemKind::shape) return item.rect;
+        ADD_FAILURE() << "no e-mail form";
+        return QRectF();
+    };
+    const double scale = preview.frame().scale;
+    const QPointF start = formRect().center();
+    const QPointF end = start + QPointF(96 * scale, 0);
+    int changes = 0;
+    QObject::connect(model.get(), &ThemeBuilderViewModel::draftChanged, [&] { ++changes; });
+    const auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, preview.mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(changes, 0);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    settleBuilder();
+    EXPECT_EQ(changes, 2);
+    EXPECT_DOUBLE_EQ(model->draft().emailFormX.value(), 0.59);
+    EXPECT_DOUBLE_EQ(model->draft().emailFormY.value(), 0.42);
+    EXPECT_NEAR(formRect().left() - preview.canvasRect().left(), 0.59 * 1120 * scale, 1e-6);
 }
 
 TEST_F(AdvancedThemeBuilderTest, LoadsFindTheFilesOfTheirLanguage) {

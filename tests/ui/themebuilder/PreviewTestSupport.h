@@ -38,6 +38,15 @@ inline std::vector<const SceneItem*> itemsOf(const std::vector<SceneItem>& items
     return found;
 }
 
+// The items a piece of the screen mock drew, of a kind when given.
+inline std::vector<const SceneItem*> partItems(const std::vector<SceneItem>& items, const QString& part,
+                                               std::optional<SceneItemKind> kind = std::nullopt) {
+    std::vector<const SceneItem*> found;
+    for (const auto& item : items)
+        if (item.part == part && (!kind || item.kind == *kind)) found.push_back(&item);
+    return found;
+}
+
 inline const SceneItem* textItem(const std::vector<SceneItem>& items, const QString& text) {
     for (const auto& item : items)
         if (item.kind == SceneItemKind::text && item.text == text) return &item;

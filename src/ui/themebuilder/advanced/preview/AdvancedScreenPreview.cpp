@@ -47,11 +47,7 @@ AdvancedScreenPreview::AdvancedScreenPreview(BackgroundTask& tasks, QWidget* par
 AdvancedScreenPreview::~AdvancedScreenPreview() = default;
 
 void AdvancedScreenPreview::setScreen(const ScreenArtworkCatalog::BuilderScreen& screen) {
-    if (screen.key != screen_.key) {
-        dragEmailFormX.reset();
-        dragEmailFormY.reset();
-        isDraggingForm = false;
-    }
+    if (screen.key != screen_.key) formDrag_.cancel();
     screen_ = screen;
     rebuild();
 }
@@ -79,6 +75,17 @@ void AdvancedScreenPreview::setSelectedSlot(std::optional<std::string> slotKey) 
 
 void AdvancedScreenPreview::setEmailFormPositionChanged(EmailFormPositionChanged callback) {
     emailFormPositionChanged_ = std::move(callback);
+    // Without a receiver the form cannot be moved: no handle, and a drag under way ends.
+    if (!emailFormPositionChanged_) formDrag_.cancel();
+    rebuild();
+}
+
+void AdvancedScreenPreview::showFormDragAt(std::optional<double> x, std::optional<double> y) {
+    formDrag_.cancel();
+    formDrag_.x = x;
+    formDrag_.y = y;
+    formDrag_.dragging = true;
+    rebuild();
 }
 
 QRectF AdvancedScreenPreview::canvasRect() const {
@@ -106,7 +113,9 @@ void AdvancedScreenPreview::recheckImages() {
 void AdvancedScreenPreview::rebuild() {
     frame_ = fitPreviewFrame(width(), height());
     const QRectF canvas = canvasRect();
-    const auto context = makePreviewContext(frame_.scale, theme_, language_, slotImages_, palette());
+    auto context = makePreviewContext(frame_.scale, theme_, language_, slotImages_, palette());
+    context.formDrag = formDrag_;
+    context.formMovable = static_cast<bool>(emailFormPositionChanged_);
     SceneBuilder scene;
     scene.addFill(canvas, context.colors.background);
     const auto layers = layerSlots(previewSlotKeys(screen_));
@@ -197,11 +206,37 @@ void AdvancedScreenPreview::paintEvent(QPaintEvent*) {
 
 void AdvancedScreenPreview::resizeEvent(QResizeEvent*) { rebuild(); }
 
-void AdvancedScreenPreview::mouseMoveEvent(QMouseEvent* event) { setHovered(slotAt(event->position())); }
+void AdvancedScreenPreview::mouseMoveEvent(QMouseEvent* event) {
+    // While the form is held only the drag follows the pointer; the draft is written at release.
+    if (formDrag_.pressed()) {
+        if (formDrag_.move(event->position().x(), event->position().y(), frame_.scale)) rebuild();
+        return;
+    }
+    setHovered(slotAt(event->position()));
+}
 
 void AdvancedScreenPreview::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (const auto key = slotAt(event->position())) Q_EMIT slotClicked(QString::fromStdString(*key));
+    const auto hit = hitTest(items_, event->position());
+    if (!hit) return;
+    const auto& item = items_[*hit];
+    if (item.kind == SceneItemKind::slotFrame) {
+        Q_EMIT slotClicked(item.slotKey);
+    } else if (item.part == "emailForm" && emailFormPositionChanged_) {
+        formDrag_.press(event->position().x(), event->position().y(), themebuilder::emailFormRest(theme_));
+    }
+}
+
+void AdvancedScreenPreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !formDrag_.pressed()) return;
+    const bool wasDragging = formDrag_.dragging;
+    const auto position = formDrag_.release();
+    if (wasDragging) rebuild();
+    // A copy: the receiver may replace the callback while it runs.
+    if (position && emailFormPositionChanged_) {
+        const auto callback = emailFormPositionChanged_;
+        callback(position->x, position->y);
+    }
 }
 
 void AdvancedScreenPreview::leaveEvent(QEvent*) { setHovered(std::nullopt); }

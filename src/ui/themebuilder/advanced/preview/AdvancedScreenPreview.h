@@ -12,6 +12,7 @@
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/Theme.h"
+#include "models/themebuilder/EmailFormDrag.h"
 #include "models/themebuilder/PreviewSlotLayout.h"
 #include "ui/themebuilder/advanced/preview/PreviewScene.h"
 
@@ -52,9 +53,9 @@ public:
     int pendingImageLoads() const;
 
     // The e-mail form's drag, ended when another screen is shown.
-    std::optional<double> dragEmailFormX;
-    std::optional<double> dragEmailFormY;
-    bool isDraggingForm = false;
+    const themebuilder::EmailFormDrag& emailFormDrag() const { return formDrag_; }
+    // Shows the form as dragged to a position, as a drag under way would (pictures, tests).
+    void showFormDragAt(std::optional<double> x, std::optional<double> y);
 
 Q_SIGNALS:
     void slotClicked(const QString& slotKey);
@@ -65,6 +66,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -81,6 +83,7 @@ private:
     std::optional<std::string> selectedSlot_;
     std::optional<std::string> hoveredSlot_;
     EmailFormPositionChanged emailFormPositionChanged_;
+    themebuilder::EmailFormDrag formDrag_;
     std::unique_ptr<ScaledImageLoader> images_;
     PreviewFrame frame_;
     std::vector<SceneItem> items_;

@@ -13,10 +13,6 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-double textWidth(const QString& text, double pixels, QFont::Weight weight, double letterSpacing = 0) {
-    return QFontMetricsF(previewFont(pixels, weight, letterSpacing)).horizontalAdvance(text);
-}
-
 // Rows of a vertical stack, centred as a whole in `area`, each given its own height.
 struct StackRow {
     double height;
@@ -31,6 +27,14 @@ void addCentredStack(const QRectF& area, double spacing, const std::vector<Stack
         row.add(QRectF(area.left(), y, area.width(), row.height));
         y += row.height + spacing;
     }
+}
+
+// The same stack with its top at `top`, centred across `width`.
+void addTopStack(const QPointF& top, double width, double spacing, const std::vector<StackRow>& rows) {
+    double total = 0;
+    for (const auto& row : rows) total += row.height;
+    if (!rows.empty()) total += spacing * static_cast<double>(rows.size() - 1);
+    addCentredStack(QRectF(top.x(), top.y(), width, total), spacing, rows);
 }
 
 StackRow symbolRow(SceneBuilder& scene, const QString& symbol, double pixels, const QColor& color) {
@@ -80,6 +84,7 @@ void addEmailTopBand(SceneBuilder& scene, const PreviewContext& context, const Q
 void addTopBar(SceneBuilder& scene, const PreviewContext& context, const QPointF& origin,
                const std::optional<QString>& title) {
     scene.setZ(1);
+    const std::size_t first = scene.size();
     const double height = context(94);
     const QColor onPrimary = context.colors.onPrimary;
     double x = origin.x();
@@ -119,6 +124,7 @@ void addTopBar(SceneBuilder& scene, const PreviewContext& context, const QPointF
     chipX += priceWidth + context(8);
     scene.addText(QRectF(chipX, origin.y(), countWidth, height), count, countPixels, QFont::Normal,
                   withOpacity(onPrimary, 0.7));
+    scene.tag(first, "topBar");
     scene.setZ(0);
 }
 
@@ -131,7 +137,7 @@ void addGalleryRow(SceneBuilder& scene, const PreviewContext& context, const QPo
     }
 }
 
-void addOrderTable(SceneBuilder& scene, const PreviewContext& context, const QPointF& origin, double designWidth) {
+double addOrderTable(SceneBuilder& scene, const PreviewContext& context, const QPointF& origin, double designWidth) {
     const double width = context(designWidth);
     const double inset = context(40);
     const QColor color = textColor(context.theme, "orderSummary.table", context.colors.onBackground);
@@ -153,6 +159,7 @@ void addOrderTable(SceneBuilder& scene, const PreviewContext& context, const QPo
     const double totalPixels = context.font(40, 9);
     addLine(kSampleOrderTotal.name, kSampleOrderTotal.price, totalPixels, QFont::ExtraBold, context.colors.accent,
             lineHeight(totalPixels, QFont::ExtraBold), context(30));
+    return y - origin.y();
 }
 
 void addConfirmationMessage(SceneBuilder& scene, const PreviewContext& context, std::string_view slotKey,
@@ -187,23 +194,24 @@ void addAttendantOverlay(SceneBuilder& scene, const PreviewContext& context, con
                                     1)});
 }
 
-void addCodeEntryTexts(SceneBuilder& scene, const PreviewContext& context, const QRectF& area) {
+void addCodeEntryTexts(SceneBuilder& scene, const PreviewContext& context, const QPointF& top, double width,
+                       double spacing) {
     const QColor color = textColor(context.theme, "codeEntry.text", context.colors.onBackground);
-    addCentredStack(area, 0,
-                    {wrappedTextRow(scene, "ENTER YOUR PHOTO CODE", context.font(58, 12), QFont::ExtraBold, color,
-                                    area.width(), 1),
-                     wrappedTextRow(scene, "Find it on your photo card or receipt.", context.font(28, 7),
-                                    QFont::Normal, withOpacity(color, 0.65), area.width(), 1)});
+    addTopStack(top, width, spacing,
+                {wrappedTextRow(scene, "ENTER YOUR PHOTO CODE", context.font(58, 12), QFont::ExtraBold, color, width,
+                                1),
+                 wrappedTextRow(scene, "Find it on your photo card or receipt.", context.font(28, 7), QFont::Normal,
+                                withOpacity(color, 0.65), width, 1)});
 }
 
-void addDigitalDeliveryHeader(SceneBuilder& scene, const PreviewContext& context, const QRectF& area) {
+void addDigitalDeliveryHeader(SceneBuilder& scene, const PreviewContext& context, const QPointF& top, double width,
+                              double spacing) {
     const QColor color = textColor(context.theme, "digitalDownload.text", context.colors.onBackground);
-    addCentredStack(area, 0,
-                    {symbolRow(scene, "arrow.down.doc.fill", context.font(56, 16), context.colors.accent),
-                     wrappedTextRow(scene, "DIGITAL DOWNLOAD", context.font(58, 12), QFont::ExtraBold, color,
-                                    area.width(), 1),
-                     wrappedTextRow(scene, "We'll send your photos to you directly.", context.font(28, 7),
-                                    QFont::Normal, withOpacity(color, 0.65), area.width(), 1)});
+    addTopStack(top, width, spacing,
+                {symbolRow(scene, "arrow.down.doc.fill", context.font(56, 16), context.colors.accent),
+                 wrappedTextRow(scene, "DIGITAL DOWNLOAD", context.font(58, 12), QFont::ExtraBold, color, width, 1),
+                 wrappedTextRow(scene, "We'll send your photos to you directly.", context.font(28, 7), QFont::Normal,
+                                withOpacity(color, 0.65), width, 1)});
 }
 
 void addInputField(SceneBuilder& scene, const PreviewContext& context, const QRectF& rect, const QString& placeholder,
@@ -220,6 +228,27 @@ void addKeyboardRow(SceneBuilder& scene, const PreviewContext& context, const QP
         scene.addFill(QRectF(origin.x() + i * context(keySize.width() + gap), origin.y(), context(keySize.width()),
                              context(keySize.height())),
                       fill, context(radius));
+}
+
+void addPhotoPlaceholder(SceneBuilder& scene, const PreviewContext& context, const QRectF& rect) {
+    const std::size_t first = scene.size();
+    auto& shape = scene.addFill(rect, withOpacity(fixedColor(FixedColor::gray), 0.35), context(10));
+    shape.takesPointer = true;
+    scene.addSymbol(rect, "person.2.fill", context.font(160), withOpacity(fixedColor(FixedColor::white), 0.55));
+    scene.tag(first, "photoPlaceholder");
+}
+
+double addKeyRows(SceneBuilder& scene, const PreviewContext& context, const QPointF& origin, double designWidth,
+                  const std::vector<int>& rows, const QSizeF& keySize, double radius, double gap, double spacing) {
+    double y = origin.y();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0) y += context(spacing);
+        const double rowWidth = rows[r] * keySize.width() + (rows[r] - 1) * gap;
+        addKeyboardRow(scene, context, QPointF(origin.x() + context(designWidth - rowWidth) / 2, y), rows[r], keySize,
+                       radius, gap);
+        y += context(keySize.height());
+    }
+    return y - origin.y();
 }
 
 QColor editHeadingColor(const PreviewContext& context) {

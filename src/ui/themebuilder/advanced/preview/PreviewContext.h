@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "models/Theme.h"
+#include "models/themebuilder/EmailFormDrag.h"
 
 namespace mevo {
 
@@ -37,6 +38,9 @@ struct PreviewContext {
     QColor systemAccent;
     QColor systemPrimary;
     QColor systemSecondary;
+    // The marketing prompt's e-mail form: the drag under way, and whether it can be dragged.
+    themebuilder::EmailFormDrag formDrag;
+    bool formMovable = false;
 
     // A design length at this scale.
     double operator()(double design) const { return design * scale; }

@@ -47,14 +47,20 @@ void paintShape(QPainter& painter, const SceneItem& item, const QPointF& offset,
     painter.drawRoundedRect(rect, std::max(0.0, item.radius - inset), std::max(0.0, item.radius - inset));
 }
 
+QFont itemFont(const SceneItem& item, double pixels) {
+    QFont font = previewFont(pixels, item.weight, item.letterSpacing);
+    font.setItalic(item.italic);
+    return font;
+}
+
 // One line that shrinks to half its size before it is cut with an ellipsis.
 std::pair<QFont, QString> fittedLine(const SceneItem& item) {
     const double width = item.rect.width();
     for (double pixels = item.fontPixels; pixels >= item.fontPixels / 2 - 1e-9; pixels -= std::max(0.5, item.fontPixels / 40)) {
-        const QFont font = previewFont(pixels, item.weight, item.letterSpacing);
+        const QFont font = itemFont(item, pixels);
         if (QFontMetricsF(font).horizontalAdvance(item.text) <= width) return {font, item.text};
     }
-    const QFont font = previewFont(item.fontPixels / 2, item.weight, item.letterSpacing);
+    const QFont font = itemFont(item, item.fontPixels / 2);
     return {font, QFontMetricsF(font).elidedText(item.text, Qt::ElideRight, width)};
 }
 
@@ -62,7 +68,7 @@ void paintText(QPainter& painter, const SceneItem& item, const QPointF& offset, 
     painter.setPen(color);
     const QRectF rect = item.rect.translated(offset);
     if (item.fit == TextFit::wrap) {
-        painter.setFont(previewFont(item.fontPixels, item.weight, item.letterSpacing));
+        painter.setFont(itemFont(item, item.fontPixels));
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
         painter.drawText(rect, static_cast<int>(item.alignment) | Qt::TextWordWrap, item.text);
@@ -75,7 +81,7 @@ void paintText(QPainter& painter, const SceneItem& item, const QPointF& offset, 
         painter.drawText(rect, static_cast<int>(item.alignment) | Qt::TextSingleLine, text);
         return;
     }
-    painter.setFont(previewFont(item.fontPixels, item.weight, item.letterSpacing));
+    painter.setFont(itemFont(item, item.fontPixels));
     painter.drawText(rect, static_cast<int>(item.alignment) | Qt::TextSingleLine | Qt::TextDontClip, item.text);
 }
 
@@ -152,12 +158,24 @@ SceneItem& SceneBuilder::addSymbol(const QRectF& rect, const QString& symbol, do
     return item;
 }
 
+void SceneBuilder::translate(std::size_t first, const QPointF& delta) {
+    for (std::size_t i = first; i < items_.size(); ++i) items_[i].rect.translate(delta);
+}
+
+void SceneBuilder::tag(std::size_t first, const QString& part) {
+    for (std::size_t i = first; i < items_.size(); ++i) items_[i].part = part;
+}
+
 QFont previewFont(double pixels, QFont::Weight weight, double letterSpacing) {
     QFont font;
     font.setPointSizeF(std::max(0.5, pixels * kPointsPerPixel));
     font.setWeight(weight);
     if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
+}
+
+double textWidth(const QString& text, double pixels, QFont::Weight weight, double letterSpacing) {
+    return QFontMetricsF(previewFont(pixels, weight, letterSpacing)).horizontalAdvance(text);
 }
 
 double lineHeight(double pixels, QFont::Weight weight) { return QFontMetricsF(previewFont(pixels, weight)).height(); }

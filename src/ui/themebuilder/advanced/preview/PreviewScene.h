@@ -36,6 +36,7 @@ struct SceneItem {
     int z = 0;
     bool takesPointer = false;
     QString slotKey;  // the element the item belongs to, if any
+    QString part;     // the piece of the screen mock it draws ("emailForm", "keypad" ...), if any
 
     // shape
     QColor fill = Qt::transparent;
@@ -49,6 +50,7 @@ struct SceneItem {
     QString text;      // the text, or the symbol name
     double fontPixels = 0;
     QFont::Weight weight = QFont::Normal;
+    bool italic = false;
     double letterSpacing = 0;
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignCenter;
@@ -73,6 +75,18 @@ public:
     SceneItem& addSymbol(const QRectF& rect, const QString& symbol, double pixels, const QColor& color);
     // Items added from here on lie on this layer (a raised element lies over every element).
     void setZ(int z) { z_ = z; }
+    // Moves the items from `first` on, for pieces placed once their own size is known.
+    void translate(std::size_t first, const QPointF& delta);
+    // Tags the items from `first` on with the mock piece they draw.
+    void tag(std::size_t first, const QString& part);
+    // Runs `add` and tags the items it added.
+    template <typename Add>
+    void tagged(const QString& part, Add&& add) {
+        const std::size_t first = size();
+        add();
+        tag(first, part);
+    }
+    std::size_t size() const { return items_.size(); }
     std::vector<SceneItem> take() { return std::move(items_); }
     const std::vector<SceneItem>& items() const { return items_; }
     SceneItem& last() { return items_.back(); }
@@ -85,6 +99,8 @@ private:
 
 // The font the preview draws a text item in, its size in logical pixels.
 QFont previewFont(double pixels, QFont::Weight weight, double letterSpacing = 0);
+// The width of one line of text in that font.
+double textWidth(const QString& text, double pixels, QFont::Weight weight, double letterSpacing = 0);
 // The height one line of that font takes.
 double lineHeight(double pixels, QFont::Weight weight);
 // The height a text wrapped to `width` takes, at most `maxLines` lines.

@@ -27,22 +27,26 @@ void addMenuBars(SceneBuilder& scene, const PreviewContext& context, const QRect
 }
 
 void addButton(SceneBuilder& scene, const PreviewContext& context, std::string_view slotKey, const QRectF& frame) {
+    addGenericButton(scene, context, frame, isAccentButton(slotKey) ? context.colors.accent : context.colors.primary,
+                     QString::fromStdString(buttonLabel(slotKey, context.language)));
+}
+
+}  // namespace
+
+void addGenericButton(SceneBuilder& scene, const PreviewContext& context, const QRectF& frame, const QColor& fill,
+                      const QString& label) {
     const double h = frame.height();
-    auto& shape = scene.addFill(frame, isAccentButton(slotKey) ? context.colors.accent : context.colors.primary,
-                                0.22 * h);
+    auto& shape = scene.addFill(frame, fill, 0.22 * h);
     shape.stroke = withOpacity(fixedColor(FixedColor::black), 0.18);
     shape.lineWidth = 1.5;
     shape.strokeInside = true;
     shape.shadowOffset = QPointF(0, context(2));
     shape.shadowColor = withOpacity(fixedColor(FixedColor::black), 0.38);
     const double inset = 0.06 * frame.width();
-    auto& label = scene.addText(frame.adjusted(inset, 0, -inset, 0),
-                                QString::fromStdString(buttonLabel(slotKey, context.language)),
-                                std::max(0.38 * h, 8.0), QFont::Bold, context.colors.onPrimary);
-    label.fit = TextFit::shrinkThenElide;
+    auto& text = scene.addText(frame.adjusted(inset, 0, -inset, 0), label, std::max(0.38 * h, 8.0), QFont::Bold,
+                               context.colors.onPrimary);
+    text.fit = TextFit::shrinkThenElide;
 }
-
-}  // namespace
 
 void addStandardLook(SceneBuilder& scene, const PreviewContext& context, std::string_view slotKey,
                      const QRectF& frame) {

@@ -12,4 +12,8 @@ namespace mevo {
 void addStandardLook(SceneBuilder& scene, const PreviewContext& context, std::string_view slotKey,
                      const QRectF& frame);
 
+// The kiosk's plain button filling `frame` (preview coordinates) with its label.
+void addGenericButton(SceneBuilder& scene, const PreviewContext& context, const QRectF& frame, const QColor& fill,
+                      const QString& label);
+
 }  // namespace mevo
