@@ -179,6 +179,10 @@ TEST_F(ElementInspectorTest, MainButtonColoursStartFromTheThemeAndWriteOnlyTheir
         EXPECT_FALSE(shown(reset)) << reset;
     }
     EXPECT_FALSE(model->draft().slotStyles.has_value());
+    // Colours shown in the picker, then cancelled: no entry is left behind.
+    pickColor("buttonColor", std::nullopt, {QColor(1, 2, 3), QColor(4, 5, 6)});
+    EXPECT_FALSE(model->draft().slotStyles.has_value());
+    EXPECT_EQ(wellColor("buttonColor"), "#445566");
 
     pickColor("buttonColor", QColor(0xAB, 0xCD, 0xEF));
     ThemeSlotStyle expected;

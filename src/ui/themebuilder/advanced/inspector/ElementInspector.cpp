@@ -98,9 +98,11 @@ void ElementInspector::addColorSection(QLayout& layout) {
     row->addLayout(lines, 1);
     column.addLayout(row);
     const auto member = kind->field;
-    color_ = new StoredColorWell(well, [this, member](std::optional<std::string> value) {
-        // The field is always there: a cancel that restores "unset" restores the text it held.
-        if (value) editDraft(builder_.model(), [&](Theme& draft) { draft.*member = *value; });
+    const auto write = [this, member](const std::string& hex) {
+        editDraft(builder_.model(), [&](Theme& draft) { draft.*member = hex; });
+    };
+    color_ = new StoredColorWell(well, write, [this, member, write] {
+        return [write, before = builder_.model().draft().*member] { write(before); };
     });
 }
 
@@ -142,7 +144,7 @@ void ElementInspector::showDraft() {
         const auto kind = themebuilder::colorRowKind(slot_);
         const std::string& stored = draft.*(kind->field);
         const auto fallback = kind->fallsBackToBlue ? FixedColor::blue : FixedColor::black;
-        color_->show(stored, themeColor(stored, fallback));
+        color_->show(themeColor(stored, fallback));
     }
     if (visibility_) showHidden();
     if (look_) look_->show(draft);

@@ -103,7 +103,13 @@ StandardLookRows::ColorRow StandardLookRows::colorRow(DialogPresenter& dialogs, 
     made.field = field;
     made.reset = resetLink(name, row);
     line->addWidget(made.reset);
-    made.well = new StoredColorWell(well, [this, field](std::optional<std::string> value) { write(field, value); });
+    made.well = new StoredColorWell(
+        well, [this, field](const std::string& hex) { write<std::string>(field, hex); },
+        [this] {
+            return [this, styles = model_.draft().slotStyles] {
+                editDraft(model_, [&](Theme& draft) { draft.slotStyles = styles; });
+            };
+        });
     connect(made.reset, &QToolButton::clicked, this, [this, field] { write<std::string>(field, {}); });
     layout()->addWidget(row);
     return made;
@@ -127,7 +133,7 @@ void StandardLookRows::show(const Theme& draft) {
         const std::optional<std::string> stored = style ? style->*row.field : std::nullopt;
         const auto fallbacks = fallbacksFor(draft, slot_, kind_, row.field);
         const auto parsed = stored ? colorFromHex(*stored) : std::nullopt;
-        row.well->show(stored, parsed ? toQColor(*parsed) : stored ? fallbacks.unreadable : fallbacks.unset);
+        row.well->show(parsed ? toQColor(*parsed) : stored ? fallbacks.unreadable : fallbacks.unset);
         row.reset->setVisible(stored.has_value());
     }
     if (resetSize_) {

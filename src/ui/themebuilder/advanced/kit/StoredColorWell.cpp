@@ -8,26 +8,27 @@
 
 namespace mevo {
 
-StoredColorWell::StoredColorWell(ColorWell* well, Write write) : QObject(well), well_(well), write_(std::move(write)) {
-    // The press comes before the picker opens: what is stored then is what a cancel restores.
+StoredColorWell::StoredColorWell(ColorWell* well, Write write, Snapshot snapshot)
+    : QObject(well), well_(well), write_(std::move(write)), snapshot_(std::move(snapshot)) {
+    // The press comes before the picker opens: the draft then is what a cancel restores.
     if (auto* swatch = well_->findChild<QToolButton*>("colorSwatch")) {
         connect(swatch, &QToolButton::pressed, this, [this] {
-            storedAtOpen_ = stored_;
+            restore_ = snapshot_();
             shownAtOpen_ = well_->colorText();
         });
     }
     connect(well_, &ColorWell::colorTextEdited, this, &StoredColorWell::edited);
 }
 
-void StoredColorWell::show(const std::optional<std::string>& stored, const QColor& shown) {
-    stored_ = stored;
+void StoredColorWell::show(const QColor& shown) {
     const auto text = QString::fromStdString(hexFromColor({shown.redF(), shown.greenF(), shown.blueF()}));
     showQuietly(well_, [&](ColorWell& well) { well.setColorText(text); });
 }
 
 void StoredColorWell::edited(const QString& text) {
-    if (text == shownAtOpen_) {
-        write_(storedAtOpen_);
+    // The well only ever goes back to the text it opened on when the picker was cancelled.
+    if (restore_ && text == shownAtOpen_) {
+        restore_();
         return;
     }
     write_(text.toStdString());
