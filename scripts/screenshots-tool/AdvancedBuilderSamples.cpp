@@ -124,11 +124,12 @@ std::unique_ptr<QWidget> advancedBuilderArtworkSample(const ViewContext& context
         [&context] { addNextButtonArtwork(context); });
 }
 
-std::unique_ptr<QWidget> advancedBuilderEmailFormSample(const ViewContext& context) {
+std::unique_ptr<QWidget> advancedBuilderRowSample(const ViewContext& context, const std::string& screen,
+                                                 const std::string& rowId) {
     if (!context.services->themes) return nullptr;
-    return std::make_unique<AdvancedBuilderSample>(context, [](AdvancedThemeBuilder& builder) {
-        builder.selectScreen("initialEmail");
-        builder.clickRow("section:emailForm");
+    return std::make_unique<AdvancedBuilderSample>(context, [screen, rowId](AdvancedThemeBuilder& builder) {
+        builder.selectScreen(screen);
+        builder.clickRow(rowId);
     });
 }
 

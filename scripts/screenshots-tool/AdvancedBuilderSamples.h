@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "ui/common/ViewContext.h"
 
@@ -14,7 +15,8 @@ std::unique_ptr<QWidget> advancedBuilderSample(const ViewContext& context, bool 
 // The same theme with the next button selected, carrying artwork, and two library images for
 // it, one of another size.
 std::unique_ptr<QWidget> advancedBuilderArtworkSample(const ViewContext& context);
-// The e-mail entry screen with its form's position panel.
-std::unique_ptr<QWidget> advancedBuilderEmailFormSample(const ViewContext& context);
+// The same theme on `screen` with the row `rowId` of its element list clicked ("section:emailForm").
+std::unique_ptr<QWidget> advancedBuilderRowSample(const ViewContext& context, const std::string& screen,
+                                                 const std::string& rowId);
 
 }  // namespace mevo::screenshots
