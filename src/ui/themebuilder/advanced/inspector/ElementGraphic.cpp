@@ -30,8 +30,10 @@ namespace {
 using themebuilder::LanguageChoice;
 
 constexpr int kCurrentHeight = 110;
-// The inspector column's width inside its margins: images decode once, at the size shown.
+// The inspector column's width inside its margins, less room for its scroll bar: images
+// decode once, at a size that fits whether or not the column scrolls.
 constexpr int kPanelWidth = 232;
+constexpr int kImageWidth = kPanelWidth - 18;
 constexpr int kTileMinimumWidth = 130;
 constexpr int kTileSpacing = 8;
 
@@ -76,6 +78,8 @@ ElementGraphic::ElementGraphic(AdvancedThemeBuilder& builder, std::string slotKe
     currentImage_->setStyleSheet(QString("QLabel { background: %1; border: 1px solid %2; border-radius: 6px; }")
                                      .arg(styleSheetColor(withOpacity(secondary, 0.08)), styleSheetColor(withOpacity(secondary, 0.25))));
     currentImage_->setMaximumHeight(kCurrentHeight);
+    // The picture never widens the column past its scroll area.
+    currentImage_->setMinimumWidth(1);
     currentImage_->hide();
     column->addWidget(currentImage_);
     noArtwork_ = captionText({}, TextTone::secondary, this);
@@ -137,7 +141,7 @@ void ElementGraphic::showCurrentArtwork(LanguageChoice language) {
     currentTitle_->setText(text(themebuilder::currentArtworkTitle(language)));
     ScaledImageLoader::Result current{ScaledImageLoader::State::unavailable, {}};
     if (const auto& url = builder_.inspectorCurrentURL()) {
-        current = images_->image(text(url->string()), QSize(kPanelWidth - 2, kCurrentHeight - 2), ImageFit::fit);
+        current = images_->image(text(url->string()), QSize(kImageWidth, kCurrentHeight - 2), ImageFit::fit);
     }
     const bool shown = current.state == ScaledImageLoader::State::ready;
     // An unreadable file counts as none; one still loading shows neither, for a moment.
@@ -176,7 +180,7 @@ void ElementGraphic::showLibrary(LanguageChoice language) {
         QImage thumbnail;
         if (found != thumbs.end()) {
             const auto loaded = images_->image(text(found->second.string()),
-                                               QSize(kPanelWidth - 8, LibraryTile::kThumbnailHeight), ImageFit::fit);
+                                               QSize(kImageWidth - 8, LibraryTile::kThumbnailHeight), ImageFit::fit);
             thumbnail = loaded.image;
         }
         tile->showThumbnail(thumbnail);

@@ -30,6 +30,7 @@ LibraryTile::LibraryTile(const MediaAsset& asset, const std::string& slotKey, QW
     thumbnail_ = new QLabel(this);
     thumbnail_->setObjectName("tileThumbnail");
     thumbnail_->setFixedHeight(kThumbnailHeight);
+    thumbnail_->setMinimumWidth(1);
     thumbnail_->setAlignment(Qt::AlignCenter);
     thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(thumbnail_);
