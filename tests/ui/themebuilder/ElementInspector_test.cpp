@@ -121,6 +121,9 @@ TEST_F(ElementInspectorTest, HidingIsStoredAtOnceSortedAndWithoutRepeats) {
     click("visibilitySwitch");
     EXPECT_TRUE(control<QCheckBox>("visibilitySwitch")->isChecked());
     EXPECT_TRUE(shown("hiddenNotice"));
+    QStringList noticeTexts;
+    for (auto* label : control("hiddenNotice")->findChildren<QLabel*>()) noticeTexts << label->text();
+    EXPECT_TRUE(noticeTexts.contains("Hidden \u2014 kiosks won't show this element.")) << noticeTexts.join("|").toStdString();
     EXPECT_EQ(storedJson("A")["hiddenSlots"],
               nlohmann::json::array({"home.enterCodeButton", "nav.logo", "nav.menuButton"}));
     EXPECT_FALSE(model->hasUnsavedChanges());
