@@ -28,6 +28,9 @@ constexpr std::array<std::string_view, 4> kSecondaryButtons = {"edit.resetAllBut
                                                                "orderSummary.continueShoppingButton",
                                                                "selectPackage.clearCartButton"};
 
+constexpr std::string_view kEditHeader = "edit.header";
+constexpr double kHeadingSize = 24;
+
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -55,6 +58,22 @@ std::optional<StandardLookKind> standardLookKind(std::string_view slotKey) {
 }
 
 bool isHideable(const std::string& slotKey) { return ScreenArtworkCatalog::hideableSlots().contains(slotKey); }
+
+RgbColor headingDefaultColor(const Theme& draft, std::string_view slotKey) {
+    const std::string* text = &draft.textOnBackground;
+    if (slotKey == kEditHeader && draft.textColors) {
+        // An entry that is there but does not read is not passed over for the other colour.
+        if (const auto found = draft.textColors->find("edit.heading"); found != draft.textColors->end()) {
+            text = &found->second;
+        }
+    }
+    return colorFromHex(*text).value_or(RgbColor{1, 1, 1});
+}
+
+double headingDefaultSize(const Theme& draft, std::string_view slotKey) {
+    if (slotKey == kEditHeader && draft.editHeadingSize) return *draft.editHeadingSize;
+    return kHeadingSize;
+}
 
 std::optional<std::string> sizeBadge(const std::string& slotKey) {
     const auto& sizes = ScreenArtworkCatalog::slotSizes();

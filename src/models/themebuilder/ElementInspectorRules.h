@@ -7,6 +7,7 @@
 
 #include "models/MediaLibraryIndex.h"
 #include "models/Theme.h"
+#include "models/ThemeColors.h"
 #include "models/themebuilder/BuilderSelection.h"
 
 // What the element inspector shows for one selected element, before any widget.
@@ -24,6 +25,13 @@ enum class StandardLookKind { heading, mainButton, secondaryButton };
 std::optional<StandardLookKind> standardLookKind(std::string_view slotKey);
 
 bool isHideable(const std::string& slotKey);
+
+// What a heading's standard-look rows show while its slot style has no colour or size: the
+// edit screen's heading follows that screen's heading text colour and heading size, every
+// heading else the text colour on the background and 24 points. A colour that does not read
+// shows white.
+RgbColor headingDefaultColor(const Theme& draft, std::string_view slotKey);
+double headingDefaultSize(const Theme& draft, std::string_view slotKey);
 
 // "551 × 100 px" for an element the catalogue has a size for.
 std::optional<std::string> sizeBadge(const std::string& slotKey);

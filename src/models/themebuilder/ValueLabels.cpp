@@ -30,6 +30,13 @@ std::string pointSizeLabel(double points, int minimum, int maximum) {
     return wholeNumberLabel(points, minimum, maximum) + "pt";
 }
 
+int sliderPosition(double value, double scale, int minimum, int maximum) {
+    const double scaled = std::round(value * scale);
+    if (std::isnan(scaled) || scaled <= minimum) return minimum;
+    if (scaled >= maximum) return maximum;
+    return static_cast<int>(scaled);
+}
+
 double roundedToWhole(double value) { return std::round(value); }
 
 double roundedToTens(double value) { return std::round(value / 10.0) * 10.0; }

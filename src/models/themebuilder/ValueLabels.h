@@ -14,6 +14,10 @@ std::string wholeNumberLabel(double value, int minimum, int maximum);
 // A text size as "24pt", by the same rule.
 std::string pointSizeLabel(double points, int minimum, int maximum);
 
+// Where an integer slider of minimum...maximum rests for `value` times `scale`: rounded,
+// held within the range (NaN at the minimum), so a stored value far outside never overflows.
+int sliderPosition(double value, double scale, int minimum, int maximum);
+
 // Halves away from zero.
 double roundedToWhole(double value);
 double roundedToTens(double value);

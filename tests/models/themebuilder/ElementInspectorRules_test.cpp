@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "models/themebuilder/ElementInspectorRules.h"
 
 namespace mevo::themebuilder {
@@ -68,6 +70,47 @@ TEST(ElementInspectorRules, LanguageTextsAndOfferedAssets) {
     };
     EXPECT_EQ(widths(assetsInLanguage(assets, LanguageChoice::standard)), std::vector<std::int64_t>{1});
     EXPECT_EQ(widths(assetsInLanguage(assets, LanguageChoice::spanish)), (std::vector<std::int64_t>{2, 4}));
+}
+
+TEST(ElementInspectorRules, HeadingDefaults) {
+    struct Case {
+        const char* what;
+        std::string slot;
+        std::function<void(Theme&)> setUp;
+        RgbColor color;
+        double size;
+    };
+    const RgbColor white{1, 1, 1};
+    const RgbColor red{1, 0, 0};
+    const RgbColor blue{0, 0, 1};
+    const std::vector<Case> cases = {
+        {"on background", "edit.header", [](Theme&) {}, red, 24},
+        {"unreadable", "edit.header", [](Theme& t) { t.textOnBackground = "nope"; }, white, 24},
+        {"edit heading colour and size", "edit.header",
+         [](Theme& t) {
+             t.textColors = Theme::StringMap{{"edit.heading", "#0000FF"}};
+             t.editHeadingSize = 31;
+         },
+         blue, 31},
+        {"edit heading entry unreadable", "edit.header",
+         [](Theme& t) { t.textColors = Theme::StringMap{{"edit.heading", "bad"}}; }, white, 24},
+        {"another screen's entry", "edit.header",
+         [](Theme& t) { t.textColors = Theme::StringMap{{"selectPackage.heading", "#0000FF"}}; }, red, 24},
+        {"other headings ignore the edit screen", "orderSummary.header",
+         [](Theme& t) {
+             t.textColors = Theme::StringMap{{"edit.heading", "#0000FF"}};
+             t.editHeadingSize = 31;
+         },
+         red, 24},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        Theme theme;
+        theme.textOnBackground = "#FF0000";
+        test.setUp(theme);
+        EXPECT_EQ(headingDefaultColor(theme, test.slot), test.color);
+        EXPECT_DOUBLE_EQ(headingDefaultSize(theme, test.slot), test.size);
+    }
 }
 
 }  // namespace element_inspector_rules_test

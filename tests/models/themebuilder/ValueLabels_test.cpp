@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "models/themebuilder/ValueLabels.h"
 
@@ -31,6 +32,22 @@ TEST(ValueLabels, RoundingHalvesAwayFromZero) {
     EXPECT_DOUBLE_EQ(roundedToWhole(29.5), 30);
     EXPECT_DOUBLE_EQ(roundedToTens(805), 810);
     EXPECT_DOUBLE_EQ(roundedToTens(804.9), 800);
+}
+
+TEST(ValueLabels, SliderPositionStaysInRange) {
+    struct Case {
+        double value, scale;
+        int minimum, maximum, position;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {0.42, 100, 10, 70, 42}, {0.05, 100, 10, 70, 10}, {0.995, 100, 10, 70, 70}, {800, 0.1, 40, 140, 80},
+        {1e300, 1, 10, 48, 48},  {-1e300, 1, 10, 48, 10}, {std::nan(""), 1, 10, 48, 10}, {30.5, 1, 10, 48, 31},
+        {inf, 1, 10, 48, 48},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(sliderPosition(test.value, test.scale, test.minimum, test.maximum), test.position) << test.value;
+    }
 }
 
 }  // namespace value_labels_test

@@ -1,0 +1,50 @@
+#include "ui/themebuilder/advanced/inspector/FutureWatch.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProgressBar>
+#include <QWidget>
+
+namespace mevo {
+
+void afterFinished(QObject* context, const QFuture<void>& operation, std::function<void()> then) {
+    auto* watcher = new QFutureWatcher<void>(context);
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        if (then) then();
+    });
+    watcher->setFuture(operation);
+}
+
+QProgressBar* busyBar(const char* name, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    bar->setAccessibleName(QObject::tr("Working"));
+    bar->hide();
+    return bar;
+}
+
+void busyUntilFinished(QWidget* control, QWidget* indicator, const QFuture<void>& operation,
+                       std::function<void()> then) {
+    control->setProperty("busy", true);
+    control->setEnabled(false);
+    // One indicator may serve several controls: it shows while any of them is busy.
+    const auto count = [](QWidget* shown, int step) {
+        const int busy = shown->property("busyCount").toInt() + step;
+        shown->setProperty("busyCount", busy);
+        shown->setVisible(busy > 0);
+    };
+    if (indicator) count(indicator, 1);
+    QPointer<QWidget> shownIndicator(indicator);
+    afterFinished(control, operation, [control, shownIndicator, count, then = std::move(then)] {
+        control->setProperty("busy", false);
+        control->setEnabled(true);
+        if (shownIndicator) count(shownIndicator, -1);
+        if (then) then();
+    });
+}
+
+}  // namespace mevo
