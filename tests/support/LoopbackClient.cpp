@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,8 +33,9 @@ LoopbackClient::LoopbackClient(std::uint16_t port, bool ipv6) {
         result = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     if (result != 0) {
+        const int error = errno;
         ::close(fd_);
-        throw std::runtime_error("connect failed");
+        throw std::runtime_error(std::string("connect failed: ") + std::strerror(error));
     }
 }
 
@@ -52,8 +55,9 @@ LoopbackClient::LoopbackClient(std::uint16_t port, const char* fromAddress, int 
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
         ::close(fd_);
-        throw std::runtime_error("connect failed");
+        throw std::runtime_error(std::string("connect failed: ") + std::strerror(error));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "ui/support/DesktopFixture.h"
 
+#include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ViewContext.h"
+#include "ui/support/TestApplication.h"
 
 namespace mevo::testing {
 
@@ -15,8 +17,12 @@ DesktopFixture::DesktopFixture(nlohmann::json settings, DesktopFixtureOptions op
     run.beforeRun = [this, trayAvailable = options.trayAvailable](Runtime& runtime) {
         shell_ = std::make_unique<DesktopShell>(runtime, DesktopOptions{trayAvailable});
     };
+    // The launch stores the active theme from the background pool; a test that counts settings
+    // writes or compares the file starts once that write is behind it.
+    const LogCapture launch;
     core_ = std::make_unique<RunningController>(std::move(settings), options.timing, nullptr, std::move(run));
     port_ = core_->port();
+    processEventsUntil([&] { return launch.count("THEMES loaded") + launch.count("THEMES init failed") > 0; }, 10000);
 }
 
 DesktopFixture::~DesktopFixture() { quit(); }
