@@ -1,19 +1,17 @@
 #include "ui/themebuilder/advanced/inspector/FutureWatch.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
+#include "ui/common/ThenWhileAlive.h"
+
 namespace mevo {
 
 void afterFinished(QObject* context, const QFuture<void>& operation, std::function<void()> then) {
-    auto* watcher = new QFutureWatcher<void>(context);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, then = std::move(then)] {
-        watcher->deleteLater();
+    thenWhileAlive(operation, context, [then = std::move(then)] {
         if (then) then();
     });
-    watcher->setFuture(operation);
 }
 
 QProgressBar* busyBar(const char* name, QWidget* parent) {

@@ -10,9 +10,6 @@ class QWidget;
 namespace mevo {
 
 // Runs `then` on the UI thread once `operation` has finished, while `context` still exists.
-// The watcher belongs to `context`, so a context that goes first takes it along and nothing
-// runs: unlike a continuation bound to the context, this holds when the context dies with
-// the operation still running.
 void afterFinished(QObject* context, const QFuture<void>& operation, std::function<void()> then);
 
 // A thin endless progress bar for busyUntilFinished, hidden until then.
