@@ -1,11 +1,11 @@
 #include "AdvancedBuilderSamples.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFuture>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "SampleWaits.h"
 #include "models/themebuilder/ThemePresets.h"
 #include "server/ServiceSet.h"
 #include "services/themes/ThemeService.h"
@@ -16,12 +16,6 @@ namespace mevo::screenshots {
 namespace {
 
 constexpr const char* kTheme = "AdvancedSample";
-
-void settle(const QFuture<void>& future) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!future.isFinished() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // The builder over a model of its own; the builder goes before the model it calls.
 class AdvancedBuilderSample : public QWidget {
