@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +130,11 @@ TEST_F(ScreenSettingsPanelsTest, WelcomeTitlesAreStoredAsTypedAndShareTheirColou
     openOn(theme);
     openPanel("home", "welcome");
     auto* title = control<QLineEdit>("field_welcomeTitle");
+    QApplication::setActiveWindow(builder.get());
+    title->setFocus();
     type("welcomeTitle", " all");
+    // Every key rebuilds the element list and redraws the preview; the field keeps the focus.
+    EXPECT_TRUE(title->hasFocus());
     EXPECT_EQ(model->draft().welcomeTitle, "Hi all");
     // The field is not set again under the typing: the cursor stays where it was.
     EXPECT_EQ(title, control<QLineEdit>("field_welcomeTitle"));
