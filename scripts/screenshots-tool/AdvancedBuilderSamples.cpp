@@ -1,7 +1,6 @@
 #include "AdvancedBuilderSamples.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFuture>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "SampleWaits.h"
 #include "models/themebuilder/ThemeDrafts.h"
 #include "models/themebuilder/ThemePresets.h"
 #include "server/ServiceSet.h"
@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTheme = "AdvancedSample";
 constexpr const char* kNextButton = "selectPackage.nextButton";
-
-void settle(const QFuture<void>& future) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!future.isFinished() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // A button face: a rounded bar in a gradient with a lighter line, like a designer's export.
 void writeButtonArt(const fs::path& file, QSize size, QColor from, QColor to) {

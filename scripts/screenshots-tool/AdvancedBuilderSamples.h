@@ -2,8 +2,8 @@
 
 #include <QWidget>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "ui/common/ViewContext.h"
 

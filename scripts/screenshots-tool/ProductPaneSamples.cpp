@@ -1,9 +1,9 @@
 #include "ProductPaneSamples.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFuture>
 
+#include "SampleWaits.h"
 #include "ThemeBuilderSamples.h"
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
@@ -13,12 +13,6 @@
 
 namespace mevo::screenshots {
 namespace {
-
-void settle(const QFuture<void>& future) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!future.isFinished() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // A pane on the sample theme, showing `section`.
 template <typename Pane, typename Section>

@@ -21,6 +21,7 @@
 #include "PrintingSamples.h"
 #include "ProductPaneSamples.h"
 #include "RemotePrintSamples.h"
+#include "ScreenSettingsSamples.h"
 #include "ScreensFlowSamples.h"
 #include "SettingsSamples.h"
 #include "ThemeBuilderSamples.h"
@@ -364,6 +365,24 @@ std::vector<ScreenshotView> screenshotViews() {
         {"AdvancedThemeBuilderHideable",
          [](DesktopShell& s, QWidget*&) { return advancedBuilderRowSample(s.context(), "preview", "selectPackage.print4x6Button"); },
          {}, {1180, 720}},
+        {"ScreenSettingsWelcome", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "home", "welcome"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsTopBar", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "common", "topbar"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsTopBarGraphic", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "common", "topbar", true); },
+         {}, {1180, 640}},
+        {"ScreenSettingsTextColors", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "preview", "textColors"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsCartBar", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "preview", "cartBar"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsPackageHeading", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "preview", "packageHeading"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsBodyDefaults", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "common", "bodyDefaults"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsAutoReturn", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "orderConfirmation", "autoReturn"); },
+         {}, {1180, 640}},
+        {"ScreenSettingsFormSettings", [](DesktopShell& s, QWidget*&) { return screenSettingsSample(s.context(), "digitalDownload", "digitalDownloadSettings"); },
+         {}, {1180, 640}},
         {"PackageRulesSection",
          [](DesktopShell& s, QWidget*&) { return packageSectionSample(s.context(), ThemeBuilderSection::packageRules); },
          {},

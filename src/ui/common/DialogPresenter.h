@@ -32,6 +32,9 @@ struct OpenFilesRequest {
     QStringList nameFilters;
     bool allowsMultiple = false;
     std::filesystem::path startFolder;
+    // The confirm button's text; the platform's own when empty. Initialised here so the
+    // requests written before it need not name it.
+    QString acceptLabel{};
 };
 
 // A panel that names a file to write.

@@ -59,6 +59,7 @@ std::vector<fs::path> QtDialogPresenter::openFiles(QWidget* parent, const OpenFi
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!request.nameFilters.isEmpty()) dialog.setNameFilters(request.nameFilters);
+    if (!request.acceptLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     setStart(dialog, request.startFolder);
     return chosen(dialog);
 }

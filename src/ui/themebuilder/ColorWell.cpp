@@ -33,7 +33,10 @@ protected:
         QColor outline = palette().color(QPalette::Mid);
         painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 2) : QPen(outline));
         painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+        const QRectF face = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter.drawRoundedRect(face, 5, 5);
+        // A clear colour: a slash says there is none rather than leaving a blank face.
+        if (color.alpha() == 0) painter.drawLine(face.bottomLeft() + QPointF(3, -3), face.topRight() + QPointF(-3, 3));
     }
 };
 
@@ -67,9 +70,17 @@ ColorWell::ColorWell(DialogPresenter& dialogs, QString pickerTitle, QWidget* par
 void ColorWell::setColorText(const QString& text) {
     text_ = text;
     label_->setText(text);
-    static_cast<Swatch*>(swatch_)->color = shownColor(text);
+    showColor(shownColor(text));
+}
+
+void ColorWell::showColor(const QColor& color) {
+    static_cast<Swatch*>(swatch_)->color = color;
     swatch_->update();
 }
+
+QColor ColorWell::swatchColor() const { return static_cast<Swatch*>(swatch_)->color; }
+
+void ColorWell::setTextVisible(bool visible) { label_->setVisible(visible); }
 
 void ColorWell::setTextColumnWidth(int width) { label_->setFixedWidth(width); }
 
@@ -85,7 +96,8 @@ void ColorWell::pick() {
     const auto hex = [](const QColor& color) {
         return QString::fromStdString(hexFromColor({color.redF(), color.greenF(), color.blueF()}));
     };
-    const auto chosen = dialogs_.chooseColor(this, {pickerTitle_, shownColor(before)}, [alive, this, hex](const QColor& color) {
+    const QColor shown = swatchColor();
+    const auto chosen = dialogs_.chooseColor(this, {pickerTitle_, shown}, [alive, this, hex](const QColor& color) {
         if (alive) write(hex(color));
     });
     if (!alive) return;

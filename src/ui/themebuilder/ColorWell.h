@@ -22,6 +22,12 @@ public:
 
     // Shows a stored text; nothing is written.
     void setColorText(const QString& text);
+    // Paints the swatch in `color` rather than what the text reads as (a fallback shown for
+    // an unset text, or a clear swatch); the picker opens at it.
+    void showColor(const QColor& color);
+    QColor swatchColor() const;
+    // Hides the stored text beside the swatch (rows that carry their own label).
+    void setTextVisible(bool visible);
     const QString& colorText() const { return text_; }
     // Gives the text a column of its own width, so texts of rows one under another line up.
     void setTextColumnWidth(int width);

@@ -112,11 +112,12 @@ TEST_F(QtDialogPresenterTest, OpenAndSavePanelsCarryTheirFiltersAndProposedName)
         EXPECT_EQ(dialog->windowTitle(), "Import Theme Bundle");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(dialog->nameFilters(), QStringList{"Theme bundle (*.zemakiosktheme *.zip)"});
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Use");
         dialog->selectFile(QString::fromStdString(bundle.string()));
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(presenter.openFiles(nullptr, {"Import Theme Bundle", {"Theme bundle (*.zemakiosktheme *.zip)"}, false,
-                                            home.path()}),
+                                            home.path(), "Use"}),
               std::vector<fs::path>{bundle});
 
     whenOpen<QFileDialog>([&](QFileDialog* dialog) {

@@ -147,8 +147,7 @@ TEST_F(AdvancedThemeBuilderTest, SelectionMovesBetweenRowsTabsAndThePreview) {
     EXPECT_TRUE(emptyInspector());
     clickRow("section:topbar");
     EXPECT_EQ(builder->selection().section(), "topbar");
-    // No panel for it yet: the empty state, as for any key without one.
-    EXPECT_TRUE(emptyInspector());
+    EXPECT_EQ(builder->inspector().panel()->objectName(), "topBarPanel");
 
     clickOnPreview("nav.menuButton");
     EXPECT_EQ(builder->selection().slot(), "nav.menuButton");

@@ -227,6 +227,7 @@ void AdvancedThemeBuilder::showCanvasArtwork() {
     std::map<std::string, QString> locations;
     for (const auto& [slot, file] : loads_->slotURLs()) locations.emplace(slot, QString::fromStdString(file.string()));
     canvas_->showSlotImages(std::move(locations));
+    Q_EMIT canvasArtworkChanged();
 }
 
 }  // namespace mevo

@@ -73,6 +73,8 @@ public:
 Q_SIGNALS:
     void selectionChanged();
     void inspectorArtworkChanged();
+    // slotURLs were loaded anew.
+    void canvasArtworkChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

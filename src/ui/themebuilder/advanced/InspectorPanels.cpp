@@ -4,6 +4,7 @@
 #include "ui/themebuilder/advanced/inspector/ElementInspector.h"
 #include "ui/themebuilder/advanced/inspector/EmailFormPanel.h"
 #include "ui/themebuilder/advanced/inspector/ScreenCopyPanel.h"
+#include "ui/themebuilder/advanced/settings/ScreenSettingsPanels.h"
 
 namespace mevo {
 
@@ -13,6 +14,15 @@ const std::map<std::string, InspectorPanelFactory>& settingsPanels() {
          [](AdvancedThemeBuilder& builder, QWidget* parent) { return new ScreenCopyPanel(builder.model(), parent); }},
         {"emailForm",
          [](AdvancedThemeBuilder& builder, QWidget* parent) { return new EmailFormPanel(builder.model(), parent); }},
+        // Screen-wide settings.
+        {"welcome", &welcomePanel},
+        {"topbar", &topBarPanel},
+        {"textColors", &textColorsPanel},
+        {"cartBar", &cartBarPanel},
+        {"packageHeading", &packageHeadingPanel},
+        {"bodyDefaults", &bodyDefaultsPanel},
+        {"autoReturn", &autoReturnPanel},
+        {"digitalDownloadSettings", &formSettingsPanel},
     };
     return panels;
 }

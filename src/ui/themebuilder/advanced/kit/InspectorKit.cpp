@@ -36,9 +36,10 @@ QToolButton* resetLink(std::string_view field, QWidget* parent) {
 }
 
 std::optional<std::filesystem::path> chooseArtworkImage(DialogPresenter& dialogs, QWidget* parent,
-                                                        const QString& title) {
+                                                        const QString& title, const QString& acceptLabel) {
     OpenFilesRequest request;
     request.title = title;
+    request.acceptLabel = acceptLabel;
     request.nameFilters = {QObject::tr("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)")};
     const auto files = dialogs.openFiles(parent, request);
     if (files.empty()) return std::nullopt;

@@ -37,8 +37,9 @@ ColorWell* draftColorWell(DialogPresenter& dialogs, std::string_view field, cons
 QToolButton* resetLink(std::string_view field, QWidget* parent);
 
 // One PNG or JPEG file, or none when cancelled. Name filters match case on Linux, so both
-// spellings of each extension are offered.
+// spellings of each extension are offered. `acceptLabel` names the confirm button (the
+// platform's own when empty).
 std::optional<std::filesystem::path> chooseArtworkImage(DialogPresenter& dialogs, QWidget* parent,
-                                                        const QString& title);
+                                                        const QString& title, const QString& acceptLabel = {});
 
 }  // namespace mevo
