@@ -16,9 +16,11 @@
 #include "KioskProfileSamples.h"
 #include "MediaLibrarySamples.h"
 #include "PackagePresentationSamples.h"
+#include "PaymentsSamples.h"
 #include "PhotoFinderSamples.h"
 #include "PricingSamples.h"
 #include "PrintingSamples.h"
+#include "RegistrationSamples.h"
 #include "ProductPaneSamples.h"
 #include "RemotePrintSamples.h"
 #include "ScreenSettingsSamples.h"
@@ -318,8 +320,8 @@ std::vector<ScreenshotView> screenshotViews() {
         {"ConfigurationViewPhotoEditor", settingsWindow<SettingsPane::photoEditor>, {}, {900, 600}},
         {"ConfigurationViewCustomerFlow", settingsWindow<SettingsPane::contactInfo>, {}, {900, 600}},
         {"ConfigurationViewEmailKeyboard", emailKeyboardSettingsWindow, {}, {900, 1100}},
-        {"ConfigurationViewRegistration", settingsWindow<SettingsPane::registration>, {}, {900, 600}},
-        {"ConfigurationViewPayments", settingsWindow<SettingsPane::payments>, {}, {900, 600}},
+        {"ConfigurationViewRegistration", registrationSettingsWithServers, {}, {900, 760}},
+        {"ConfigurationViewPayments", paymentsSettingsWithToken, {}, {900, 760}},
         {"ConfigurationViewCredentials", credentialSetsWithSamples, {}, {900, 900}},
         {"ConfigurationViewSchedules", credentialSchedulesWithSamples, {}, {900, 600}},
         {"CredentialSheet", credentialSheetSample},

@@ -219,7 +219,8 @@ void AppController::createOrderSheets() {
 }
 
 void AppController::createPaymentServices() {
-    services_.pairing = std::make_shared<PairingCenter>(services_.secrets);
+    services_.pairing = std::make_shared<PairingCenter>(
+        services_.secrets, pairingClock_ ? pairingClock_ : systemSteadyClock(), pairingRandom_);
     services_.payments = std::make_shared<PaymentCenter>(paths_.supportDirectory(), clock_);
     auto vendrel = std::make_shared<VendrelHandoff>(services_.payments, services_.secrets, services_.settings,
                                                     services_.linkOpener);

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "server/ServiceSet.h"
+#include "services/pairing/PairingCenter.h"
 #include "services/themes/ThemeStorage.h"
 
 namespace mevo {
@@ -84,6 +85,11 @@ public:
     void setSettingsFileWriter(SettingsStore::FileWriter writer) { settingsWriter_ = std::move(writer); }
     void setInhibitorFactory(InhibitorFactory factory) { makeInhibitor_ = std::move(factory); }
     void setTiming(AppControllerTiming timing) { timing_ = timing; }
+    // Before createServices(): the pairing centre's clock and code bytes; the program's when null.
+    void setPairingSources(std::shared_ptr<const SteadyClock> clock, PairingCenter::RandomBytes random) {
+        pairingClock_ = std::move(clock);
+        pairingRandom_ = std::move(random);
+    }
     // Headless: "Dashboard: http://127.0.0.1:<port>/dashboard" on standard output once listening.
     void printDashboardLineWhenListening() { notices_.printDashboardLine(); }
 
@@ -196,6 +202,8 @@ private:
     SettingsStore::FileWriter settingsWriter_;
     InhibitorFactory makeInhibitor_;
     AppControllerTiming timing_;
+    std::shared_ptr<const SteadyClock> pairingClock_;
+    PairingCenter::RandomBytes pairingRandom_;
 
     ServiceSet services_;
     std::unique_ptr<SleepInhibitor> inhibitor_;

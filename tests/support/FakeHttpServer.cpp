@@ -66,6 +66,7 @@ struct FakeHttpServer::State {
     std::map<std::pair<std::string, std::string>, Script> scripts;  // guarded by mutex
     std::vector<RecordedRequest> recorded;                          // guarded by mutex
     std::size_t accepted = 0;                                       // guarded by mutex
+    std::size_t replied = 0;                                        // guarded by mutex
 
     FakeReply replyFor(const http::HTTPRequest& request) {
         FakeHttpServer::Responder responder;
@@ -184,7 +185,13 @@ struct FakeHttpServer::State {
             const bool headRequest = request->request.method == http::HTTPRequest::Method::HEAD;
             const FakeReply reply = replyFor(request->request);
             record(std::move(*request));
-            if (!co_await answer(stream, socket, reply, headRequest)) co_return;
+            const bool keepOpen = co_await answer(stream, socket, reply, headRequest);
+            {
+                const std::lock_guard lock(mutex);
+                ++replied;
+                arrived.notify_all();
+            }
+            if (!keepOpen) co_return;
         }
     }
 
@@ -280,6 +287,11 @@ std::vector<RecordedRequest> FakeHttpServer::requests() const {
 bool FakeHttpServer::waitForRequests(std::size_t count, std::chrono::milliseconds deadline) const {
     std::unique_lock lock(state_->mutex);
     return state_->arrived.wait_for(lock, deadline, [&] { return state_->recorded.size() >= count; });
+}
+
+bool FakeHttpServer::waitForReplies(std::size_t count, std::chrono::milliseconds deadline) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->arrived.wait_for(lock, deadline, [&] { return state_->replied >= count; });
 }
 
 std::size_t FakeHttpServer::acceptedConnections() const {

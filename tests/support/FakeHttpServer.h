@@ -82,6 +82,9 @@ public:
     std::vector<RecordedRequest> requests() const;
     // Waits (at most `deadline`) until `count` requests have arrived.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
+    // Waits (at most `deadline`) until `count` replies have been written out in full (or
+    // ended as their fault says).
+    bool waitForReplies(std::size_t count, std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
     std::size_t acceptedConnections() const;
 
     // Closes the listener and every connection at once; stalled replies end with it.

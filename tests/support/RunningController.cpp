@@ -33,6 +33,7 @@ RunningController::RunningController(nlohmann::json settings, AppControllerTimin
     if (prepare) prepare(paths);
     runtime_ = std::make_unique<Runtime>(paths, options.clock ? options.clock : systemClock());
     runtime_->controller().setSettingsFileWriter(std::move(options.settingsWriter));
+    runtime_->controller().setPairingSources(std::move(options.pairingClock), std::move(options.pairingRandom));
     runtime_->create();
     runtime_->controller().setInhibitorFactory([record = inhibitor_] { return std::make_unique<FakeSleepInhibitor>(record); });
     runtime_->controller().setTiming(timing);

@@ -42,6 +42,9 @@ struct RunningControllerOptions {
     // Writes the settings file in place of the atomic write, so a test can make writes fail.
     SettingsStore::FileWriter settingsWriter;
     AppWindowHooks windowHooks;
+    // The pairing centre's clock and code bytes; the program's when null.
+    std::shared_ptr<const SteadyClock> pairingClock;
+    PairingCenter::RandomBytes pairingRandom;
     // After the services are built and before the main loop runs (where the desktop shell is
     // built); on the test's thread.
     std::function<void(Runtime&)> beforeRun;

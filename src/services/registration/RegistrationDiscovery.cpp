@@ -39,26 +39,26 @@ RegistrationDiscovery::~RegistrationDiscovery() {
     self_.reset();
 }
 
-void RegistrationDiscovery::deliver(std::uint64_t generation, std::function<void(RegistrationDiscovery&)> work) {
-    loop_.post([weak = std::weak_ptr<RegistrationDiscovery*>(self_), generation, work = std::move(work)] {
-        const auto self = weak.lock();
-        if (self && (*self)->generation_ == generation) work(**self);
+void RegistrationDiscovery::Delivery::operator()(std::function<void(RegistrationDiscovery&)> work) const {
+    loop->post([self = self, generation = generation, work = std::move(work)] {
+        const auto alive = self.lock();
+        if (alive && (*alive)->generation_ == generation) work(**alive);
     });
 }
 
 void RegistrationDiscovery::startBrowsing() {
     if (browser_) return;
-    const auto generation = ++generation_;
+    ++generation_;
     setBrowsing(true);
     ServiceBrowserEvents events;
-    events.added = [this, generation](const BrowsedService& service) {
-        deliver(generation, [service](RegistrationDiscovery& self) { self.added(service); });
+    events.added = [deliver = delivery()](const BrowsedService& service) {
+        deliver([service](RegistrationDiscovery& self) { self.added(service); });
     };
-    events.removed = [this, generation](const BrowsedService& service) {
-        deliver(generation, [service](RegistrationDiscovery& self) { self.removed(service); });
+    events.removed = [deliver = delivery()](const BrowsedService& service) {
+        deliver([service](RegistrationDiscovery& self) { self.removed(service); });
     };
-    events.failed = [this, generation](const std::string& reason) {
-        deliver(generation, [reason](RegistrationDiscovery& self) { self.failed(reason); });
+    events.failed = [deliver = delivery()](const std::string& reason) {
+        deliver([reason](RegistrationDiscovery& self) { self.failed(reason); });
     };
     browser_ = network_->browse(kServiceType, std::move(events));
 }
@@ -115,13 +115,12 @@ void RegistrationDiscovery::failed(const std::string& reason) {
 
 void RegistrationDiscovery::resolve(const BrowsedService& service) {
     const auto id = ++nextResolution_;
-    const auto generation = generation_;
     ServiceResolverEvents events;
-    events.resolved = [this, generation, name = service.name, id](const ResolvedService& where) {
-        deliver(generation, [name, id, where](RegistrationDiscovery& self) { self.resolved(name, id, where); });
+    events.resolved = [deliver = delivery(), name = service.name, id](const ResolvedService& where) {
+        deliver([name, id, where](RegistrationDiscovery& self) { self.resolved(name, id, where); });
     };
-    events.failed = [this, generation, name = service.name, id] {
-        deliver(generation, [name, id](RegistrationDiscovery& self) { self.resolutionFailed(name, id); });
+    events.failed = [deliver = delivery(), name = service.name, id] {
+        deliver([name, id](RegistrationDiscovery& self) { self.resolutionFailed(name, id); });
     };
     // Stored before it starts: a resolver that fails at once posts, never calls back here.
     auto& resolution = resolutions_[service.name];

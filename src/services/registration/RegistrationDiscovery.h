@@ -59,8 +59,16 @@ private:
         std::uint64_t id = 0;
     };
 
-    // Runs `work` on the main loop unless this object, or the browse `generation`, is gone by then.
-    void deliver(std::uint64_t generation, std::function<void(RegistrationDiscovery&)> work);
+    // What the network's callbacks hold in place of `this`: they may still be called once this
+    // object is gone. Runs `work` on the main loop unless the object, or the browse
+    // `generation`, is gone by then.
+    struct Delivery {
+        std::weak_ptr<RegistrationDiscovery*> self;
+        MainLoop* loop;
+        std::uint64_t generation;
+        void operator()(std::function<void(RegistrationDiscovery&)> work) const;
+    };
+    Delivery delivery() const { return {self_, &loop_, generation_}; }
 
     void added(const BrowsedService& service);
     void removed(const BrowsedService& service);

@@ -23,4 +23,14 @@ QIcon tintedSymbolIcon(std::string_view symbol, const QColor& color, int side) {
     return icon;
 }
 
+QIcon symbolIconForRows(std::string_view symbol, const QColor& selected, int side) {
+    const QIcon own = symbolIcon(symbol);
+    if (own.isNull()) return own;
+    QIcon icon;
+    icon.addPixmap(own.pixmap(side, side), QIcon::Normal);
+    icon.addPixmap(own.pixmap(side, side, QIcon::Disabled), QIcon::Disabled);
+    icon.addPixmap(tintedSymbol(symbol, selected, side), QIcon::Selected);
+    return icon;
+}
+
 }  // namespace mevo

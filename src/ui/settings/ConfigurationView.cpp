@@ -26,7 +26,7 @@
 #include "ui/common/PasswordGate.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
-#include "ui/common/SymbolIcons.h"
+#include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/ConfigurationModel.h"
@@ -39,6 +39,7 @@ constexpr int kPaneRole = Qt::UserRole + 1;
 constexpr int kBarSpacing = 12;
 constexpr int kListWidth = 210;
 constexpr int kGroupGap = 8;
+constexpr int kRowIconSide = 64;  // drawn larger than shown, so it stays sharp on any screen
 
 QLabel* caption(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -129,6 +130,7 @@ ConfigurationView::~ConfigurationView() = default;
 void ConfigurationView::buildList() {
     std::string_view group;
     bool first = true;
+    const QColor selectedText = list_->palette().color(QPalette::HighlightedText);
     for (const auto& info : settingsPanes()) {
         // A header names a group; a later group without one is set apart by a gap.
         if (!first && info.group != group) {
@@ -146,7 +148,8 @@ void ConfigurationView::buildList() {
         }
         group = info.group;
         first = false;
-        auto* row = new QListWidgetItem(symbolIcon(info.symbol), translatedTitle(info.title), list_);
+        auto* row =
+            new QListWidgetItem(symbolIconForRows(info.symbol, selectedText, kRowIconSide), translatedTitle(info.title), list_);
         row->setData(kPaneRole, static_cast<int>(info.pane));
     }
 }

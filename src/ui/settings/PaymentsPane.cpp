@@ -190,7 +190,11 @@ void PaymentsPane::buildPairing(QFormLayout* form) {
     pair_ = new QPushButton(tr("Pair kiosks\u2026"), parent);
     pair_->setObjectName("pairKiosksButton");
     connect(pair_, &QPushButton::clicked, this, &PaymentsPane::pair);
-    form->addRow(pair_);
+    // A row of its own would stretch the button across the section.
+    auto* pairRow = new QHBoxLayout;
+    pairRow->addWidget(pair_);
+    pairRow->addStretch(1);
+    form->addRow(pairRow);
     serverNote_ = toned("pairingServerNote", tr("Start the server first \u2014 kiosks pair over the network."),
                         TextTone::orange, parent);
     form->addRow(serverNote_);

@@ -194,7 +194,7 @@ void RegistrationPane::showServers() {
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
         auto* url = secondaryText("serverURL", QString::fromStdString(server.urlString), line);
-        url->setTextFormat(Qt::PlainText);
+        url->setWordWrap(false);  // an address broken after "http://" reads as two
         texts->addWidget(url);
         row->addLayout(texts);
         row->addStretch(1);

@@ -215,6 +215,28 @@ TEST_F(RegistrationDiscoveryTest, EventsQueuedAtDestructionAreDropped) {
     settle();
 }
 
+// The network may still call a browse or a resolution it was told to end (its own thread
+// raising an event at that moment): nothing reaches the gone discovery, under the sanitizer too.
+TEST_F(RegistrationDiscoveryTest, EventsRaisedAfterTheDiscoveryIsGoneAreDropped) {
+    testing::LogCapture log;
+    start();
+    browser().added(announced("reg"));
+    settle();
+    const auto browse = network->browses().front();
+    const auto resolution = network->resolving("reg").at(0);
+    loop.call([&] { discovery.reset(); });
+    ASSERT_FALSE(network->alive(*browse));
+
+    browse->events.added(announced("late"));
+    browse->events.removed(announced("reg"));
+    browse->events.failed("Daemon went away");
+    resolution->events.resolved(at({"192.0.2.5"}));
+    resolution->events.failed();
+    settle();
+    EXPECT_EQ(network->resolutions().size(), 1u) << "a late announcement started a resolution";
+    EXPECT_EQ(log.count("REG discovery unavailable"), 0);
+}
+
 TEST_F(RegistrationDiscoveryTest, TheConfiguredServersStateIsOnlyWhatThePaneSets) {
     int changes = 0;
     const auto subscription = loop.call(

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +111,35 @@ TEST_F(ConfigurationViewTest, TwelvePanesInTheirGroupsWithPushOnlyOnKioskProfile
     list->setCurrentRow(1);
     EXPECT_EQ(view->selectedPane(), SettingsPane::photos);
     EXPECT_EQ(view->page(SettingsPane::photos), photos) << "kept while the window lives";
+}
+
+// Every pane row draws its symbol, and a selected one draws it in the highlight's text colour:
+// the symbol's own grey vanishes into the highlight.
+TEST_F(ConfigurationViewTest, EveryPaneRowShowsItsSymbolAlsoWhenSelected) {
+    open();
+    auto* list = find<QListWidget>("settingsPaneList");
+    const QColor selectedText = list->palette().color(QPalette::HighlightedText);
+    for (int index = 0; index < list->count(); ++index) {
+        const auto* item = list->item(index);
+        if (!(item->flags() & Qt::ItemIsSelectable)) continue;
+        const auto name = item->text().toStdString();
+        ASSERT_FALSE(item->icon().isNull()) << name;
+        const QImage normal = item->icon().pixmap(64, 64).toImage();
+        const QImage selected = item->icon().pixmap(64, 64, QIcon::Selected).toImage();
+        int opaque = 0;
+        int otherColour = 0;
+        for (int y = 0; y < selected.height(); ++y) {
+            for (int x = 0; x < selected.width(); ++x) {
+                const QColor pixel = selected.pixelColor(x, y);
+                if (pixel.alpha() < 255) continue;
+                ++opaque;
+                if (pixel.rgb() != selectedText.rgb()) ++otherColour;
+            }
+        }
+        EXPECT_GT(opaque, 0) << name;
+        EXPECT_EQ(otherColour, 0) << name;
+        EXPECT_NE(normal, selected) << name;
+    }
 }
 
 TEST_F(ConfigurationViewTest, SaveWithoutEditsStoresEveryKeyAnnouncesItAndSaysSavedForAWhile) {

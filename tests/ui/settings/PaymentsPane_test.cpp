@@ -44,23 +44,23 @@ protected:
         return processEventsUntil(
             [&] { return !shownToken().isEmpty() || label("tokenError")->isVisible(); });
     }
-    // The window over a pairing centre of its own: a clock the test moves and fixed random bytes.
-    void openWithOwnPairing(json settings) {
-        view.reset();
-        desktop.reset();
-        desktop = std::make_unique<testing::DesktopFixture>(settings);
-        auto context = PaneContext::from(desktop->context());
-        context.services.pairing = pairing;
-        view = std::make_unique<ConfigurationView>(
-            context, loadConfigurationInitialState(appSettings(), desktop->context().services->bookmarks.get()));
-        view->resize(900, 700);
-        view->show();
-        view->selectPane(SettingsPane::payments);
-        view->findChild<PaymentsPane*>()->setPairingWatchInterval(std::chrono::milliseconds(20));
+    // The status of a POST /pair of `code` for `kioskId` to the running server; 0 without a reply.
+    int postPair(const std::string& code, const std::string& kioskId) const {
+        const auto body = json{{"code", code}, {"kioskId", kioskId}}.dump();
+        const auto reply = testing::exchange(desktop->port(), "POST /pair HTTP/1.1\r\nContent-Type: application/json\r\n"
+                                                              "Content-Length: " + std::to_string(body.size()) +
+                                                              "\r\nConnection: close\r\n\r\n" + body);
+        return reply ? reply->status : 0;
+    }
+
+    // The core's pairing centre runs on a clock the test moves, and its code bytes are fixed:
+    // 0x1079 is 4217, a code with leading zeros.
+    PaymentsPaneTest() {
+        fixtureOptions.pairingClock = steady;
+        fixtureOptions.pairingRandom = [](std::size_t) { return std::vector<std::uint8_t>{0x00, 0x00, 0x10, 0x79}; };
     }
 
     std::shared_ptr<testing::ManualSteadyClock> steady = std::make_shared<testing::ManualSteadyClock>();
-    std::shared_ptr<PairingCenter> pairing;
 };
 
 TEST_F(PaymentsPaneTest, SectionsFollowTheSwitchBeforeSaveAndAppModeAgrees) {
@@ -71,6 +71,9 @@ TEST_F(PaymentsPaneTest, SectionsFollowTheSwitchBeforeSaveAndAppModeAgrees) {
     toggle("enablePaymentsSwitch")->click();
     EXPECT_TRUE(sectionShown("Provider"));
     EXPECT_TRUE(sectionShown("Kiosk Pairing"));
+    auto* pair = button("pairKiosksButton");
+    EXPECT_TRUE(processEventsUntil([&] { return pair->isVisible() && pair->width() == pair->sizeHint().width(); }))
+        << "as wide as its text, not its section: " << pair->width();
 
     view->selectPane(SettingsPane::appMode);
     EXPECT_TRUE(toggle("cardPaymentsSwitch")->isChecked());
@@ -193,16 +196,8 @@ TEST_F(PaymentsPaneTest, PairingFollowsTheServerAndListsKiosksThatPairOverTheNet
 
     button("pairKiosksButton")->click();
     EXPECT_TRUE(log.waitFor("PAIRING window open (10m)"));
-    const auto code = label("pairingCode")->text().toStdString();
-    ASSERT_EQ(code.size(), 6u);
-    for (const char* kiosk : {"K1", "K2"}) {
-        const auto body = json{{"code", code}, {"kioskId", kiosk}}.dump();
-        const auto reply = testing::exchange(desktop->port(), "POST /pair HTTP/1.1\r\nContent-Type: application/json\r\n"
-                                                              "Content-Length: " + std::to_string(body.size()) +
-                                                              "\r\nConnection: close\r\n\r\n" + body);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 200);
-    }
+    EXPECT_EQ(label("pairingCode")->text(), "004217");
+    for (const char* kiosk : {"K1", "K2"}) EXPECT_EQ(postPair("004217", kiosk), 200) << kiosk;
     ASSERT_TRUE(processEventsUntil([&] { return label("pairedKiosks")->text() == "Paired: K1, K2"; }));
     EXPECT_TRUE(label("pairedKiosks")->isVisible());
 
@@ -213,24 +208,28 @@ TEST_F(PaymentsPaneTest, PairingFollowsTheServerAndListsKiosksThatPairOverTheNet
 }
 
 TEST_F(PaymentsPaneTest, AnExpiredOrClosedWindowBringsTheButtonBackByTheNextTick) {
-    // 0x1079 is 4217: a code with leading zeros.
-    pairing = std::make_shared<PairingCenter>(nullptr, steady, [](std::size_t) {
-        return std::vector<std::uint8_t>{0x00, 0x00, 0x10, 0x79};
-    });
-    openWithOwnPairing(kPaymentsOn);
-    const std::vector<std::function<void()>> closers{
-        [&] { steady->advance(PairingCenter::kWindowLength); },
-        [&] {
-            for (int attempt = 0; attempt < PairingCenter::kMaxFailedAttempts; ++attempt) pairing->pair("x", "K9");
-        }};
+    open(SettingsPane::payments, kPaymentsOn);
+    view->findChild<PaymentsPane*>()->setPairingWatchInterval(std::chrono::milliseconds(20));
+    const std::vector<std::pair<const char*, std::function<void()>>> closers{
+        {"its last second passes", [&] { steady->advance(std::chrono::seconds(1)); }},
+        {"ten wrong codes over the network", [&] {
+             for (int attempt = 0; attempt < PairingCenter::kMaxFailedAttempts; ++attempt) {
+                 EXPECT_EQ(postPair("111111", "K9"), 401) << "attempt " << attempt;
+             }
+         }}};
     ASSERT_TRUE(processEventsUntil([&] { return button("pairKiosksButton")->isEnabled(); }));
-    for (const auto& close : closers) {
+    for (const auto& [what, close] : closers) {
+        SCOPED_TRACE(what);
         button("pairKiosksButton")->click();
         ASSERT_TRUE(find<QWidget>("pairingCodeRow")->isVisible());
         EXPECT_EQ(label("pairingCode")->text(), "004217");
+        steady->advance(PairingCenter::kWindowLength - std::chrono::seconds(1));
+        QTest::qWait(60);  // a few ticks of a window that is still open
+        EXPECT_TRUE(find<QWidget>("pairingCodeRow")->isVisible());
         close();
         EXPECT_TRUE(processEventsUntil([&] { return button("pairKiosksButton")->isVisible(); }));
         EXPECT_FALSE(find<QWidget>("pairingCodeRow")->isVisible());
+        EXPECT_EQ(postPair("004217", "K3"), 403) << "the code no longer pairs";
     }
 }
 

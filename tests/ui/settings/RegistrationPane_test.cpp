@@ -79,10 +79,14 @@ TEST_F(RegistrationPaneTest, FoundServersAreSortedAndUseStoresAtOnceThenChecks) 
     useButtonOf("Bravo")->click();
     EXPECT_TRUE(showsState("Online"));
     EXPECT_EQ(appSettings().registrationMevoURL(), "http://127.0.0.1:" + std::to_string(up->port()));
-    EXPECT_EQ(rows(), (QStringList{"Alpha Use", "Bravo In use"}));
+    // Rows are rebuilt at every change the discovery reports, and new rows show a moment later.
+    EXPECT_TRUE(processEventsUntil([&] { return rows() == QStringList{"Alpha Use", "Bravo In use"}; }))
+        << rows().join("|").toStdString();
     EXPECT_EQ(view->model().fields().registrationMevoURL, appSettings().registrationMevoURL());
 
-    useButtonOf("Alpha")->click();
+    auto* alpha = useButtonOf("Alpha");
+    ASSERT_NE(alpha, nullptr);
+    alpha->click();
     EXPECT_TRUE(showsState("Offline"));
     EXPECT_EQ(appSettings().registrationMevoURL(), "http://127.0.0.1:" + std::to_string(failing->port()));
 }
@@ -112,6 +116,8 @@ TEST_F(RegistrationPaneTest, AFoundAddressDifferingByATrailingSlashStillOffersUs
     EXPECT_TRUE(processEventsUntil([&] { return rows() == QStringList{"Reg Use"}; }));
 }
 
+// The old address's reply is held until the new one's has been answered and shown, so it
+// lands last: the last check started decides, not the last to finish.
 TEST_F(RegistrationPaneTest, ASlowReplyForTheOldAddressLeavesTheNewResult) {
     auto gate = std::make_shared<testing::ReplyGate>();
     FakeHttpServer old;
@@ -122,16 +128,20 @@ TEST_F(RegistrationPaneTest, ASlowReplyForTheOldAddressLeavesTheNewResult) {
     openPane({{"registrationMevoURL", "http://127.0.0.1:" + std::to_string(old.port())}});
     ASSERT_TRUE(old.waitForRequests(1));
     EXPECT_EQ(reachability()->toolTip(), "Checking\u2026");
+    EXPECT_EQ(reachability()->accessibleName(), "Checking\u2026");
+    EXPECT_TRUE(reachability()->isEnabled()) << "pressable while a check runs";
 
     announce("Fresh", *fresh);
     ASSERT_TRUE(processEventsUntil([&] { return useButtonOf("Fresh") != nullptr; }));
     useButtonOf("Fresh")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return appSettings().registrationMevoURL() != "http://127.0.0.1:" + std::to_string(old.port()); }));
-    QTest::qWait(100);
-    gate->release();
+    ASSERT_TRUE(processEventsUntil([&] { return !fresh->requests().empty(); }))
+        << "the new address is probed while the old reply is held";
     ASSERT_TRUE(showsState("Online"));
-    QTest::qWait(200);  // the old reply has landed and been dropped
-    EXPECT_EQ(reachability()->accessibleName(), "Online");
+
+    gate->release();
+    ASSERT_TRUE(old.waitForReplies(1));
+    QTest::qWait(200);  // the old reply reaches the window and is dropped
+    EXPECT_EQ(reachability()->accessibleName().toStdString(), "Online");
 }
 
 TEST_F(RegistrationPaneTest, LookupAndConfirmationGreyOnlyTheirDependentsAndSaveTrimsTheCode) {
@@ -174,6 +184,14 @@ TEST_F(RegistrationPaneTest, TheBrowseRunsOnlyWhileThePaneIsShownAndEndsWithTheW
     view.reset();
     EXPECT_FALSE(browsing()) << "the browse ended with the window";
     QTest::qWait(50);
+
+    // The network raising an event on the ended browse reaches nothing: an announcement that
+    // arrived would start a resolution.
+    const auto resolutions = network->resolutions().size();
+    network->browses().back()->events.added({2, 0, "Late", RegistrationDiscovery::kServiceType, "local"});
+    desktop->core().runtime().call([] {});  // what it posted has run
+    QCoreApplication::processEvents();
+    EXPECT_EQ(network->resolutions().size(), resolutions);
 }
 
 }  // namespace mevo::registration_pane_test

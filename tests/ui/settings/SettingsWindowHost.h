@@ -21,13 +21,15 @@ class SettingsWindowHost : public ::testing::Test {
 protected:
     std::unique_ptr<DesktopFixture> desktop;
     std::unique_ptr<ConfigurationView> view;
+    // What the next open() builds its core with.
+    DesktopFixtureOptions fixtureOptions;
 
     // `prepare` runs on the new core's settings before the window reads them.
     void open(SettingsPane pane, nlohmann::json settings = nlohmann::json::object(),
               const std::function<void(AppSettings&)>& prepare = {}) {
         view.reset();
         desktop.reset();  // one application at a time
-        desktop = std::make_unique<DesktopFixture>(settings);
+        desktop = std::make_unique<DesktopFixture>(settings, fixtureOptions);
         if (prepare) prepare(appSettings());
         view = std::make_unique<ConfigurationView>(
             PaneContext::from(desktop->context()),

@@ -13,6 +13,8 @@ DesktopFixture::DesktopFixture(nlohmann::json settings, DesktopFixtureOptions op
     RunningControllerOptions run;
     run.clock = clock_;
     run.settingsWriter = settingsFile_.writer();
+    run.pairingClock = std::move(options.pairingClock);
+    run.pairingRandom = std::move(options.pairingRandom);
     // Built on this thread, the UI thread, before the main loop runs: as the program does.
     run.beforeRun = [this, trayAvailable = options.trayAvailable](Runtime& runtime) {
         shell_ = std::make_unique<DesktopShell>(runtime, DesktopOptions{trayAvailable});

@@ -27,6 +27,9 @@ struct DesktopFixtureOptions {
     // which offscreen says there is none.
     std::optional<bool> trayAvailable;
     AppControllerTiming timing = RunningController::slowTiming();
+    // The core's pairing centre's clock and code bytes; the program's when null.
+    std::shared_ptr<const SteadyClock> pairingClock;
+    PairingCenter::RandomBytes pairingRandom;
 };
 
 // What every UI test starts from: an offscreen application with two named screens, a real
