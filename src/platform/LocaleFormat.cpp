@@ -25,28 +25,34 @@ struct LocaleDateFormatter::Pattern {
     icu::SimpleDateFormat format;
 };
 
-LocaleDateFormatter::LocaleDateFormatter(std::string_view pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<Pattern>(Pattern{icu::SimpleDateFormat(fromUtf8(pattern), icu::Locale::getDefault(), status)});
-    if (U_SUCCESS(status)) format_ = std::move(format);
-}
+LocaleDateFormatter::LocaleDateFormatter(std::string_view pattern)
+    : format_([text = std::string(pattern)]() -> std::unique_ptr<Pattern> {
+          UErrorCode status = U_ZERO_ERROR;
+          auto format =
+              std::make_unique<Pattern>(Pattern{icu::SimpleDateFormat(fromUtf8(text), icu::Locale::getDefault(), status)});
+          if (U_FAILURE(status)) return nullptr;
+          return format;
+      }) {}
 
 LocaleDateFormatter::~LocaleDateFormatter() = default;
 
 std::string LocaleDateFormatter::format(Clock::TimePoint time) const {
-    if (!format_) return {};
+    const Pattern* pattern = format_.get().get();
+    if (!pattern) return {};
     icu::UnicodeString text;
-    format_->format.format(toUDate(time), text);
+    pattern->format.format(toUDate(time), text);
     std::string out;
     text.toUTF8String(out);
     return out;
 }
 
 bool LocaleDateFormatter::parses(std::string_view text) const {
-    if (!format_ || text.empty()) return false;
+    if (text.empty()) return false;
+    const Pattern* pattern = format_.get().get();
+    if (!pattern) return false;
     const icu::UnicodeString string = fromUtf8(text);
     icu::ParsePosition position(0);
-    format_->format.parse(string, position);
+    pattern->format.parse(string, position);
     return position.getErrorIndex() < 0 && position.getIndex() == string.length();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Clock.h"
+#include "platform/Lazy.h"
 
 namespace mevo {
 
@@ -16,6 +17,8 @@ namespace mevo {
 // Formats and parses one date pattern in UTS #35 syntax ("MM-dd-yyyy"). Not thread-safe:
 // the owner serialises its calls. Parsing is lenient, as the platform's date formatters
 // are by default ("6-1-2025" reads as a date for "MM-dd-yyyy"), but must consume the text.
+// ICU's formatter is built at the first format or parse: services make theirs at start and
+// a server that formats no date never loads the locale and zone data.
 class LocaleDateFormatter {
 public:
     explicit LocaleDateFormatter(std::string_view pattern);
@@ -28,7 +31,7 @@ public:
 
 private:
     struct Pattern;  // ICU's SimpleDateFormat
-    std::unique_ptr<Pattern> format_;
+    Lazy<std::unique_ptr<Pattern>> format_;  // null when ICU refused the pattern
 };
 
 // "1,234" (en_US), "1.234" (de_DE): the locale's grouping of a whole number.

@@ -61,7 +61,6 @@ std::shared_ptr<CredentialManager> CredentialManager::create(std::shared_ptr<App
 CredentialManager::CredentialManager(std::shared_ptr<AppSettings> settings, MainLoop& mainLoop, GalleryFetcher fetcher,
                                      std::shared_ptr<const Clock> clock)
     : additionalScanLocations(defaultScanLocations(settings->paths())),
-      locationTimezone(currentTimeZoneId()),
       settings_(std::move(settings)),
       mainLoop_(mainLoop),
       fetcher_(std::move(fetcher)),
@@ -219,8 +218,14 @@ void CredentialManager::deleteSchedule(const std::string& scheduleId) {
     if (message) audit("seasonScheduleDeleted", *message);
 }
 
+// Without a schedule there is no window to judge, and the zone is not detected.
+const std::string& CredentialManager::scheduleZone() const {
+    static const std::string none;
+    return schedules_.empty() ? none : locationTimezone.get();
+}
+
 std::optional<CredentialSet> CredentialManager::activeSet(Clock::TimePoint time) const {
-    return activeSetAmong(currentSets_, schedules_, time, locationTimezone);
+    return activeSetAmong(currentSets_, schedules_, time, scheduleZone());
 }
 
 std::optional<std::pair<std::string, std::string>> CredentialManager::activeCredentials(Clock::TimePoint time) const {
@@ -233,7 +238,7 @@ std::optional<std::pair<std::string, std::string>> CredentialManager::activeCred
 }
 
 std::optional<std::string> CredentialManager::scheduledSetName(Clock::TimePoint time) const {
-    const auto ranked = rankedSchedules(schedules_, time, locationTimezone);
+    const auto ranked = rankedSchedules(schedules_, time, scheduleZone());
     if (ranked.empty()) return std::nullopt;
     return ranked.front()->credentialSetName;
 }

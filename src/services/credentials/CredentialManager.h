@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/CalendarDay.h"
 #include "platform/Clock.h"
+#include "platform/Lazy.h"
 #include "services/credentials/CredentialScan.h"
 #include "services/credentials/CredentialSchedule.h"
 #include "services/credentials/CredentialSet.h"
@@ -117,7 +119,9 @@ public:
     DesktopProvider desktopURLProvider;
     DesktopCleanup desktopURLCleanup;
     std::vector<CredentialScanLocation> additionalScanLocations;
-    std::string locationTimezone;  // where activeSet judges schedule windows
+    // Where activeSet judges schedule windows: detected at the first judgement, so a venue
+    // without schedules never loads the zone data.
+    Lazy<std::string> locationTimezone{currentTimeZoneId};
     std::chrono::milliseconds connectionTestTimeout = std::chrono::seconds(15);
     // Waits until every change so far is in the settings file (tests, benchmarks): changes
     // are written off the main loop, all of one operation or one scan in one write.
@@ -129,6 +133,7 @@ private:
     CredentialManager(std::shared_ptr<AppSettings> settings, MainLoop& mainLoop, GalleryFetcher fetcher,
                       std::shared_ptr<const Clock> clock);
     void load();
+    const std::string& scheduleZone() const;
     void beginScan(bool force, std::vector<std::function<void(int)>> done);
     void applyScan(CredentialScanResult result, std::optional<std::filesystem::path> providedDesktop,
                    std::vector<std::function<void(int)>> done);
