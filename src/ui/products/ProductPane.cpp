@@ -13,6 +13,7 @@
 #include "ui/common/ThenWhileAlive.h"
 #include "ui/products/PluListForm.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
+#include "ui/themebuilder/ThemePickerBox.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
 #include "ui/themebuilder/ThemeSaveControls.h"
 #include "ui/themebuilder/ThemeSwitch.h"
@@ -78,11 +79,7 @@ QWidget* ProductPane::buildBar() {
     picker_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     row->addWidget(picker_);
 
-    themes_ = new QComboBox(bar);
-    themes_->setObjectName("themePicker");
-    themes_->setAccessibleName(tr("Theme:"));
-    themes_->setMaximumWidth(280);
-    themes_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    themes_ = themePickerBox(tr("Theme:"), bar);
     row->addWidget(themes_);
     row->addStretch(1);
 

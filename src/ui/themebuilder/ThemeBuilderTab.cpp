@@ -22,6 +22,7 @@
 #include "ui/common/ThenWhileAlive.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
+#include "ui/themebuilder/ThemePickerBox.h"
 #include "ui/themebuilder/ThemeReportAlert.h"
 #include "ui/themebuilder/ThemeSaveControls.h"
 #include "ui/themebuilder/ThemeSwitch.h"
@@ -140,11 +141,7 @@ QWidget* ThemeBuilderTab::buildBar() {
     auto* caption = new QLabel(tr("Editing:"), editingRow_);
     setTone(*caption, TextTone::secondary);
     editing->addWidget(caption);
-    picker_ = new QComboBox(editingRow_);
-    picker_->setObjectName("themePicker");
-    picker_->setAccessibleName(tr("Theme"));
-    picker_->setMaximumWidth(280);
-    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_ = themePickerBox(tr("Theme"), editingRow_);
     editing->addWidget(picker_);
     row->addWidget(editingRow_);
     noThemes_ = new QLabel(tr("No themes \u2014 create one in Configuration \u2192 Themes & Schedules"), bar);

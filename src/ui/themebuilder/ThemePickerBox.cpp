@@ -1,0 +1,14 @@
+#include "ui/themebuilder/ThemePickerBox.h"
+
+namespace mevo {
+
+QComboBox* themePickerBox(const QString& accessibleName, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName("themePicker");
+    box->setAccessibleName(accessibleName);
+    box->setMaximumWidth(280);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+}  // namespace mevo
