@@ -38,7 +38,7 @@ inline std::vector<const SceneItem*> itemsOf(const std::vector<SceneItem>& items
     return found;
 }
 
-// The items a piece of the screen mock drew, of a kind when given.
+// The items a block of the screen mock drew, of a kind when given.
 inline std::vector<const SceneItem*> partItems(const std::vector<SceneItem>& items, const QString& part,
                                                std::optional<SceneItemKind> kind = std::nullopt) {
     std::vector<const SceneItem*> found;

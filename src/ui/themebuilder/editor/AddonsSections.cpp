@@ -7,7 +7,7 @@
 #include "models/themebuilder/PackageSectionEdits.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ScopedPackageLists.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 

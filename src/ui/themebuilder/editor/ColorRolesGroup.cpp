@@ -10,7 +10,7 @@
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/ColorWell.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/StylingSection.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 

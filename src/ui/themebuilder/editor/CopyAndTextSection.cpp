@@ -7,7 +7,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/StylingSection.h"
 #include "ui/themebuilder/editor/TextFieldBindings.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"

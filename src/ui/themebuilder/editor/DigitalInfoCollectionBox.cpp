@@ -5,8 +5,8 @@
 #include "models/themebuilder/ScreensFlowEdits.h"
 #include "ui/common/PackagePickers.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
-#include "ui/themebuilder/editor/FlowSectionParts.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

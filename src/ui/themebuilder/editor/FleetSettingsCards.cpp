@@ -16,9 +16,9 @@
 #include "ui/common/SettingsWriter.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/FleetPush.h"
-#include "ui/themebuilder/editor/FlowSectionParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
 #include "ui/themebuilder/editor/GroupBox.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

@@ -1,4 +1,4 @@
-#include "ui/themebuilder/editor/FlowSectionParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/editor/GroupBox.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 
 namespace mevo {
 

@@ -23,7 +23,7 @@
 #include "ui/themebuilder/editor/EditorUrlCaches.h"
 #include "ui/themebuilder/editor/GroupBox.h"
 #include "ui/themebuilder/editor/MediaChoosers.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/SplashCarouselGroup.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 #include "ui/themebuilder/editor/ThemeImageUploader.h"

@@ -11,8 +11,8 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
-#include "ui/themebuilder/editor/FlowSectionParts.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

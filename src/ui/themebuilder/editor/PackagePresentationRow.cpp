@@ -13,8 +13,8 @@
 #include "ui/common/PackagePickers.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/DesignOptionList.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
-#include "ui/themebuilder/editor/PresentationParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
+#include "ui/themebuilder/editor/PresentationWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

@@ -10,8 +10,8 @@
 #include "ui/themebuilder/editor/DigitalInfoCollectionBox.h"
 #include "ui/themebuilder/editor/GroupBox.h"
 #include "ui/themebuilder/editor/PackagePresentationRow.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
-#include "ui/themebuilder/editor/PresentationParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
+#include "ui/themebuilder/editor/PresentationWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

@@ -1,4 +1,4 @@
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -19,7 +19,7 @@
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
 #include "ui/themebuilder/editor/GroupBox.h"
 #include "ui/themebuilder/editor/PackageGraphicsSection.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

@@ -1,4 +1,4 @@
-#include "ui/themebuilder/editor/PresentationParts.h"
+#include "ui/themebuilder/editor/PresentationWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 
 namespace mevo::presentation {
 

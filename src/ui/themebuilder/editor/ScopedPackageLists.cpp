@@ -8,7 +8,7 @@
 #include "ui/common/PackagePickers.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

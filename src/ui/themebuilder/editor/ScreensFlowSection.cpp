@@ -9,10 +9,10 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/FleetSettingsCards.h"
-#include "ui/themebuilder/editor/FlowSectionParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
 #include "ui/themebuilder/editor/GroupBox.h"
 #include "ui/themebuilder/editor/MultiPhotoCard.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/TemplatesCard.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 

@@ -13,7 +13,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
 #include "ui/themebuilder/editor/TextFieldBindings.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 

@@ -11,9 +11,9 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/editor/DraftFieldAdaptors.h"
-#include "ui/themebuilder/editor/FlowSectionParts.h"
-#include "ui/themebuilder/editor/PackageSectionParts.h"
-#include "ui/themebuilder/editor/PresentationParts.h"
+#include "ui/themebuilder/editor/FlowSectionWidgets.h"
+#include "ui/themebuilder/editor/PackageSectionWidgets.h"
+#include "ui/themebuilder/editor/PresentationWidgets.h"
 #include "ui/themebuilder/editor/ThemeBuilderEditor.h"
 
 namespace mevo {

@@ -14,7 +14,7 @@ namespace mevo {
 class ColorWell;
 class DialogPresenter;
 
-// The pieces the inspector's panels share. Controls are named by kind and the draft field
+// The controls the inspector's panels share. Controls are named by kind and the draft field
 // they edit ("colorWell_cartBarColor", "reset_cartBarColor", "slider_", "value_", "field_",
 // "switch_"), show the draft through showQuietly and write only on a user's action.
 

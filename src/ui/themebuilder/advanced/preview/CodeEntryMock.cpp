@@ -1,5 +1,5 @@
 #include "ui/themebuilder/advanced/preview/MockElements.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

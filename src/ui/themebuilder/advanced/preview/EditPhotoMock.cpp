@@ -1,7 +1,7 @@
 #include "models/themebuilder/MockElementRules.h"
 #include "ui/common/FixedColors.h"
 #include "ui/themebuilder/advanced/preview/MockElements.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "ui/common/FixedColors.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

@@ -1,6 +1,6 @@
 #include "ui/common/FixedColors.h"
 #include "ui/themebuilder/advanced/preview/MockElements.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

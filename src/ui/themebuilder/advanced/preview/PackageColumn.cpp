@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ui/common/FixedColors.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

@@ -36,7 +36,7 @@ struct SceneItem {
     int z = 0;
     bool takesPointer = false;
     QString slotKey;  // the element the item belongs to, if any
-    QString part;     // the piece of the screen mock it draws ("emailForm", "keypad" ...), if any
+    QString part;     // the block of the screen mock it draws ("emailForm", "keypad" ...), if any
 
     // shape
     QColor fill = Qt::transparent;
@@ -75,9 +75,9 @@ public:
     SceneItem& addSymbol(const QRectF& rect, const QString& symbol, double pixels, const QColor& color);
     // Items added from here on lie on this layer (a raised element lies over every element).
     void setZ(int z) { z_ = z; }
-    // Moves the items from `first` on, for pieces placed once their own size is known.
+    // Moves the items from `first` on, for blocks placed once their own size is known.
     void translate(std::size_t first, const QPointF& delta);
-    // Tags the items from `first` on with the mock piece they draw.
+    // Tags the items from `first` on with the mock block they draw.
     void tag(std::size_t first, const QString& part);
     // Runs `add` and tags the items it added.
     template <typename Add>

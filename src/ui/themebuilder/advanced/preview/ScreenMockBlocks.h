@@ -8,8 +8,8 @@
 #include "ui/themebuilder/advanced/preview/PreviewContext.h"
 #include "ui/themebuilder/advanced/preview/PreviewScene.h"
 
-// The screen mocks, one per builder screen that has one, and the pieces only they draw. Every
-// mock takes the canvas's top-left corner (preview coordinates) and places its pieces at
+// The screen mocks, one per builder screen that has one, and the blocks only they draw. Every
+// mock takes the canvas's top-left corner (preview coordinates) and places its blocks at
 // their kiosk design places times the preview scale.
 namespace mevo {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ui/themebuilder/advanced/preview/MockElements.h"
-#include "ui/themebuilder/advanced/preview/ScreenMockPieces.h"
+#include "ui/themebuilder/advanced/preview/ScreenMockBlocks.h"
 
 namespace mevo {
 

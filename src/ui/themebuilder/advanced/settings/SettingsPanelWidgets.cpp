@@ -1,4 +1,4 @@
-#include "ui/themebuilder/advanced/settings/SettingsPanelParts.h"
+#include "ui/themebuilder/advanced/settings/SettingsPanelWidgets.h"
 
 #include <QCheckBox>
 #include <QLabel>

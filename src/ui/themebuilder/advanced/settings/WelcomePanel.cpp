@@ -7,7 +7,7 @@
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/advanced/settings/ScreenSettingsPanels.h"
 #include "ui/themebuilder/advanced/settings/SettingsColorRow.h"
-#include "ui/themebuilder/advanced/settings/SettingsPanelParts.h"
+#include "ui/themebuilder/advanced/settings/SettingsPanelWidgets.h"
 
 namespace mevo {
 namespace {
