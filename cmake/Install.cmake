@@ -23,7 +23,7 @@ foreach(size IN LISTS MEVO_ICON_SIZES)
 endforeach()
 qt_add_resources(mevo_ui mevo_icons PREFIX /mevo/icons BASE ${CMAKE_BINARY_DIR}/icons FILES ${MEVO_ICON_PNGS})
 
-install(TARGETS mevo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mevo mevo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MEVO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The entry and the units name the program where it is installed, so they are written at

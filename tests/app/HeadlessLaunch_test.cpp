@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ServerProgram.h"
 #include "platform/AtomicFile.h"
 #include "support/BuildPaths.h"
 #include "support/Eventually.h"
@@ -42,6 +43,10 @@ TEST(HeadlessLaunchTest, AFreshHomeStartsEverythingInOrder) {
     }));
     const auto reply = testing::exchange(port, "GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(testing::eventually([&] { return text().find("THEMES ") != std::string::npos; }));
+    // The same process, now the server program that loads none of the desktop's libraries.
+    std::error_code error;
+    const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    EXPECT_EQ(running.filename(), kServerProgramName) << running;
     ::kill(pid, SIGTERM);
     EXPECT_EQ(testing::waitForExit(pid), 0);
     ASSERT_TRUE(reply);

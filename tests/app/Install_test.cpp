@@ -31,9 +31,12 @@ TEST(InstallTest, StagingInstallHoldsTheProgramEntryIconsAndUnits) {
     ASSERT_EQ(install.exitCode, 0) << install.output;
     const auto prefix = staging.path() / "usr/local";
 
-    struct stat program {};
-    ASSERT_EQ(::stat((prefix / "bin/mevo").c_str(), &program), 0);
-    EXPECT_TRUE(program.st_mode & S_IXUSR);
+    // The headless run hands itself to the server program, so both sit in one folder.
+    for (const char* name : {"bin/mevo", "bin/mevo-server"}) {
+        struct stat program {};
+        ASSERT_EQ(::stat((prefix / name).c_str(), &program), 0) << name;
+        EXPECT_TRUE(program.st_mode & S_IXUSR) << name;
+    }
 
     const auto entry = prefix / "share/applications/com.corvanta.zema-kiosk-mevo.desktop";
     const auto entryText = readFile(entry).value_or("");
