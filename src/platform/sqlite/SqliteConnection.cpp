@@ -10,7 +10,24 @@ void Connection::Close::operator()(sqlite3* handle) const {
     sqlite3_close_v2(handle);
 }
 
+namespace {
+
+// Before the library's first use, once per process. Its memory statistics take a global lock
+// around every allocation (a tenth of an event insert's cost) and nothing here reads them.
+// Once the library is in use (another part of the process opened it first) the setting is
+// refused and the statistics stay on: only slower.
+void configureLibrary() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 Connection::OpenResult Connection::open(const std::filesystem::path& path) {
+    configureLibrary();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     OpenResult result{Connection(raw), std::nullopt};

@@ -59,17 +59,15 @@ void DatabaseService::commitEventBatchesLocked(std::vector<EventCommitQueue::Bat
         std::vector<EventCommitQueue::Batch*> again;
         bool lost = false;
         for (std::size_t i = 0; i < pending.size() && !lost; ++i) {
-            switch (writeEventBatchLocked(*pending[i])) {
-            case BatchWrite::written: written.push_back(pending[i]); break;
-            case BatchWrite::refused: break;
-            case BatchWrite::transactionLost:
-                // SQLite rolled the whole transaction back: the batches written before this
-                // one went with it and are written again; this one is refused.
-                again = written;
-                again.insert(again.end(), pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, pending.end());
-                lost = true;
-                break;
+            if (writeEventBatchLocked(*pending[i])) {
+                written.push_back(pending[i]);
+                continue;
             }
+            // The whole transaction is rolled back: the batches written before this one went
+            // with it and are written again; this one is refused.
+            again = written;
+            again.insert(again.end(), pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, pending.end());
+            lost = true;
         }
         if (lost) {
             pending = std::move(again);
@@ -92,11 +90,11 @@ void DatabaseService::commitEventBatchesLocked(std::vector<EventCommitQueue::Bat
     }
 }
 
-DatabaseService::BatchWrite DatabaseService::writeEventBatchLocked(EventCommitQueue::Batch& batch) {
-    if (auto error = db_.exec("SAVEPOINT event_batch;")) {
-        refuse(batch, *error);
-        return db_.inTransaction() ? BatchWrite::refused : BatchWrite::transactionLost;
-    }
+// No savepoint per batch: while one is open, SQLite keeps every page each statement touches
+// in the statement journal until the savepoint ends, which outgrows its memory buffer after a
+// few events and then goes to a temporary file, a write call per page. A batch that fails
+// half-written takes the transaction with it instead, and the others go again without it.
+bool DatabaseService::writeEventBatchLocked(EventCommitQueue::Batch& batch) {
     std::optional<std::string> thrown;
     try {
         // Stored first, then booked into their sessions one after the other in arrival order.
@@ -107,19 +105,14 @@ DatabaseService::BatchWrite DatabaseService::writeEventBatchLocked(EventCommitQu
     }
     if (!db_.inTransaction()) {
         refuse(batch, thrown.value_or(db_.errorMessage()));
-        return BatchWrite::transactionLost;
+        return false;
     }
     if (thrown) {
-        db_.exec("ROLLBACK TO event_batch; RELEASE event_batch;");
+        db_.exec("ROLLBACK;");
         refuse(batch, *thrown);
-        return BatchWrite::refused;
+        return false;
     }
-    if (auto error = db_.exec("RELEASE event_batch;")) {
-        db_.exec("ROLLBACK TO event_batch; RELEASE event_batch;");
-        refuse(batch, *error);
-        return db_.inTransaction() ? BatchWrite::refused : BatchWrite::transactionLost;
-    }
-    return BatchWrite::written;
+    return true;
 }
 
 }  // namespace mevo

@@ -96,9 +96,9 @@ public:
     // answered with the database's message.
     std::optional<std::string> recordEventsAndSessions(const std::vector<KioskEvent>& events);
     // The same through the group commit: batches arriving while a commit runs are written
-    // together, in arrival order, each under a savepoint, and committed once. `done` runs on
-    // the writer thread after the batch is committed, or with the failure of this batch
-    // alone (a refused batch never fails the others). An empty batch is answered at once.
+    // together, in arrival order, and committed once. `done` runs on the queue's answering
+    // thread after the batch is committed, or with the failure of this batch alone (a
+    // refused batch never fails the others). An empty batch is answered at once.
     void submitEvents(std::vector<KioskEvent> events, EventCommitQueue::Done done);
     // Answers the batches still queued, then ends the writer; later batches are refused.
     void stopEventWrites();
@@ -206,10 +206,10 @@ private:
     std::set<std::string> processedRemotePrintIdsLocked(const std::string& orderId);
     void insertEvent(const KioskEvent& event);
     // The group commit (DatabaseEventGroups.cpp).
-    enum class BatchWrite { written, refused, transactionLost };
     void recordEventGroup(std::vector<EventCommitQueue::Batch>& group);
     void commitEventBatchesLocked(std::vector<EventCommitQueue::Batch*> pending);
-    BatchWrite writeEventBatchLocked(EventCommitQueue::Batch& batch);
+    // False when the batch is refused; the transaction is then rolled back.
+    bool writeEventBatchLocked(EventCommitQueue::Batch& batch);
     void applySessionUpdatesLocked(const KioskEvent& event);
     void startSessionLocked(const std::string& sessionId, const std::string& kioskId, const std::string& code);
     void updateSessionLocked(const std::string& sessionId, bool imageViewed, bool itemAdded, bool itemRemoved);
