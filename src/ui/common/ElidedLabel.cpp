@@ -5,11 +5,6 @@
 
 namespace mevo {
 
-QString plainTextToolTip(const QString& text) {
-    if (!Qt::mightBeRichText(text)) return text;
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
-}
-
 ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
     : QWidget(parent), text_(std::move(text)), mode_(mode) {
     setToolTip(plainTextToolTip(text_));

@@ -3,10 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace mevo {
+#include "ui/common/OutsideText.h"
 
-// A tooltip that shows outside text as it is: text Qt would take for markup is escaped.
-QString plainTextToolTip(const QString& text);
+namespace mevo {
 
 // One line of outside text, cut with "…" when the space is short (at its end unless told
 // otherwise: a path reads best cut in the middle); the whole text is its tooltip and its
