@@ -23,4 +23,8 @@ RemoteOrderActionResult RemoteOrderActionResult::orderSheet(bool sent) {
     return {"Couldn't create the order sheet \u2014 check the order-sheet package in Settings \u2192 Printing.", true};
 }
 
+RemoteOrderActionResult RemoteOrderActionResult::failed(const std::string& error) {
+    return {error.empty() ? "The action failed." : "The action failed: " + error, true};
+}
+
 }  // namespace mevo

@@ -16,6 +16,8 @@ struct RemoteOrderActionResult {
     // A re-queue the pickup service refused or never received.
     static RemoteOrderActionResult requeueRefused();
     static RemoteOrderActionResult orderSheet(bool sent);
+    // An action that stopped on an error before it had an answer.
+    static RemoteOrderActionResult failed(const std::string& error);
 
     bool operator==(const RemoteOrderActionResult&) const = default;
 };

@@ -345,8 +345,10 @@ public:
     std::optional<std::string> importPreferences(const std::filesystem::path& file);
     // Writes an export where the user chose, owner-only (it holds password hashes).
     static std::optional<std::string> writePreferencesFile(const std::filesystem::path& file, std::string_view bytes);
-    // Where the save dialog starts; created when missing.
+    // Where the save dialog starts; created when missing (a disk write: off the UI thread).
     std::filesystem::path preferencesFolder() const;
+    // The same folder's path, without touching the disk.
+    std::filesystem::path preferencesFolderPath() const;
 
     static constexpr const char* kDefaultRemotePrintBaseURL = settings_catalogue::remotePrintBaseURL.fallback;
     static constexpr double kSeenKioskRetentionSeconds = 259200.0;

@@ -116,8 +116,12 @@ std::optional<std::string> AppSettings::writePreferencesFile(const std::filesyst
     return std::nullopt;
 }
 
+std::filesystem::path AppSettings::preferencesFolderPath() const {
+    return paths_.mapPlatformPath("/Users/Shared/Corvanta/Kiosks/Preferences");
+}
+
 std::filesystem::path AppSettings::preferencesFolder() const {
-    auto folder = paths_.mapPlatformPath("/Users/Shared/Corvanta/Kiosks/Preferences");
+    auto folder = preferencesFolderPath();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) logError("PREFERENCES could not create " + folder.string(), error.message());

@@ -95,6 +95,14 @@ std::vector<JobRecord> DatabaseService::recentJobs(std::int64_t limit, const std
     return job_rows::readAll(*statement);
 }
 
+std::optional<std::vector<JobRecord>> DatabaseService::recentJobsOrFailure(std::int64_t limit) {
+    std::lock_guard lock(mutex_);
+    auto statement = prepare(job_rows::select(" ORDER BY id DESC LIMIT ?"));
+    if (!statement) return std::nullopt;
+    statement->bindInt64(1, limit);
+    return job_rows::readAllOrFailure(*statement);
+}
+
 std::vector<JobRecord> DatabaseService::searchJobs(const std::string& text, std::int64_t limit) {
     std::lock_guard lock(mutex_);
     auto statement = prepare(job_rows::select(" WHERE code LIKE ? OR order_id LIKE ? OR job_id LIKE ? ORDER BY id DESC LIMIT ?"));

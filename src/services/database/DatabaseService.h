@@ -66,6 +66,9 @@ public:
     void recordRemoteJob(const RemotePrintJob& job, const RemotePrintItem& item, const std::string& imagePath);
 
     std::vector<JobRecord> recentJobs(std::int64_t limit, const std::optional<std::string>& source = std::nullopt);
+    // As recentJobs() over every source; none when the read failed (an empty table is an
+    // empty list).
+    std::optional<std::vector<JobRecord>> recentJobsOrFailure(std::int64_t limit);
     std::vector<JobRecord> searchJobs(const std::string& text, std::int64_t limit);
     std::vector<JobItemRecord> jobItems(const std::string& jobId);
     // Each job id to its first item; jobs without items are missing.

@@ -13,10 +13,21 @@ JobRecord read(const sqlite::Statement& row) {
             row.optionalText(12), row.optionalText(13), row.optionalText(14), row.optionalText(15)};
 }
 
-std::vector<JobRecord> readAll(sqlite::Statement& statement) {
+std::vector<JobRecord> readAll(sqlite::Statement& statement) { return readAllOrFailure(statement).value_or(std::vector<JobRecord>()); }
+
+std::optional<std::vector<JobRecord>> readAllOrFailure(sqlite::Statement& statement) {
     std::vector<JobRecord> records;
-    while (statement.step() == sqlite::Statement::Step::row) records.push_back(read(statement));
-    return records;
+    for (;;) {
+        switch (statement.step()) {
+            case sqlite::Statement::Step::row:
+                records.push_back(read(statement));
+                break;
+            case sqlite::Statement::Step::done:
+                return records;
+            case sqlite::Statement::Step::error:
+                return std::nullopt;
+        }
+    }
 }
 
 }  // namespace mevo::job_rows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,7 @@ std::string select(std::string_view rest);
 JobRecord read(const sqlite::Statement& row);
 // Steps through every row.
 std::vector<JobRecord> readAll(sqlite::Statement& statement);
+// As readAll(); none when a step fails, so a failed read is told from an empty table.
+std::optional<std::vector<JobRecord>> readAllOrFailure(sqlite::Statement& statement);
 
 }  // namespace mevo::job_rows

@@ -42,7 +42,12 @@ std::string fileNameNow() {
 
 Outcome exportTo(DatabaseService& database, const std::filesystem::path& folder, std::size_t limit) {
     Outcome outcome;
-    auto jobs = database.recentJobs(static_cast<std::int64_t>(limit) + 1);
+    auto read = database.recentJobsOrFailure(static_cast<std::int64_t>(limit) + 1);
+    if (!read) {
+        outcome.error = "The jobs could not be read from the database.";
+        return outcome;
+    }
+    auto& jobs = *read;
     if (jobs.size() > limit) {
         outcome.capped = true;
         jobs.resize(limit);

@@ -37,7 +37,8 @@ struct Outcome {
 };
 
 // Reads the newest `limit` jobs (one more, to tell a capped file), builds the text and writes
-// it atomically into `folder`, created with its parents. Blocks: run it off the UI thread.
+// it atomically into `folder`, created with its parents; a failed read writes nothing.
+// Blocks: run it off the UI thread.
 Outcome exportTo(DatabaseService& database, const std::filesystem::path& folder, std::size_t limit = kDefaultLimit);
 
 }  // namespace jobs_csv

@@ -55,6 +55,22 @@ std::vector<fs::path> listEntries(const fs::path& folder, Keep keep) {
 
 std::string describe(std::errc code) { return std::make_error_code(code).message(); }
 
+// Whether `folder` is outside `base`, or reached from it through a link (a "Themes" made a
+// link would lead the listing and the uploads out of the kiosk folder). The folder itself is
+// judged by its callers.
+bool leadsOut(const fs::path& base, const fs::path& folder) {
+    const auto relative = folder.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..") return true;
+    fs::path walked = base;
+    auto part = relative.begin();
+    for (auto next = std::next(part); next != relative.end(); part = next++) {
+        walked /= *part;
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(walked, error))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 KioskFolderImages::KioskFolderImages(fs::path kioskFolder) : kioskFolder_(std::move(kioskFolder)) {}
@@ -76,9 +92,14 @@ bool KioskFolderImages::isImageName(std::string_view name) {
 
 std::vector<KioskImageFolder> KioskFolderImages::folders() const {
     std::vector<KioskImageFolder> themes;
-    for (auto& path : listEntries(kioskFolder_ / "Themes",
-                                  [](const fs::file_status& status, const fs::path&) { return fs::is_directory(status); })) {
-        themes.push_back({displayName(path), path});
+    // A "Themes" made a link lists nothing: its folders are not the kiosk folder's.
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(kioskFolder_ / "Themes", error))) {
+        for (auto& path : listEntries(kioskFolder_ / "Themes", [](const fs::file_status& status, const fs::path&) {
+                 return fs::is_directory(status);
+             })) {
+            themes.push_back({displayName(path), path});
+        }
     }
     sortByName(themes);
     std::vector<KioskImageFolder> result{{std::string(kUncategorized), kioskFolder_ / kUncategorized}};
@@ -89,7 +110,7 @@ std::vector<KioskImageFolder> KioskFolderImages::folders() const {
 std::vector<KioskImage> KioskFolderImages::images(const fs::path& folder) const {
     // The folder itself is no link either: "Uncategorized" made a link would lead out.
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(folder, error))) return {};
+    if (!fs::is_directory(fs::symlink_status(folder, error)) || leadsOut(kioskFolder_, folder)) return {};
     std::vector<KioskImage> result;
     for (auto& path : listEntries(folder, [](const fs::file_status& status, const fs::path& entry) {
              return fs::is_regular_file(status) && isImageName(entry.filename().string());
@@ -102,6 +123,10 @@ std::vector<KioskImage> KioskFolderImages::images(const fs::path& folder) const 
 
 KioskUploadResult KioskFolderImages::upload(const fs::path& folder, const std::vector<fs::path>& files) const {
     KioskUploadResult result;
+    if (leadsOut(kioskFolder_, folder)) {
+        result.failure = describe(std::errc::not_a_directory);
+        return result;
+    }
     std::error_code error;
     const auto status = fs::symlink_status(folder, error);
     if (!fs::exists(status)) {
@@ -136,6 +161,7 @@ KioskUploadResult KioskFolderImages::upload(const fs::path& folder, const std::v
 }
 
 std::optional<std::string> KioskFolderImages::remove(const fs::path& image) const {
+    if (leadsOut(kioskFolder_, image.parent_path())) return describe(std::errc::not_a_directory);
     // unlink, not remove: a folder put in the file's place is never taken with it.
     if (::unlink(image.c_str()) != 0) return std::error_code(errno, std::generic_category()).message();
     return std::nullopt;

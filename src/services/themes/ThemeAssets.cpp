@@ -234,8 +234,9 @@ std::optional<fs::path> ThemeService::assetURL(const std::string& fileName, cons
     if (!themes::isPlainFileName(fileName)) return std::nullopt;
     // Names in theme.json come from bundles and kiosks: a link may not lead out of the folder.
     auto file = containedPath(themeFolder(themeName), fileName);
+    // A regular file only: no folder, and no link left dangling.
     std::error_code error;
-    if (!file || !fs::exists(fs::symlink_status(*file, error))) return std::nullopt;
+    if (!file || !fs::is_regular_file(fs::status(*file, error))) return std::nullopt;
     return file;
 }
 

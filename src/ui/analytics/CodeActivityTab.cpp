@@ -16,6 +16,7 @@
 #include "ui/analytics/FigureTable.h"
 #include "ui/analytics/StatTile.h"
 #include "ui/common/ContentUnavailable.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
 
@@ -115,7 +116,7 @@ void CodeActivityTab::lookUpCode() {
 
 void CodeActivityTab::showActivity(const CodeActivity& activity) {
     codeActivity_ = activity;
-    card_->setTitle(tr("Code: %1").arg(QString::fromStdString(activity.code)));
+    card_->setTitle(tr("Code: %1").arg(mnemonicEscaped(QString::fromStdString(activity.code))));
     clearLayout(*tiles_);
     const auto tiles = statistics::codeActivityTiles(activity);
     for (int index = 0; index < static_cast<int>(tiles.size()); ++index) {

@@ -9,6 +9,18 @@
 #include "ui/common/DialogPresenter.h"
 
 namespace mevo {
+namespace {
+
+void showExportFailure(QWidget* view, DialogPresenter& dialogs, const QString& text) {
+    MessageRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QObject::tr("Export Failed");
+    box.text = text;
+    box.buttons = {{QObject::tr("OK"), QMessageBox::AcceptRole}};
+    dialogs.message(alertParent(view), box);
+}
+
+}  // namespace
 
 void exportTextFile(QWidget* view, BackgroundTask& tasks, DialogPresenter& dialogs, TextFileExport job,
                     std::function<void()> saved) {
@@ -29,13 +41,9 @@ void exportTextFile(QWidget* view, BackgroundTask& tasks, DialogPresenter& dialo
                 if (saved) saved();
                 return;
             }
-            MessageRequest box;
-            box.icon = QMessageBox::Warning;
-            box.title = QObject::tr("Export Failed");
-            box.text = failureText + QString::fromStdString(*reason);
-            box.buttons = {{QObject::tr("OK"), QMessageBox::AcceptRole}};
-            dialogs.message(alertParent(view), box);
-        });
+            showExportFailure(view, dialogs, failureText + QString::fromStdString(*reason));
+        },
+        [view, &dialogs, failureText](const QString& error) { showExportFailure(view, dialogs, failureText + error); });
 }
 
 }  // namespace mevo

@@ -25,16 +25,17 @@ void BackgroundTask::start(std::function<void()> work) {
     executor_([work = std::move(work)] { attempt(work); });
 }
 
-bool BackgroundTask::attempt(const std::function<void()>& work) {
+std::optional<QString> BackgroundTask::attempt(const std::function<void()>& work) {
     try {
         work();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& error) {
         logError("UI background task failed", error.what());
+        return QString::fromUtf8(error.what());
     } catch (...) {
         logError("UI background task failed");
     }
-    return false;
+    return QString();
 }
 
 void BackgroundTask::complete(std::function<void()> completion) {

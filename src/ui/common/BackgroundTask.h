@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QThreadPool>
 #include <atomic>
 #include <cstdint>
@@ -41,18 +42,22 @@ public:
     // Drains (below).
     ~BackgroundTask() override;
 
+    // Told on the UI thread, instead of `done`, what a throwing work item said.
+    using Failed = std::function<void(const QString& error)>;
+
     // Runs `work` off the UI thread and then `done(result)` on the UI thread while `view`
-    // still exists. A throw from `work` is logged and `done` is not called.
+    // still exists. A throw from `work` is logged and `failed(error)` runs in place of `done`
+    // under the same guard: a caller that shows a busy state passes it to end that state.
     template <typename Work, typename Done>
-    void run(QObject* view, Work work, Done done) {
-        runGuarded(view, nullptr, 0, std::move(work), std::move(done));
+    void run(QObject* view, Work work, Done done, Failed failed = {}) {
+        runGuarded(view, nullptr, 0, std::move(work), std::move(done), std::move(failed));
     }
-    // As run(), and `done` runs only while `generation.next()`, taken here, is still the
-    // latest: `generation` must belong to `view`.
+    // As run(), and `done` or `failed` runs only while `generation.next()`, taken here, is
+    // still the latest: `generation` must belong to `view`.
     template <typename Work, typename Done>
-    void runLatest(QObject* view, TaskGeneration& generation, Work work, Done done) {
+    void runLatest(QObject* view, TaskGeneration& generation, Work work, Done done, Failed failed = {}) {
         const auto ticket = generation.next();
-        runGuarded(view, &generation, ticket, std::move(work), std::move(done));
+        runGuarded(view, &generation, ticket, std::move(work), std::move(done), std::move(failed));
     }
     // Work nobody waits for (a command sent, a write whose completion is handled elsewhere).
     void start(std::function<void()> work);
@@ -63,29 +68,43 @@ public:
 
 private:
     template <typename Work, typename Done>
-    void runGuarded(QObject* view, TaskGeneration* generation, std::uint64_t ticket, Work work, Done done) {
+    void runGuarded(QObject* view, TaskGeneration* generation, std::uint64_t ticket, Work work, Done done,
+                    Failed failed) {
         QPointer<QObject> guard(view);
-        start([this, guard, generation, ticket, work = std::move(work), done = std::move(done)]() mutable {
+        start([this, guard, generation, ticket, work = std::move(work), done = std::move(done),
+               failed = std::move(failed)]() mutable {
             using Result = decltype(work());
             const auto wanted = [guard, generation, ticket] {
                 return guard && (!generation || generation->isCurrent(ticket));
             };
-            if constexpr (std::is_void_v<Result>) {
-                if (!attempt([&] { work(); })) return;
-                complete([wanted, done = std::move(done)]() mutable {
-                    if (wanted()) done();
+            auto result = std::make_shared<std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>>>();
+            const auto error = attempt([&] {
+                if constexpr (std::is_void_v<Result>) {
+                    work();
+                    result->emplace(true);
+                } else {
+                    result->emplace(work());
+                }
+            });
+            if (error) {
+                if (!failed) return;
+                complete([wanted, failed = std::move(failed), error = *error] {
+                    if (wanted()) failed(error);
                 });
-            } else {
-                auto result = std::make_shared<std::optional<Result>>();
-                if (!attempt([&] { result->emplace(work()); })) return;
-                complete([wanted, done = std::move(done), result]() mutable {
-                    if (wanted()) done(std::move(**result));
-                });
+                return;
             }
+            complete([wanted, done = std::move(done), result]() mutable {
+                if (!wanted()) return;
+                if constexpr (std::is_void_v<Result>) {
+                    done();
+                } else {
+                    done(std::move(**result));
+                }
+            });
         });
     }
-    // Runs `work`, logging a throw; whether it returned.
-    static bool attempt(const std::function<void()>& work);
+    // Runs `work`, logging a throw; what it said when it threw.
+    static std::optional<QString> attempt(const std::function<void()>& work);
     // Queues `completion` to the UI thread.
     void complete(std::function<void()> completion);
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/common/OutsideText.h"
+
 namespace mevo {
 namespace fs = std::filesystem;
 
@@ -119,7 +121,8 @@ QString QtDialogPresenter::message(QWidget* parent, const MessageRequest& reques
     std::vector<QAbstractButton*> buttons;
     std::size_t escape = wanted.size() - 1;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        buttons.push_back(box.addButton(wanted[i].text, wanted[i].role));
+        // Button texts may carry a kiosk id or a name: "&" is shown, never a mnemonic.
+        buttons.push_back(box.addButton(mnemonicEscaped(wanted[i].text), wanted[i].role));
         if (wanted[i].role == QMessageBox::RejectRole) escape = i;
     }
     box.setEscapeButton(buttons[escape]);

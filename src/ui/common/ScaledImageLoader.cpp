@@ -71,16 +71,20 @@ void ScaledImageLoader::load(const Key& key, Entry& entry) {
             if (loaded.stamp) loaded.image = decode(key.path, QSize(key.width, key.height), key.fit);
             return loaded;
         },
-        [this, key, ticket](Loaded loaded) {
-            --pending_;
-            const auto found = entries_.find(key);
-            if (found == entries_.end() || found->second.ticket != ticket) return;
-            auto& entry = found->second;
-            entry.stamp = loaded.stamp;
-            if (loaded.decoded) entry.image = std::move(loaded.image);
-            entry.state = entry.image.isNull() ? State::unavailable : State::ready;
-            Q_EMIT imageArrived();
-        });
+        [this, key, ticket](Loaded loaded) { land(key, ticket, std::move(loaded)); },
+        // A read that threw lands as a file that could not be read.
+        [this, key, ticket](const QString&) { land(key, ticket, Loaded{.decoded = true}); });
+}
+
+void ScaledImageLoader::land(const Key& key, std::uint64_t ticket, Loaded loaded) {
+    --pending_;
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || found->second.ticket != ticket) return;
+    auto& entry = found->second;
+    entry.stamp = loaded.stamp;
+    if (loaded.decoded) entry.image = std::move(loaded.image);
+    entry.state = entry.image.isNull() ? State::unavailable : State::ready;
+    Q_EMIT imageArrived();
 }
 
 std::optional<ScaledImageLoader::FileStamp> ScaledImageLoader::stampOf(const QString& path) {

@@ -83,6 +83,7 @@ private:
     // `path` is the file `reader` reads, for libvips to try when Qt cannot; empty for bytes.
     static QImage decode(QImageReader& reader, QSize target, ImageFit fit, const QString& path);
     void load(const Key& key, Entry& entry);
+    void land(const Key& key, std::uint64_t ticket, Loaded loaded);
     // Sizes a resized view no longer asks for would pile up: the least recently used
     // finished entries go past a fixed count.
     void evict();

@@ -247,11 +247,13 @@ void EntitlementsPane::retryPending() {
             service->retryPending();
             service->waitIdle();
         },
-        [this] {
-            retrying_ = false;
-            load();
-            showRetryButton();
-        });
+        [this] { retried(); }, [this](const QString&) { retried(); });
+}
+
+void EntitlementsPane::retried() {
+    retrying_ = false;
+    load();
+    showRetryButton();
 }
 
 void EntitlementsPane::confirmRemoval(const EntitlementGrant& grant) {
@@ -264,7 +266,8 @@ void EntitlementsPane::confirmRemoval(const EntitlementGrant& grant) {
                            .buttons = {{"Remove Sale", QMessageBox::DestructiveRole}, {"Keep", QMessageBox::RejectRole}}};
     if (dialogs_->message(alertParent(this), request) != "Remove Sale") return;
     tasks_->run(
-        this, [service = service_, id = grant.ledgroId] { service->removePending(id); }, [this] { load(); });
+        this, [service = service_, id = grant.ledgroId] { service->removePending(id); }, [this] { load(); },
+        [this](const QString&) { load(); });
 }
 
 void EntitlementsPane::storeKey(const std::string& key, std::function<void(bool)> done) {
@@ -272,8 +275,12 @@ void EntitlementsPane::storeKey(const std::string& key, std::function<void(bool)
     // Runs to its end even when the pane goes meanwhile; only the answer is dropped then.
     tasks_->run(
         this, [service = service_, key, account = *account_] { return service->setTillKey(key, account); },
-        [this, done = std::move(done)](bool stored) {
+        [this, done](bool stored) {
             done(stored);
+            load();
+        },
+        [this, done](const QString&) {
+            done(false);
             load();
         });
 }

@@ -63,6 +63,7 @@ private:
     void confirmRemoval(const EntitlementGrant& grant);
     void storeKey(const std::string& key, std::function<void(bool)> done);
     void showRetryButton();
+    void retried();
 
     std::shared_ptr<EntitlementService> service_;
     std::shared_ptr<AppSettings> settings_;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/common/OutsideText.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 
@@ -83,7 +84,7 @@ void HealthCapsule::keyPressEvent(QKeyEvent* event) {
 PipelineIcon::PipelineIcon(const QString& name, const char* symbol, bool running, QWidget* parent)
     : QWidget(parent), symbol_(symbol), running_(running) {
     const QString state = running ? tr("running") : tr("not running");
-    setToolTip(QStringLiteral("%1 — %2").arg(name, state).toHtmlEscaped());
+    setToolTip(plainTextToolTip(QStringLiteral("%1 — %2").arg(name, state)));
     setAccessibleName(QStringLiteral("%1: %2").arg(name, state));
     setFixedSize(sizeHint());
 }

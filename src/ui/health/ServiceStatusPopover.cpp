@@ -11,6 +11,7 @@
 #include "models/HealthTexts.h"
 #include "state/AppSettings.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/ToneColors.h"
@@ -211,7 +212,7 @@ QWidget* ServiceStatusPopover::serviceRow(const ServiceStatus& row, Clock::TimeP
         error->setWordWrap(true);
         // At most two lines: the label is held to their height and shows the rest as its tooltip.
         error->setMaximumHeight(error->fontMetrics().lineSpacing() * 2);
-        error->setToolTip(text(*row.lastError).toHtmlEscaped());
+        error->setToolTip(plainTextToolTip(text(*row.lastError)));
         errorLine->addWidget(error, 1);
         lines->addLayout(errorLine);
     }

@@ -145,8 +145,11 @@ void KioskLockdownController::windowGone() {
     lift();
 }
 
+bool KioskLockdownController::showsIncorrectPin() const { return incorrectPin_ && incorrectPin_->isVisible(); }
+
 void KioskLockdownController::promptExitPin() {
-    if (!locked_ || prompt_) return;
+    // One window at a time: the alert is closed before the prompt opens again.
+    if (!locked_ || prompt_ || showsIncorrectPin()) return;
     auto* prompt = new KioskExitPrompt(lockedWindow_);
     prompt->setAttribute(Qt::WA_DeleteOnClose);
     prompt_ = prompt;
@@ -187,8 +190,10 @@ bool KioskLockdownController::eventFilter(QObject* watched, QEvent* event) {
     }
     const KioskKeyAction action = kioskKeyAction(key->key(), key->modifiers(), chordKey_);
     if (action == KioskKeyAction::pass) return false;
-    // Escape in the open prompt cancels it, as in any dialog.
-    if (action == KioskKeyAction::prompt && key->key() == Qt::Key_Escape && prompt_) return false;
+    // Escape in the open prompt or the wrong-PIN alert closes it, as in any dialog.
+    if (action == KioskKeyAction::prompt && key->key() == Qt::Key_Escape && (prompt_ || showsIncorrectPin())) {
+        return false;
+    }
     key->accept();
     if (action == KioskKeyAction::lift) lift();
     if (action == KioskKeyAction::prompt) promptExitPin();

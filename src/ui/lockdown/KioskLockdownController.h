@@ -78,6 +78,7 @@ private:
     void grabKeyboard(bool reportFailure);
     void reassert();
     void checkPin(const QString& entered);
+    bool showsIncorrectPin() const;
     void windowGone();
 
     KioskLockdownSetup setup_;

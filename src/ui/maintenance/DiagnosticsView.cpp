@@ -190,7 +190,7 @@ void DiagnosticsView::grantFolderAccess() {
     // Whether the usual folders exist is a question for the disk, asked off the UI thread.
     tasks_.run(
         this, [paths = paths_] { return FolderGrantStarts::find(paths); },
-        [this](FolderGrantStarts starts) { askForFolders(starts); });
+        [this](FolderGrantStarts starts) { askForFolders(starts); }, [this](const QString&) { grantEnded(); });
 }
 
 void DiagnosticsView::askForFolders(const FolderGrantStarts& starts) {
@@ -219,7 +219,13 @@ void DiagnosticsView::saveGrants(const FolderGrantChoice& choice) {
             logsIndicator_->setGranted(hasLogsGrant_);
             if (report_) showBody();  // the notice may go
             runDiagnostics();
-        });
+        },
+        [this](const QString&) { grantEnded(); });
+}
+
+void DiagnosticsView::grantEnded() {
+    granting_ = false;
+    runDiagnostics();
 }
 
 void DiagnosticsView::showBody() {

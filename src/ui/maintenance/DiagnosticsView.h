@@ -53,6 +53,7 @@ private:
     QWidget* buildFooter();
     void askForFolders(const FolderGrantStarts& starts);
     void saveGrants(const FolderGrantChoice& choice);
+    void grantEnded();
     void showReport(diagnostics::Report report);
     void showBody();
     void showState();

@@ -383,20 +383,24 @@ void FolderSyncSettingsPane::chooseFolder(FolderRole role) {
     if (!chosen || !tasks_ || !services_.mainLoop || !services_.bookmarks) return;
     const bool source = role == FolderRole::source;
     const std::filesystem::path folder = *chosen;
+    const auto refused = [this, role, folder] {
+        FolderSyncFolderRow* row = role == FolderRole::source ? sourceRow_ : destRow_;
+        row->showFailure(tr("Couldn't grant access to %1 \u2014 see the log.").arg(text(folder.string())));
+    };
     tasks_->run(
         this,
         [loop = services_.mainLoop, bookmarks = services_.bookmarks, folder, source] {
             return grantOnMainLoop(*loop, *bookmarks, folder, source);
         },
-        [this, role, folder](bool saved) {
-            FolderSyncFolderRow* row = role == FolderRole::source ? sourceRow_ : destRow_;
+        [this, role, folder, refused](bool saved) {
             if (!saved) {
-                row->showFailure(tr("Couldn't grant access to %1 \u2014 see the log.").arg(text(folder.string())));
+                refused();
                 return;
             }
-            row->showFailure({});
+            (role == FolderRole::source ? sourceRow_ : destRow_)->showFailure({});
             granted(role, folder.string());
-        });
+        },
+        [refused](const QString&) { refused(); });
 }
 
 void FolderSyncSettingsPane::granted(FolderRole role, const std::string& path) {
@@ -426,6 +430,8 @@ void FolderSyncSettingsPane::useMainImagesFolder() {
 }
 
 void FolderSyncSettingsPane::discover() {
+    // A lookup of an earlier opening must not close this one, nor store its pick.
+    lookups_.next();
     discoverDialog_->showSearching();
     discoverDialog_->open();
     if (!tasks_ || !services_.shares) {

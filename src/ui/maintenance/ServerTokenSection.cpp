@@ -73,7 +73,8 @@ ServerTokenSection::ServerTokenSection(std::shared_ptr<AppSettings> settings, Ba
             const auto stored = settings->secrets().keychainLoad(kServerAuthTokenAccount);
             return stored && !stored->empty();
         },
-        [this](bool present) { finish(true, present); });
+        [this](bool present) { finish(true, present); },
+        [this](const QString&) { finish(false, tokenSet_); });
 }
 
 void ServerTokenSection::generate() {
@@ -88,7 +89,8 @@ void ServerTokenSection::setToken() {
     // The store logs a refusal naming the account only.
     tasks_->run(
         this, [settings = settings_, token] { return settings->secrets().keychainSave(kServerAuthTokenAccount, token); },
-        [this](bool stored) { finish(stored, true); });
+        [this](bool stored) { finish(stored, true); },
+        [this](const QString&) { finish(false, tokenSet_); });
 }
 
 void ServerTokenSection::clearToken() {
@@ -96,7 +98,8 @@ void ServerTokenSection::clearToken() {
     busy(true);
     tasks_->run(
         this, [settings = settings_] { return settings->secrets().keychainDelete(kServerAuthTokenAccount); },
-        [this](bool deleted) { finish(deleted, false); });
+        [this](bool deleted) { finish(deleted, false); },
+        [this](const QString&) { finish(false, tokenSet_); });
 }
 
 void ServerTokenSection::finish(bool stored, bool tokenSet) {

@@ -40,8 +40,9 @@ SettingsBackupSection::SettingsBackupSection(PaneContext context, QWidget* paren
 
     auto* exportRow = new AdvancedRow(tr("Export Settings"), {}, this);
     exportRow->setObjectName("exportSettingsRow");
+    // The path only: the folder is made by the background work of Export and Import.
     const QString folder = context_.services.settings
-                               ? QString::fromStdString(context_.services.settings->preferencesFolder().string())
+                               ? QString::fromStdString(context_.services.settings->preferencesFolderPath().string())
                                : QString();
     const QString defaults = tr("Defaults to %1").arg(folder);
     auto* folderCaption = exportRow->captionLabel();
@@ -73,22 +74,38 @@ void SettingsBackupSection::exportSettings() {
     showResult(result_, {}, false);
     const auto settings = context_.services.settings;
     if (!settings || !context_.dialogs || !context_.tasks) return;
-    PreferencesExport exported;
-    try {
-        exported = settings->exportPreferences();
-    } catch (const PreferencesError& error) {
-        showResult(result_, errorText(error.what()), true);
+    // The snapshot and the folder (made when missing) are disk work: off the UI thread.
+    context_.tasks->run(
+        this,
+        [settings] {
+            ExportStart start;
+            start.folder = settings->preferencesFolder();
+            try {
+                start.exported = settings->exportPreferences();
+            } catch (const PreferencesError& error) {
+                start.error = error.what();
+            }
+            return start;
+        },
+        [this](ExportStart start) { chooseExportFile(std::move(start)); },
+        [this](const QString& error) { showResult(result_, errorText(error.toStdString()), true); });
+}
+
+void SettingsBackupSection::chooseExportFile(ExportStart start) {
+    if (start.error) {
+        showResult(result_, errorText(*start.error), true);
         return;
     }
     const auto chosen = context_.dialogs->saveFile(
         this, {.title = tr("Export Settings"),
-               .proposedName = QString::fromStdString(exported.suggestedFileName),
+               .proposedName = QString::fromStdString(start.exported.suggestedFileName),
                .nameFilters = kJsonOnly,
-               .startFolder = settings->preferencesFolder()});
+               .startFolder = start.folder});
     if (!chosen) return;
     // Atomic and owner-only: the file holds password hashes and the override code.
     context_.tasks->run(
-        this, [file = *chosen, bytes = std::move(exported.bytes)] { return AppSettings::writePreferencesFile(file, bytes); },
+        this,
+        [file = *chosen, bytes = std::move(start.exported.bytes)] { return AppSettings::writePreferencesFile(file, bytes); },
         [this, file = *chosen](const std::optional<std::string>& error) {
             if (error) {
                 showResult(result_, errorText(*error), true);
@@ -96,15 +113,26 @@ void SettingsBackupSection::exportSettings() {
             }
             showResult(result_, tr("Saved %1").arg(QString::fromStdString(file.filename().string())), false);
             if (context_.desktop) context_.desktop->reveal(QString::fromStdString(file.string()), this, [](const QString&) {});
-        });
+        },
+        [this](const QString& error) { showResult(result_, errorText(error.toStdString()), true); });
 }
 
 void SettingsBackupSection::importSettings() {
     const auto settings = context_.services.settings;
-    if (!settings || !context_.dialogs || !context_.settingsWriter) return;
-    std::error_code ignored;
-    auto folder = settings->preferencesFolder();
-    if (!std::filesystem::is_directory(folder, ignored)) folder.clear();
+    if (!settings || !context_.dialogs || !context_.settingsWriter || !context_.tasks) return;
+    context_.tasks->run(
+        this,
+        [settings] {
+            std::error_code ignored;
+            auto folder = settings->preferencesFolder();
+            if (!std::filesystem::is_directory(folder, ignored)) folder.clear();
+            return folder;
+        },
+        [this](const std::filesystem::path& folder) { chooseImportFile(folder); },
+        [this](const QString&) { chooseImportFile({}); });
+}
+
+void SettingsBackupSection::chooseImportFile(const std::filesystem::path& folder) {
     const auto files = context_.dialogs->openFiles(
         this, {.title = tr("Import Settings"), .nameFilters = kJsonOnly, .allowsMultiple = false, .startFolder = folder});
     if (files.empty()) return;

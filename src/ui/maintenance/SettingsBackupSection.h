@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "state/AppSettings.h"
 #include "ui/shell/PaneContext.h"
 
 class QLabel;
@@ -22,6 +26,16 @@ public:
     QLabel* resultLine() const { return result_; }
 
 private:
+    // What Export reads before the save panel opens.
+    struct ExportStart {
+        std::filesystem::path folder;
+        PreferencesExport exported;
+        std::optional<std::string> error;
+    };
+
+    void chooseExportFile(ExportStart start);
+    void chooseImportFile(const std::filesystem::path& folder);
+
     PaneContext context_;
     QLabel* result_ = nullptr;
 };

@@ -37,32 +37,40 @@ void KioskFrameDecoder::request(const QString& key, ImageBytes bytes, std::int64
 void KioskFrameDecoder::start(const QString& key, Slot& slot, Job job) {
     slot.running = job;
     ++running_;
+    const auto undecoded = [job] {
+        Frame frame;
+        frame.source = job.bytes.get();
+        frame.stamp = job.stamp;
+        frame.fit = job.fit;
+        return frame;
+    };
     tasks_.run(
         this,
-        [job] {
-            Frame frame;
-            frame.source = job.bytes.get();
-            frame.stamp = job.stamp;
-            frame.fit = job.fit;
+        [job, undecoded] {
+            Frame frame = undecoded();
             frame.colour = decode(job.bytes, job.fit);
             frame.decoded = !frame.colour.isNull();
             if (frame.decoded) frame.grey = greyscale(frame.colour);
             return frame;
         },
-        [this, key](Frame frame) {
-            --running_;
-            const auto found = slots_.find(key);
-            if (found == slots_.end()) return;  // forgotten meanwhile
-            auto& slot = found->second;
-            slot.running.reset();
-            slot.frame = std::move(frame);
-            if (slot.waiting) {
-                auto next = std::move(*slot.waiting);
-                slot.waiting.reset();
-                if (!sameRequest(slot.frame, next.bytes.get(), next.stamp, next.fit)) start(key, slot, std::move(next));
-            }
-            Q_EMIT frameReady(key);
-        });
+        [this, key](Frame frame) { land(key, std::move(frame)); },
+        // A decode that threw lands as a frame that could not be decoded.
+        [this, key, undecoded](const QString&) { land(key, undecoded()); });
+}
+
+void KioskFrameDecoder::land(const QString& key, Frame frame) {
+    --running_;
+    const auto found = slots_.find(key);
+    if (found == slots_.end()) return;  // forgotten meanwhile
+    auto& slot = found->second;
+    slot.running.reset();
+    slot.frame = std::move(frame);
+    if (slot.waiting) {
+        auto next = std::move(*slot.waiting);
+        slot.waiting.reset();
+        if (!sameRequest(slot.frame, next.bytes.get(), next.stamp, next.fit)) start(key, slot, std::move(next));
+    }
+    Q_EMIT frameReady(key);
 }
 
 const KioskFrameDecoder::Frame* KioskFrameDecoder::frame(const QString& key) const {

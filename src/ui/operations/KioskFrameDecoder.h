@@ -76,6 +76,7 @@ private:
     };
 
     void start(const QString& key, Slot& slot, Job job);
+    void land(const QString& key, Frame frame);
 
     BackgroundTask& tasks_;
     std::map<QString, Slot> slots_;

@@ -36,6 +36,11 @@ QString outcomeText(const ImageMutationResponse& outcome, const QString& done, c
     return status;
 }
 
+// `failed` with what a work item that threw said.
+QString failedText(const QString& failed, const QString& error) {
+    return error.isEmpty() ? failed : failed + ": " + error;
+}
+
 }  // namespace
 
 RenameCodeDialog* PhotoFinderView::renameSheet() const { return renameSheet_.data(); }
@@ -85,7 +90,8 @@ void PhotoFinderView::saveEmail(const std::string& code, const std::string& addr
             } else {
                 setStatusMessage(tr("Email not saved \u2014 database error."));
             }
-        });
+        },
+        [this](const QString&) { setStatusMessage(tr("Email not saved \u2014 database error.")); });
 }
 
 void PhotoFinderView::reprint(const ReprintItem& item, const std::string& code) {
@@ -150,7 +156,8 @@ void PhotoFinderView::rotateSelected(const std::vector<std::string>& ids, int de
             thumbnails_->evict(ids);
             refreshSections();
             reportFileWork(outcomeText(outcome, tr("Rotated %1 photo(s)."), tr("Rotate failed")));
-        });
+        },
+        [this](const QString& error) { reportFileWork(failedText(tr("Rotate failed"), error)); });
 }
 
 void PhotoFinderView::beginRename(const std::string& code) {
@@ -184,7 +191,8 @@ void PhotoFinderView::renameCode(const std::string& from, const std::string& to)
         },
         [this, to](const ImageMutationResponse& outcome) {
             reportFileWork(outcomeText(outcome, tr("Renamed %1 photo(s) to ") + text(to) + ".", tr("Rename failed")));
-        });
+        },
+        [this](const QString& error) { reportFileWork(failedText(tr("Rename failed"), error)); });
 }
 
 std::vector<std::string> PhotoFinderView::dayCodes() const {
@@ -235,7 +243,8 @@ void PhotoFinderView::movePhotos(const std::vector<std::string>& ids, const std:
             updateToolbar();
             refreshSections();
             reportFileWork(outcomeText(outcome, tr("Moved %1 photo(s) to ") + text(to) + ".", tr("Move failed")));
-        });
+        },
+        [this](const QString& error) { reportFileWork(failedText(tr("Move failed"), error)); });
 }
 
 }  // namespace mevo

@@ -24,40 +24,52 @@ QFont captionFont(bool monospaced) {
 
 }  // namespace
 
-RemoteOrdersModel::RemoteOrdersModel(BackgroundTask& tasks, RemoteJobThumbnail::ImagesFolder imagesFolder,
-                                     QObject* parent)
-    : QAbstractTableModel(parent), tasks_(tasks), imagesFolder_(std::move(imagesFolder)) {}
+RemoteOrdersModel::RemoteOrdersModel(RemoteJobThumbnail::ImagesFolder imagesFolder, QObject* parent,
+                                     std::function<void(std::function<void()>)> decodes)
+    : QAbstractTableModel(parent),
+      decodes_(decodes ? std::make_unique<BackgroundTask>(std::move(decodes)) : std::make_unique<BackgroundTask>(2)),
+      imagesFolder_(std::move(imagesFolder)) {}
+
+// Drains the decodes: a running one is awaited, those not started are dropped.
+RemoteOrdersModel::~RemoteOrdersModel() = default;
 
 void RemoteOrdersModel::setGroups(std::vector<RemoteOrderGroup> groups, qreal devicePixelRatio) {
     beginResetModel();
     groups_ = std::move(groups);
     thumbnails_.assign(groups_.size(), QImage());
+    requested_.assign(groups_.size(), false);
+    pending_ = 0;
+    pixels_ = kThumbnailSize * devicePixelRatio;
+    ++*load_;
     endResetModel();
-    loadThumbnails(devicePixelRatio);
 }
 
-void RemoteOrdersModel::loadThumbnails(qreal devicePixelRatio) {
-    const std::uint64_t load = ++load_;
-    pending_ = 0;
-    if (!imagesFolder_) return;
-    const QSize pixels = kThumbnailSize * devicePixelRatio;
-    for (std::size_t row = 0; row < groups_.size(); ++row) {
-        auto path = groups_[row].firstImagePath();
-        if (path.empty()) continue;
-        ++pending_;
-        // One job per picture on the task pool, which bounds how many decode at once.
-        tasks_.run(
-            this,
-            [folder = imagesFolder_, path = std::move(path), pixels] { return loadRemoteThumbnail(folder(), path, pixels); },
-            [this, load, row](QImage image) {
-                if (load != load_) return;  // a newer load replaced the rows
-                --pending_;
-                if (image.isNull()) return;
-                thumbnails_[row] = std::move(image);
-                const auto cell = index(static_cast<int>(row), thumbnail);
-                Q_EMIT dataChanged(cell, cell, {thumbnailRole});
-            });
-    }
+void RemoteOrdersModel::requestThumbnail(std::size_t row) const {
+    if (requested_[row] || !imagesFolder_) return;
+    requested_[row] = true;
+    auto path = groups_[row].firstImagePath();
+    if (path.empty()) return;
+    ++pending_;
+    const std::uint64_t load = *load_;
+    auto* self = const_cast<RemoteOrdersModel*>(this);
+    decodes_->run(
+        self,
+        [folder = imagesFolder_, path = std::move(path), pixels = pixels_, current = load_, load] {
+            // Replaced before it started: nothing is read.
+            if (*current != load) return QImage();
+            return loadRemoteThumbnail(folder(), path, pixels);
+        },
+        [self, load, row](QImage image) {
+            if (load != *self->load_) return;  // a newer load replaced the rows
+            --self->pending_;
+            if (image.isNull()) return;
+            self->thumbnails_[row] = std::move(image);
+            const auto cell = self->index(static_cast<int>(row), thumbnail);
+            Q_EMIT self->dataChanged(cell, cell, {thumbnailRole});
+        },
+        [self, load](const QString&) {
+            if (load == *self->load_) --self->pending_;
+        });
 }
 
 int RemoteOrdersModel::rowCount(const QModelIndex& parent) const {
@@ -110,7 +122,11 @@ QVariant RemoteOrdersModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole: return displayText(group, column);
-    case thumbnailRole: return column == thumbnail ? QVariant::fromValue(thumbnails_[row]) : QVariant();
+    case thumbnailRole: {
+        if (column != thumbnail) return {};
+        requestThumbnail(row);
+        return QVariant::fromValue(thumbnails_[row]);
+    }
     case tableRole: {
         const auto table = group.table();
         return column == code && table ? QVariant(text(*table)) : QVariant();

@@ -367,7 +367,8 @@ void RemotePrintOrderDetailView::reprintItem(std::optional<std::vector<std::stri
             const auto done = service->reprintLocally(orderId, jobIds);
             return RemoteOrderActionResult::reprint(done.written, done.unavailable.size());
         },
-        [this, key](RemoteOrderActionResult result) { finish(key, std::move(result)); });
+        [this, key](RemoteOrderActionResult result) { finish(key, std::move(result)); },
+        [this, key](const QString& error) { finish(key, RemoteOrderActionResult::failed(error.toStdString())); });
 }
 
 void RemotePrintOrderDetailView::requeueOnServer() {
@@ -398,6 +399,9 @@ void RemotePrintOrderDetailView::requeueOnServer() {
             if (self) self->finish("REQUEUE", std::nullopt);
             if (onChanged) onChanged();
             if (self) self->accept();
+        },
+        [self](const QString& error) {
+            if (self) self->finish("REQUEUE", RemoteOrderActionResult::failed(error.toStdString()));
         });
 }
 
@@ -417,7 +421,8 @@ void RemotePrintOrderDetailView::printOrderSheet() {
             }
             return RemoteOrderActionResult::orderSheet(sent);
         },
-        [this](RemoteOrderActionResult result) { finish("SHEET", std::move(result)); });
+        [this](RemoteOrderActionResult result) { finish("SHEET", std::move(result)); },
+        [this](const QString& error) { finish("SHEET", RemoteOrderActionResult::failed(error.toStdString())); });
 }
 
 }  // namespace mevo

@@ -66,7 +66,7 @@ RemotePrintsView::RemotePrintsView(const PaneContext& context, QWidget* parent)
     auto imagesFolder = [service = services_.remotePrint] {
         return service ? service->folders().images : std::filesystem::path();
     };
-    orders_ = new RemoteOrdersModel(tasks_, std::move(imagesFolder), this);
+    orders_ = new RemoteOrdersModel(std::move(imagesFolder), this);
     table_ = new QTableView(this);
     table_->setObjectName("ordersTable");
     table_->setAccessibleName(tr("Remote print orders"));

@@ -224,20 +224,23 @@ void ConfigurationView::showPaneControls() {
 void ConfigurationView::setSavedShownFor(int milliseconds) { savedTimer_->setInterval(milliseconds); }
 
 void ConfigurationView::requestSave() {
-    if (saving_ || featuresSheet_) return;
+    if (saving_) return;
+    afterFeaturesUnlocked([this] {
+        if (!saving_) save();
+    });
+}
+
+void ConfigurationView::afterFeaturesUnlocked(std::function<void()> then) {
+    if (featuresSheet_) return;
     const auto settings = context_.services.settings;
     if (settings && context_.passwordLocks && featureSwitchesChanged(model_->fields(), *settings)) {
         featuresSheet_ = askPassword(
             this, *context_.passwordLocks, "features",
             {tr("Features password"), tr("Enter the features password to change the feature switches.")},
-            [settings] { return settings->featuresPasswordHash(); },
-            [this] {
-                if (!saving_) save();
-            },
-            {});
+            [settings] { return settings->featuresPasswordHash(); }, then, {});
         if (featuresSheet_) return;
     }
-    save();
+    then();
 }
 
 void ConfigurationView::save() {
@@ -249,6 +252,8 @@ void ConfigurationView::save() {
     savedTimer_->stop();
     saved_->hide();
     const auto& fields = model_->fields();
+    // Taken now: a change typed while the token step runs belongs to the next Save.
+    auto batch = std::make_shared<AppSettings::Batch>(configuration_save::saveBatch(fields));
     context_.tasks->run(
         this,
         [settings, token = fields.tillwaveToken, launchAtLogin = fields.launchAtLogin] {
@@ -263,11 +268,14 @@ void ConfigurationView::save() {
             }
             return failures;
         },
-        [this](std::vector<std::string> failures) { writeSettings(std::move(failures)); });
+        [this, batch](std::vector<std::string> failures) { writeSettings(std::move(*batch), std::move(failures)); },
+        [this](const QString& error) {
+            logError("SETTINGS could not be saved", error.toStdString());
+            finishSave(false, {"the settings"});
+        });
 }
 
-void ConfigurationView::writeSettings(std::vector<std::string> failures) {
-    auto batch = configuration_save::saveBatch(model_->fields());
+void ConfigurationView::writeSettings(AppSettings::Batch batch, std::vector<std::string> failures) {
     context_.settingsWriter->saveReporting(
         this, "the settings",
         [batch = std::move(batch)](AppSettings& settings) {
@@ -313,9 +321,14 @@ void ConfigurationView::announceStoredSettings() {
 }
 
 void ConfigurationView::pushToAllKiosks() {
+    // The fleet settings carry a feature switch (the shopping cart): the same lock as Save.
+    afterFeaturesUnlocked([this] { pushFleetSettings(configuration_save::fleetBatch(model_->fields())); });
+}
+
+void ConfigurationView::pushFleetSettings(AppSettings::Batch batch) {
     if (!context_.settingsWriter) return;
     context_.settingsWriter->save(
-        this, "the fleet settings", configuration_save::fleetBatch(model_->fields()),
+        this, "the fleet settings", std::move(batch),
         [this] {
             const auto result = pushFleetToOnlineKiosks(context_.model, context_.tasks, context_.services);
             pushResult_->setText(result.text);

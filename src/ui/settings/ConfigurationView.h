@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "models/SettingsPane.h"
+#include "state/AppSettings.h"
 #include "state/ConfigurationInitialState.h"
 #include "ui/settings/SettingsPaneApi.h"
 #include "ui/shell/PaneContext.h"
@@ -55,7 +57,11 @@ private:
     QWidget* buildBottomBar();
     void showPaneControls();
     void save();
-    void writeSettings(std::vector<std::string> failures);
+    void writeSettings(AppSettings::Batch batch, std::vector<std::string> failures);
+    // Runs `then` at once, or once the features password is given when the fields change a
+    // feature switch; nothing on a dismissal.
+    void afterFeaturesUnlocked(std::function<void()> then);
+    void pushFleetSettings(AppSettings::Batch batch);
     void finishSave(bool stored, const std::vector<std::string>& failures);
     void showSaveFailure(const std::vector<std::string>& failures);
     void announceStoredSettings();

@@ -11,6 +11,7 @@
 #include "services/credentials/CredentialManager.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FixedColors.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/TintedSymbol.h"
@@ -157,8 +158,9 @@ QWidget* CredentialSetsTab::buildScanRow(QWidget* parent) {
     auto* rescan = new QHBoxLayout(rescanRow_);
     rescan->setContentsMargins(0, 0, 0, 0);
     auto* rescanLine = new ToneLine(rescanRow_);
-    rescanLine->showLine("arrow.clockwise", TextTone::secondary,
-                         tr("Scan Desktop, Documents, and /Users/Shared/Corvanta for credential files"));
+    rescanLine->setObjectName("rescanLine");
+    rescanLine->showLine("arrow.clockwise", TextTone::secondary, scanHint());
+    rescanLine_ = rescanLine;
     rescan_ = new BusyButton(tr("Rescan"), QIcon(), true, rescanRow_);
     rescan_->setObjectName("rescanButton");
     rescan_->setFont(scaledFont(rescan_->font(), 0.85));
@@ -169,6 +171,10 @@ QWidget* CredentialSetsTab::buildScanRow(QWidget* parent) {
     connect(grantButton, &QPushButton::clicked, this, &CredentialSetsTab::grantAccess);
     connect(rescan_, &QPushButton::clicked, this, &CredentialSetsTab::rescan);
     return box;
+}
+
+QString CredentialSetsTab::scanHint() const {
+    return tr("Scan Desktop, Documents, and /Users/Shared/Corvanta for credential files");
 }
 
 void CredentialSetsTab::showScanRow() {
@@ -197,9 +203,14 @@ void CredentialSetsTab::rescan() {
     // rather than the window.
     rescan_->setBusy(true);
     rescan_->setEnabled(false);
-    model_->scan(true, [this] {
+    rescanLine_->showLine("arrow.clockwise", TextTone::secondary, scanHint());
+    model_->scan(true, [this](bool scanned) {
         rescan_->setBusy(false);
         rescan_->setEnabled(true);
+        if (!scanned) {
+            rescanLine_->showLine("exclamationmark.triangle.fill", TextTone::orange, TextTone::secondary,
+                                  tr("Not scanned \u2014 the credential service is not running."));
+        }
     });
 }
 
@@ -214,7 +225,7 @@ void CredentialSetsTab::redraw() {
 }
 
 QWidget* CredentialSetsTab::setSection(const CredentialSet& set, QWidget* parent) {
-    auto* section = new QGroupBox(text(set.name), parent);
+    auto* section = new QGroupBox(mnemonicEscaped(text(set.name)), parent);
     section->setObjectName(text("set:" + set.name));
     auto* rows = new QVBoxLayout(section);
     const bool single = options_.selectionMode == SelectionMode::single;
@@ -286,7 +297,7 @@ void CredentialSetsTab::openSheet(std::optional<CredentialSet> editing) {
                 const auto held = manager.lock();
                 return held ? held->testConnection(account, location) : GalleryTestResult{false, "Failed"};
             },
-            std::move(done));
+            done, [done](const QString&) { done(GalleryTestResult{false, "Failed"}); });
     };
     sheet_ = new CredentialSheet(std::move(editing), std::move(runTest),
                                  [this](CredentialSet set) { model_->saveSet(std::move(set)); }, this);

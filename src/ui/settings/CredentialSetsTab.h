@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace mevo {
 
 class BusyButton;
+class ToneLine;
 struct SettingsPaneContext;
 
 // The venue's credential sets: where they come from, the Desktop grant and rescan, each
@@ -50,6 +51,7 @@ private:
     QWidget* setSection(const CredentialSet& set, QWidget* parent);
     void redraw();
     void showScanRow();
+    QString scanHint() const;
 
     CredentialTabServices services_;
     Options options_;
@@ -57,6 +59,7 @@ private:
     QWidget* grantRow_ = nullptr;
     QWidget* rescanRow_ = nullptr;
     BusyButton* rescan_ = nullptr;
+    ToneLine* rescanLine_ = nullptr;
     QWidget* empty_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* sections_ = nullptr;

@@ -101,18 +101,25 @@ void CredentialsModel::deleteSchedule(const std::string& scheduleId) {
     post([scheduleId](CredentialManager& manager) { manager.deleteSchedule(scheduleId); });
 }
 
-void CredentialsModel::scan(bool force, std::function<void()> done) {
+void CredentialsModel::scan(bool force, std::function<void(bool scanned)> done) {
     if (!bridge_) {
-        done();
+        done(false);
         return;
     }
     QPointer<CredentialsModel> guard(this);
-    post([force, guard, done = std::move(done)](CredentialManager& manager) {
-        manager.scan(force, [guard, done](int) {
-            onUiThread([guard, done] {
-                if (guard) done();
-            });
+    const auto tell = [guard, done = std::move(done)](bool scanned) {
+        onUiThread([guard, done, scanned] {
+            if (guard) done(scanned);
         });
+    };
+    // Not post(): a manager that has gone must still end the caller's wait.
+    mainLoop_->post([weak = manager_, force, tell] {
+        const auto manager = weak.lock();
+        if (!manager) {
+            tell(false);
+            return;
+        }
+        manager->scan(force, [tell](int) { tell(true); });
     });
 }
 

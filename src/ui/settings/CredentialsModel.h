@@ -58,8 +58,9 @@ public:
     void setPipeline(const std::string& pipelineId, const std::string& setName);
     void addSchedule(CredentialSchedule schedule);
     void deleteSchedule(const std::string& scheduleId);
-    // `done` runs on the UI thread, while this model exists, once the scan has finished.
-    void scan(bool force, std::function<void()> done);
+    // `done(scanned)` runs on the UI thread, while this model exists, once the scan has
+    // finished (true) or when there is no credential manager to scan (false).
+    void scan(bool force, std::function<void(bool scanned)> done);
     void start();
 
 Q_SIGNALS:

@@ -94,7 +94,7 @@ void GalleryKeyPasswordRow::save() {
             field_->clear();
             showStored(true);
         },
-        [this](const QString&) { error_->show(); });
+        [this](const QString&) { showError(tr("The key password could not be stored securely.")); });
 }
 
 void GalleryKeyPasswordRow::remove() {
@@ -104,7 +104,14 @@ void GalleryKeyPasswordRow::remove() {
     writer_->saveReporting(
         this, tr("the gallery key password"),
         [](AppSettings& settings) { return settings.secrets().keychainDelete(kGalleryKeyPasswordAccount); },
-        [this] { showStored(false); }, {});
+        [this] { showStored(false); },
+        // Still stored: the row keeps showing it, with why.
+        [this](const QString&) { showError(tr("The key password could not be removed.")); });
+}
+
+void GalleryKeyPasswordRow::showError(const QString& message) {
+    error_->setText(message);
+    error_->show();
 }
 
 }  // namespace mevo

@@ -28,6 +28,7 @@ public:
 
 private:
     void showStored(bool stored);
+    void showError(const QString& message);
 
     std::shared_ptr<AppSettings> settings_;
     SettingsWriter* writer_;

@@ -17,6 +17,7 @@
 #include "state/SecretStore.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/DesktopActions.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
@@ -260,14 +261,17 @@ void PaymentsPane::loadToken(bool thenCopy) {
             if (secrets->keychainLoad(kVendrelTokenAccount) != token) return std::nullopt;
             return token;
         },
-        [this, thenCopy](std::optional<std::string> token) {
-            tokenError_->setVisible(!token);
-            copy_->setEnabled(token.has_value());
-            token_->setText(token ? QString::fromStdString(*token) : QString());
-            if (token && thenCopy && context_.context->desktop) {
-                context_.context->desktop->copyToClipboard(QString::fromStdString(*token));
-            }
-        });
+        [this, thenCopy](std::optional<std::string> token) { showToken(token, thenCopy); },
+        [this](const QString&) { showToken(std::nullopt, false); });
+}
+
+void PaymentsPane::showToken(const std::optional<std::string>& token, bool thenCopy) {
+    tokenError_->setVisible(!token);
+    copy_->setEnabled(token.has_value());
+    token_->setText(token ? QString::fromStdString(*token) : QString());
+    if (token && thenCopy && context_.context->desktop) {
+        context_.context->desktop->copyToClipboard(QString::fromStdString(*token));
+    }
 }
 
 void PaymentsPane::showServerState() {
@@ -308,7 +312,7 @@ void PaymentsPane::watchPairing() {
     const bool open = pairing->isOpen();
     QStringList ids;
     for (const auto& id : pairing->window().pairedKiosks) ids << QString::fromStdString(id);
-    paired_->setText(tr("Paired: %1").arg(ids.join(", ")));
+    setPlainText(paired_, tr("Paired: %1").arg(ids.join(", ")));
     paired_->setVisible(!ids.isEmpty());
     // An expired window keeps its code until the next open, so openness is asked, not read.
     if (!open) showPairingButton();

@@ -3,6 +3,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "ui/common/BackgroundTask.h"
 #include "ui/settings/SettingsPaneApi.h"
@@ -40,6 +42,7 @@ private:
     void showCompleteness();
     void showSimulator();
     void loadToken(bool thenCopy);
+    void showToken(const std::optional<std::string>& token, bool thenCopy);
     void showServerState();
     void pair();
     void endPairing();

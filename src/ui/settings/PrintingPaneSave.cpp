@@ -84,10 +84,23 @@ void PrintingPane::save() {
     writer_->saveReporting(
         this, "the station code",
         [code = entry.codeInput](AppSettings& settings) {
+            // The old code's account goes first: a new code never stands beside it, whatever
+            // becomes of the rest of the Save.
+            const bool signedIn =
+                !settings.remotePrintSignedInAccount().empty() || !settings.remotePrintSignedInName().empty();
+            if (signedIn) {
+                if (const auto error = settings.write(AppSettings::Batch().forgetRemotePrintSignedIn())) {
+                    logError("SETTINGS the signed-in account could not be cleared", *error);
+                    return false;
+                }
+            }
             return settings.setRemotePrintCode(code, AppSettings::kRemotePrintLocationCodeKey,
                                                kRemotePrintStationCodeAccount);
         },
-        [this] { writeBatch(true); },
+        [this] {
+            if (!codeBlock_->entry().checking) codeBlock_->showIdle({}, {});
+            writeBatch(true);
+        },
         [this](const QString&) { refuse(tr("The station code could not be stored securely. Nothing was saved.")); });
 }
 
@@ -182,6 +195,11 @@ void PrintingPane::checkCode() {
                 pane->announcer_->announce(block.announcementSource(),
                                            text(StationCheckTexts::announcement(answer->result)));
             }
+        },
+        [pane = QPointer<PrintingPane>(this), check](const QString& error) {
+            if (!pane || pane->latestCheck_ != check) return;
+            pane->codeBlock_->showIdle({}, {});
+            pane->codeBlock_->showError("The code could not be checked: " + error.toStdString());
         });
 }
 

@@ -48,16 +48,13 @@ RegistrationDiscoveryModel::~RegistrationDiscoveryModel() {
         const std::lock_guard lock(core_->mutex);
         core_->target = nullptr;
     }
-    auto teardown = [core = core_] {
+    // Posted, never awaited: the UI thread does not wait on a busy main loop. On a stopped
+    // loop the job is dropped, and the last reference ends the core here, where nothing
+    // else runs on that loop any more.
+    loop_.post([core = std::move(core_)] {
         core->subscriptions.clear();
         core->discovery.reset();
-    };
-    try {
-        loop_.call(teardown);
-    } catch (const MainLoopStopped&) {
-        // Nothing runs on a stopped loop any more, so it can go here.
-        teardown();
-    }
+    });
 }
 
 void RegistrationDiscoveryModel::post(std::function<void(RegistrationDiscovery&)> work) {

@@ -246,17 +246,27 @@ void RegistrationPane::checkServer() {
     showReachability();
     context_.context->tasks->runLatest(
         this, checks_, [bridge] { return bridge->probeStatus(); },
-        [this](bool online) {
-            checking_ = false;
-            if (discovery_) discovery_->setConfiguredOnline(online);
-            showReachability();
-        });
+        [this](bool online) { showChecked(online); },
+        // A probe that threw reached no server.
+        [this](const QString&) { showChecked(false); });
+}
+
+void RegistrationPane::showChecked(bool online) {
+    checking_ = false;
+    if (discovery_) discovery_->setConfiguredOnline(online);
+    showReachability();
 }
 
 void RegistrationPane::useServer(const std::string& url) {
     model_.set("registrationMevoURL", &Fields::registrationMevoURL, url);
     useError_->hide();
-    context_.context->settingsWriter->save(
+    auto* writer = context_.context->settingsWriter;
+    if (!writer) {
+        useError_->setText(tr("The address could not be saved: the settings cannot be written here."));
+        useError_->show();
+        return;
+    }
+    writer->save(
         this, tr("the registration server address"),
         SettingsWriter::Setter([url](AppSettings& settings) { return settings.setRegistrationMevoURL(url); }),
         [this] { checkServer(); },

@@ -35,6 +35,7 @@ private:
     void buildLookup(QWidget* section);
     void showServers();
     void showReachability();
+    void showChecked(bool online);
     void showOverrideEnabled();
     void useServer(const std::string& url);
 

@@ -16,6 +16,7 @@
 #include "ui/common/AppStateModel.h"
 #include "ui/common/DesktopActions.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneTitle.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/HealthWidgets.h"
@@ -37,7 +38,7 @@ class MiddleElidedLabel : public QLabel {
 public:
     MiddleElidedLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
         setTextFormat(Qt::PlainText);
-        setToolTip(full_.toHtmlEscaped());
+        setToolTip(plainTextToolTip(full_));
         setAccessibleName(full_);
         setText(full_);
     }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "ui/common/OutsideText.h"
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ImageTiles.h"
@@ -36,7 +37,7 @@ QVariant KioskImageListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole: return QString::fromStdString(image.name);
+    case Qt::ToolTipRole: return plainTextToolTip(QString::fromStdString(image.name));
     case PathRole: return QString::fromStdString(image.path.string());
     case ThumbnailRole: {
         const auto loaded =

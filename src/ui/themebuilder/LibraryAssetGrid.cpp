@@ -8,6 +8,7 @@
 
 #include "models/ScreenArtworkCatalog.h"
 #include "ui/common/Badge.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ImageTiles.h"
 
@@ -70,7 +71,7 @@ QVariant LibrarySetModel::data(const QModelIndex& index, int role) const {
     case ThumbnailRole: return thumbnail_ ? thumbnail_(asset) : QImage();
     case RemoveNameRole:
         return QStringLiteral("Remove ") + QString::fromStdString(ScreenArtworkCatalog::slotLabel(asset.slotKey));
-    case Qt::ToolTipRole: return QString::fromStdString(asset.slotKey);
+    case Qt::ToolTipRole: return plainTextToolTip(QString::fromStdString(asset.slotKey));
     default: return {};
     }
 }

@@ -17,6 +17,7 @@
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/DesktopActions.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TintedSymbol.h"
@@ -311,6 +312,12 @@ void MediaLibraryPane::upload() {
             }
             loadImages();
             if (result.failure) showError(text(*result.failure));
+        },
+        [this](const QString& error) {
+            --uploads_;
+            showUploadState();
+            loadImages();
+            showError(error);
         });
 }
 
@@ -331,6 +338,10 @@ void MediaLibraryPane::confirmRemove(const KioskImage& image) {
         [this](std::optional<std::string> failure) {
             loadImages();
             if (failure) showError(text(*failure));
+        },
+        [this](const QString& error) {
+            loadImages();
+            showError(error);
         });
 }
 
@@ -356,7 +367,7 @@ void MediaLibraryPane::showFolders() {
             tintedSymbolIcon(uncategorized ? "folder.badge.questionmark" : "folder", secondary, 32), text(folder.name));
         item->setData(text(folder.path.string()), kFolderPathRole);
         item->setData(static_cast<int>(i), kFolderIndexRole);
-        item->setToolTip(text(folder.name));
+        item->setToolTip(plainTextToolTip(text(folder.name)));
         folderModel_->appendRow(item);
     }
     rebuildingFolders_ = false;

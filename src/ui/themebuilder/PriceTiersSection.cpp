@@ -56,6 +56,8 @@ PriceTiersSection::PriceTiersSection(ThemeBuilderViewModel& model, QWidget* pare
 
     connect(&model_, &ThemeBuilderViewModel::draftChanged, this, &PriceTiersSection::showDraft);
     connect(&model_, &ThemeBuilderViewModel::selectedNameChanged, this, [this] {
+        // A price typed for another theme's tier is dropped with it.
+        for (const Row& row : rows_) row.price->setModified(false);
         assignedUnder_.clear();
         showDraft();
     });
@@ -167,6 +169,9 @@ void PriceTiersSection::commitEdits() {
 
 void PriceTiersSection::remove(std::size_t position) {
     if (position >= assignedUnder_.size()) return;
+    // Rows stay in place and tiers move up: a price typed below would land on the tier
+    // that takes its row. It goes to its own tier first.
+    commitEdits();
     const std::string under = assignedUnder_[position];
     assignedUnder_.erase(assignedUnder_.begin() + static_cast<std::ptrdiff_t>(position));
     editDraft(model_, [&](Theme& theme) { themebuilder::deleteTier(theme, position, under); });

@@ -183,6 +183,11 @@ QFuture<ThemeBuilderViewModel::Lookup> ThemeBuilderViewModel::lookUp(std::option
         [promise](Lookup url) {
             promise->addResult(std::move(url));
             promise->finish();
+        },
+        // Found nothing: a waiting caller goes on.
+        [promise](const QString&) {
+            promise->addResult(Lookup());
+            promise->finish();
         });
     return promise->future();
 }
@@ -236,6 +241,10 @@ QFuture<std::map<std::string, fs::path>> ThemeBuilderViewModel::screenArtworkURL
         },
         [promise](Urls urls) {
             promise->addResult(std::move(urls));
+            promise->finish();
+        },
+        [promise](const QString&) {
+            promise->addResult(Urls());
             promise->finish();
         });
     return promise->future();

@@ -116,6 +116,20 @@ TEST_F(KioskFolderImagesTest, UncategorizedMadeALinkListsNothingAndTakesNoUpload
     EXPECT_FALSE(fs::exists(home.path() / "outside" / "Uncategorized" / "new.png"));
 }
 
+TEST_F(KioskFolderImagesTest, ThemesMadeALinkListsNothingOutsideAndTakesNoUploadOrRemoval) {
+    make({"Themes", Kind::link, false});
+    testing::writeBytes(home.path() / "outside" / "Themes" / "Away" / "a.png", "away");
+    EXPECT_EQ(names(images.folders()), std::vector<std::string>{"Uncategorized"});
+    const auto away = kiosk / "Themes" / "Away";
+    EXPECT_TRUE(images.images(away).empty());
+    const auto result = images.upload(away, {picked("new.png", "new")});
+    EXPECT_TRUE(result.copied.empty());
+    EXPECT_TRUE(result.failure);
+    EXPECT_FALSE(fs::exists(home.path() / "outside" / "Themes" / "Away" / "new.png"));
+    EXPECT_TRUE(images.remove(away / "a.png"));
+    EXPECT_TRUE(fs::exists(home.path() / "outside" / "Themes" / "Away" / "a.png"));
+}
+
 TEST_F(KioskFolderImagesTest, NameThatIsNoUtf8ShowsReplacedAndStaysReachable) {
     const std::string raw = std::string("bad\xff") + ".png";
     testing::writeBytes(kiosk / "Uncategorized" / raw, "x");

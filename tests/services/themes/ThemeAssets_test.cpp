@@ -184,10 +184,12 @@ TEST_F(ThemeAssetsTest, AssetLookupsResolveOnlyPlainNamesThatStayInTheFolder) {
     fs::create_symlink(home.path() / "outside.png", folder() / "away.png");
     fs::create_symlink("kept.png", folder() / "alias.png");
     writeText(folder() / "tab\tname.png", "x");
+    fs::create_directories(folder() / "folder.png");
+    fs::create_symlink("missing.png", folder() / "dangling.png");
     EXPECT_EQ(store->assetURL("kept.png", "Autumn"), folder() / "kept.png");
     EXPECT_EQ(store->assetURL("alias.png", "Autumn"), folder() / "alias.png");
     for (const std::string& name : std::vector<std::string>{"away.png", "tab\tname.png", std::string("kept.png\0x", 10), "../Autumn/kept.png",
-                                   "", ".", "missing.png"}) {
+                                   "", ".", "missing.png", "folder.png", "dangling.png"}) {
         EXPECT_FALSE(store->assetURL(name, "Autumn")) << name;
     }
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "ui/common/BackgroundTask.h"
 #include "ui/support/TestApplication.h"
@@ -60,6 +62,44 @@ TEST(BackgroundTaskTest, AResultForAViewThatHasGoneIsDropped) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);  // the work itself still runs
     EXPECT_FALSE(delivered);
+}
+
+TEST(BackgroundTaskTest, AThrowingWorkItemReachesItsCallerOnTheUiThreadWithTheError) {
+    testing::TestApplication app;
+    BackgroundTask tasks(2);
+    QObject view;
+    bool delivered = false;
+    std::optional<QString> failure;
+    std::thread::id failedOn;
+    tasks.run(
+        &view, []() -> int { throw std::runtime_error("disk gone"); }, [&](int) { delivered = true; },
+        [&](const QString& error) {
+            failure = error;
+            failedOn = std::this_thread::get_id();
+        });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, "disk gone");
+    EXPECT_EQ(failedOn, std::this_thread::get_id());
+    EXPECT_FALSE(delivered);
+}
+
+TEST(BackgroundTaskTest, AFailureForAViewThatHasGoneOrAskedAgainIsDropped) {
+    testing::TestApplication app;
+    HeldJobs held;
+    BackgroundTask tasks(held.executor());
+    auto gone = std::make_unique<QObject>();
+    QObject view;
+    TaskGeneration generation;
+    std::vector<QString> failures;
+    const auto fail = [&](const QString& error) { failures.push_back(error); };
+    tasks.run(gone.get(), [] { throw std::runtime_error("gone"); }, [] {}, fail);
+    tasks.runLatest(&view, generation, [] { throw std::runtime_error("overtaken"); }, [] {}, fail);
+    tasks.runLatest(&view, generation, [] { throw std::runtime_error("latest"); }, [] {}, fail);
+    gone.reset();
+    while (!held.jobs.empty()) held.runFirst();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !failures.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, std::vector<QString>{"latest"});
 }
 
 TEST(BackgroundTaskTest, ResultsArriveOnTheUiThreadFromThePool) {

@@ -308,6 +308,20 @@ TEST_F(KioskLockdownTest, AWrongPinKeepsTheLockAndSaysSo) {
     EXPECT_FALSE(lockdown.isLocked());
 }
 
+TEST_F(KioskLockdownTest, EscapeOnTheIncorrectPinAlertClosesItAndOpensNoSecondPrompt) {
+    lockdown.engage("DP-2");
+    lockdown.promptExitPin();
+    answer("wrong");
+    ASSERT_TRUE(processEventsUntil([&] { return incorrectPin() != nullptr; }));
+    QTest::keyClick(incorrectPin(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return incorrectPin() == nullptr; }));
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_TRUE(lockdown.isLocked());
+    // Escape once the alert has gone asks for the PIN again.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_NE(prompt(), nullptr);
+}
+
 TEST_F(KioskLockdownTest, CancelKeepsTheLockAndLogsNothing) {
     lockdown.engage("DP-2");
     testing::LogCapture log;

@@ -9,9 +9,11 @@
 #include "platform/AtomicFile.h"
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
+#include "state/ConfigurationSave.h"
 #include "state/ConfigurationInitialState.h"
 #include "support/LogCapture.h"
 #include "ui/common/PasswordSheet.h"
+#include "ui/common/SettingsWriter.h"
 #include "ui/settings/ConfigurationModel.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/SettingsSection.h"
@@ -130,6 +132,34 @@ TEST_F(FeaturesLockTest, OtherChangesSaveWithoutAsking) {
     EXPECT_EQ(openSheet(), nullptr);
     ASSERT_TRUE(processEventsUntil(
         [&] { return desktop->context().services->settings->bonjourServiceName() == "Booth 2"; }));
+}
+
+TEST_F(FeaturesLockTest, PushWithAChangedSwitchAsksTheSamePasswordAndStoresNothingWithoutIt) {
+    open(json{{"featuresPasswordHash", sha256Hex("features")}});
+    const auto& settings = *desktop->context().services->settings;
+    const auto cartStored = [&] { return configuration_save::fleetFlagDefaultFalse(settings.fleetSettings(), "shoppingCartEnabled"); };
+    view->model().set("fleetShoppingCart", &ConfigurationModel::Fields::fleetShoppingCart, true);
+    view->findChild<QPushButton*>("pushButton")->click();
+    PasswordSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    answer(sheet, "wrong");
+    EXPECT_TRUE(sheet->findChild<QLabel*>("passwordError")->isVisible());
+    sheet->findChild<QPushButton*>("passwordCancel")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return openSheet() == nullptr; }));
+
+    // The writer keeps its order: once a later write has landed, any the push queued has too.
+    bool marked = false;
+    const SettingsWriter::Setter nothing = [](AppSettings&) { return std::optional<std::string>(); };
+    desktop->context().settingsWriter->save(view.get(), "a marker", nothing, [&] { marked = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return marked; }));
+    EXPECT_FALSE(cartStored());
+
+    view->model().set("fleetShoppingCart", &ConfigurationModel::Fields::fleetShoppingCart, true);
+    view->findChild<QPushButton*>("pushButton")->click();
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    answer(sheet, "features");
+    EXPECT_TRUE(processEventsUntil(cartStored));
 }
 
 }  // namespace mevo::administration_locks_test

@@ -23,11 +23,13 @@
 #include "support/BlockedSecretFile.h"
 #include "support/FakeShareDiscovery.h"
 #include "support/LogCapture.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/ToneLine.h"
 #include "ui/maintenance/DiscoverSharesDialog.h"
 #include "ui/maintenance/FolderSyncFolderRow.h"
+#include "ui/operations/PaneFixture.h"
 #include "ui/shell/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
@@ -89,8 +91,17 @@ void addPhotos(const fs::path& folder, std::initializer_list<const char*> names)
 
 // The pane over a running core, with a real coordinator of its own between temp folders and
 // DNS-SD faked. The core's own coordinator is stopped so only this one copies.
+// The pane's background work run on the test's thread when the test says.
+struct HeldPaneTasks {
+    testing::HeldJobs jobs;
+    BackgroundTask tasks{jobs.executor()};
+};
+
 class FolderSyncPaneTest : public ::testing::Test {
 protected:
+    // Set before open(): the pane's work is held.
+    HeldPaneTasks* held = nullptr;
+
     void open(nlohmann::json settings = nlohmann::json::object(), bool withCoordinator = true) {
         pane.reset();
         coordinator.reset();
@@ -123,10 +134,14 @@ protected:
         context.services.folderSync = coordinator;
         context.services.shares = shares;
         context.dialogs = &script;
+        if (held) context.tasks = &held->tasks;
         pane = std::make_unique<FolderSyncSettingsPane>(context);
         pane->resize(720, 1000);
         pane->show();
-        ASSERT_TRUE(processEventsUntil([&] { return pane->isLoaded(); }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            if (held) held->jobs.runAll();
+            return pane->isLoaded();
+        }));
     }
     void TearDown() override {
         gate->open();
@@ -493,6 +508,29 @@ TEST_F(FolderSyncDiscoveryTest, OfTwoPicksTheLaterOnesHostIsKept) {
     EXPECT_TRUE(storedAs(catalogue::folderSyncBonjourCachedHost.key, "10.0.0.6"));
     EXPECT_TRUE(storedAs(catalogue::folderSyncBonjourServiceName.key, "Second"));
     EXPECT_EQ(field("reconnectField")->text(), "10.0.0.6");
+}
+
+class FolderSyncHeldDiscoveryTest : public FolderSyncDiscoveryTest {
+protected:
+    FolderSyncHeldDiscoveryTest() { held = &heldTasks; }
+    HeldPaneTasks heldTasks;
+};
+
+TEST_F(FolderSyncHeldDiscoveryTest, ALookupOvertakenByReopeningTheDialogChangesNothing) {
+    open({{"folderSyncEnabled", true}});
+    discovery->names = {"Capture"};
+    discovery->resolvedByName["Capture"] = resolvedAt("capture.local", {"10.0.0.5"});
+    discover();
+    heldTasks.jobs.runAll();
+    ASSERT_TRUE(processEventsUntil([&] { return rows().size() == 1; }));
+    pick("Capture");  // its lookup waits in the queue
+    dialog()->reject();
+    discover();
+    heldTasks.jobs.runAll();  // the old lookup ends after the reopening
+    ASSERT_TRUE(processEventsUntil([&] { return !searching(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_TRUE(field("reconnectField")->text().isEmpty());
 }
 
 TEST_F(FolderSyncPaneTest, TheStatusFollowsAPass) {

@@ -155,6 +155,35 @@ TEST_F(MaintenanceToolsTest, ExportWritesAnOwnerOnlyJsonFileAndRevealsIt) {
     EXPECT_EQ(left, (std::vector<std::string>{"a folder.json", "chosen.json"}));
 }
 
+TEST_F(MaintenanceToolsTest, ThePreferencesFolderIsMadeByBackgroundWorkNeverOnTheUiThread) {
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    desktop = std::make_unique<testing::DesktopFixture>();
+    const auto folder = settings().preferencesFolderPath();
+    std::filesystem::remove_all(folder);
+    const struct {
+        const char* button;
+        std::function<void()> cancelPanel;
+    } cases[] = {
+        {"exportSettingsButton", [&] { dialogs.answerPath(std::nullopt); }},
+        {"importSettingsButton", [&] { dialogs.answerFiles({}); }},
+    };
+    for (const auto& c : cases) {
+        open({.tasks = &heldTasks});
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "shown: " << c.button;
+        c.cancelPanel();
+        const auto asked = dialogs.asked().size();
+        find<QPushButton>(c.button)->click();
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.button;
+        ASSERT_FALSE(held.jobs.empty()) << c.button;
+        held.runAll();
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << c.button;
+        ASSERT_TRUE(processEventsUntil([&] { return dialogs.asked().size() > asked; })) << c.button;
+        std::filesystem::remove_all(folder);
+        pane.reset();  // before the held tasks it was built with
+    }
+}
+
 TEST_F(MaintenanceToolsTest, ImportRefusesANonObjectAndRestoresAGoodFile) {
     open();
     ASSERT_FALSE(settings().set("defaultSection", "kioskMonitor"));
@@ -243,6 +272,15 @@ TEST_F(MaintenanceToolsTest, JobsExportOutcomes) {
     find<QPushButton>("exportJobsButton")->click();
     EXPECT_TRUE(resultAfter("exportResult", "Exported 0 jobs").startsWith("Error: "));
     EXPECT_TRUE(isRed("exportResult"));
+
+    // A read that fails is not an empty table: the failure shows and no file is written.
+    std::filesystem::remove_all(exports);
+    sql("DROP TABLE print_jobs;");
+    find<QPushButton>("exportJobsButton")->click();
+    find<QLabel>("exportResult")->hide();
+    EXPECT_EQ(resultAfter("exportResult"), "Error: The jobs could not be read from the database.");
+    EXPECT_TRUE(isRed("exportResult"));
+    EXPECT_FALSE(std::filesystem::exists(exports));
 
     open({.database = false});
     find<QPushButton>("exportJobsButton")->click();

@@ -104,6 +104,17 @@ TEST_F(KioskDashboardViewTest, WithoutADatabaseTheCardsReadZeroAndTheStateStillF
     EXPECT_EQ(boxTexts(view, "printsByKiosk"), (QStringList{"K2", "1"}));
 }
 
+TEST_F(KioskDashboardViewTest, AKioskIdShowsAsItCameNeverAsMarkup) {
+    BackgroundTask tasks;
+    KioskDashboardView view(model, settings, nullptr, tasks);
+    view.show();
+    loop.change([](AppState& state) { state.incrementPrintCount("<b>K1</b>&x"); });
+    ASSERT_TRUE(processEventsUntil([&] { return boxTexts(view, "printsByKiosk").contains("<b>K1</b>&x"); }));
+    for (const auto* label : view.findChild<QWidget*>("printsByKiosk")->findChildren<QLabel*>()) {
+        if (label->text().contains("K1")) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+}
+
 TEST_F(KioskDashboardViewTest, ASeededDayShowsItsFiguresAndANewSessionAfterShowingAgain) {
     testing::TempHome dataHome;
     auto database = testing::openDatabase(dataHome);

@@ -222,6 +222,47 @@ TEST_F(PhotoFinderActionsTest, RotatingTurnsTheSelectedFilesAndKeepsTheSelection
     EXPECT_EQ(status(*view), "Rotated 1 photo(s). 1 file(s) skipped");
 }
 
+// A clock that throws once stopped: the image service asks it while turning a file.
+class StoppingClock final : public Clock {
+public:
+    TimePoint now() const override {
+        if (stopped) throw std::runtime_error("clock stopped");
+        return std::chrono::system_clock::now();
+    }
+    std::atomic<bool> stopped = false;
+};
+
+TEST_F(PhotoFinderActionsTest, ARotateThatThrowsEndsTheBusyStateWithTheFailureLine) {
+    photo("03-05-2026", "AB12_1.jpg", at(10, 0), 120, 80);
+    auto clock = std::make_shared<StoppingClock>();
+    auto config = ImageServiceConfig::fromSettings(*services().settings);
+    config.watchFolder = false;
+    auto stopping = std::make_shared<ImageService>(config, clock);
+    stopping->buildIndex();
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    auto with = context();
+    with.tasks = &heldTasks;
+    with.services.images = stopping;
+    auto view = open(with, kDay);
+    ASSERT_TRUE(processEventsUntil([&] { held.runAll(); return !view->isScanning() && view->section("AB12"); }));
+    view->setSelecting(true);
+    select(*view, "AB12", 0);
+
+    auto* rotate = view->findChild<QToolButton*>("rotateButton");
+    rotate->menu()->actions()[0]->trigger();
+    ASSERT_EQ(view->fileWork(), "Rotating\u2026");
+    clock->stopped = true;
+    held.runAll();  // the turn throws
+    clock->stopped = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        held.runAll();
+        return !view->fileWork() && !view->isScanning();
+    }));
+    EXPECT_EQ(status(*view), "Rotate failed: clock stopped");
+    EXPECT_TRUE(rotate->isEnabled());
+}
+
 TEST_F(PhotoFinderActionsTest, RenamingACodeRenamesThatDaysPhotosOnly) {
     for (int n = 1; n <= 3; ++n) photo("03-05-2026", "OLD_" + std::to_string(n) + ".jpg", at(10, n));
     photo("03-04-2026", "OLD_9.jpg", at(10, 0, QDate(2026, 3, 4)));

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "state/SecretStore.h"
 #include "ui/common/JobBadgeWidgets.h"
 #include "ui/remoteprints/BusyButton.h"
 #include "ui/remoteprints/RemoteOrdersModel.h"
@@ -163,6 +164,32 @@ TEST_F(RemotePrintOrderDetailViewTest, ReprintsFromTheImagesOnDisk) {
     EXPECT_EQ(resultText(*sheet),
               "Couldn't reprint locally \u2014 the image is no longer on disk. Use Re-queue on Server.");
     EXPECT_EQ(changes, 0);
+}
+
+// A secret store whose every read throws: the service's log line reads the station code.
+class ThrowingSecrets final : public SecretBackend {
+public:
+    Loaded load(const std::string&) override { throw std::runtime_error("secret store gone"); }
+    std::optional<std::string> save(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> remove(const std::string&) override { return std::nullopt; }
+    std::string description() const override { return "throwing"; }
+};
+
+TEST_F(RemotePrintOrderDetailViewTest, AReprintThatThrowsEndsItsBusyStateWithTheFailureLine) {
+    const auto group = processed("O1", 1);
+    auto throwing = AppSettings::open(home.paths(), systemClock(),
+                                      std::make_shared<SecretStore>(std::make_unique<ThrowingSecrets>()));
+    auto services = context(tasks).services;
+    services.remotePrint =
+        std::make_shared<RemotePrintService>(client, appState, loop, throwing, shortTimeouts(), work());
+    RemotePrintOrderDetailView sheet(group, services, tasks, [] {});
+    sheet.show();
+    button(sheet, "reprintAllButton")->click();
+    EXPECT_FALSE(sheet.busy().empty());
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(resultText(sheet), "The action failed: secret store gone");
+    EXPECT_EQ(child<QWidget>(sheet, "resultLine")->property("tone").toString(), "orange");
+    EXPECT_TRUE(button(sheet, "reprintAllButton")->isEnabled());
 }
 
 TEST_F(RemotePrintOrderDetailViewTest, OneActionAtATimeAndOnlyItsButtonBusy) {

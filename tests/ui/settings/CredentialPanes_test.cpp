@@ -26,6 +26,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 #include "ui/common/BackgroundTask.h"
+#include "ui/common/ToneLine.h"
 #include "ui/settings/AddSeasonSheet.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/CredentialSchedulesTab.h"
@@ -257,6 +258,21 @@ TEST_F(CredentialPanesTest, GrantingTheDesktopShowsRescanAndImportsItsCredential
     EXPECT_TRUE(processEventsUntil([&] { return rescan->isEnabled(); })) << "enabled again once the scan is done";
 }
 
+TEST_F(CredentialPanesTest, RescanWithTheCredentialManagerGoneEndsWithAMessage) {
+    // A handle of its own on the running manager: dropping it is the manager going away.
+    auto handle = std::shared_ptr<CredentialManager>(std::make_shared<int>(0), &manager());
+    auto services = CredentialTabServices::from(PaneContext::from(desktop.context()));
+    services.manager = handle;
+    CredentialSetsTab tab(services, {.hasDesktopAccess = true, .grantDesktopAccess = [](QWidget*, auto) {}});
+    tab.show();
+    handle.reset();
+    auto* rescan = tab.findChild<QPushButton*>("rescanButton");
+    rescan->click();
+    ASSERT_TRUE(processEventsUntil([&] { return rescan->isEnabled(); }));
+    EXPECT_EQ(tab.findChild<ToneLine*>("rescanLine")->text(),
+              "Not scanned \u2014 the credential service is not running.");
+}
+
 TEST_F(CredentialPanesTest, PipelineRowsTellConfiguredByPresenceAndRemoveTakesTheSchedulesAlong) {
     CredentialSet blanks = withRk7(setNamed("Blanks"), " ", "ABCD1234");
     blanks.rk72Account = "only-account";
@@ -348,6 +364,21 @@ TEST_F(CredentialPanesTest, TheKeyPasswordIsStoredSecretlyAndNeverShownOrLogged)
     ASSERT_TRUE(processEventsUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), "The key password could not be stored securely.");
     EXPECT_FALSE(tab->findChild<QWidget*>("keyPasswordSaved")->isVisible());
+}
+
+TEST_F(CredentialPanesTest, ARefusedRemovalOfTheKeyPasswordSaysSoAndKeepsItShown) {
+    auto* tab = setsTab();
+    tab->findChild<QLineEdit*>("keyPasswordField")->setText("abcdef12");
+    tab->findChild<QPushButton*>("saveKeyPasswordButton")->click();
+    auto* saved = tab->findChild<QWidget*>("keyPasswordSaved");
+    ASSERT_TRUE(processEventsUntil([&] { return saved->isVisible(); }));
+
+    testing::blockSecretFile(settings().paths());
+    tab->findChild<QPushButton*>("removeKeyPasswordButton")->click();
+    auto* error = tab->findChild<QLabel*>("keyPasswordError");
+    ASSERT_TRUE(processEventsUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->text(), "The key password could not be removed.");
+    EXPECT_TRUE(saved->isVisible());
 }
 
 // ---- Sheet ----

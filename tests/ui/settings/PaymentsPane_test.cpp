@@ -200,6 +200,10 @@ TEST_F(PaymentsPaneTest, PairingFollowsTheServerAndListsKiosksThatPairOverTheNet
     for (const char* kiosk : {"K1", "K2"}) EXPECT_EQ(postPair("004217", kiosk), 200) << kiosk;
     ASSERT_TRUE(processEventsUntil([&] { return label("pairedKiosks")->text() == "Paired: K1, K2"; }));
     EXPECT_TRUE(label("pairedKiosks")->isVisible());
+    // A kiosk names itself: its id shows as it came, never as markup.
+    EXPECT_EQ(postPair("004217", "<b>K3</b>&x"), 200);
+    ASSERT_TRUE(processEventsUntil([&] { return label("pairedKiosks")->text() == "Paired: K1, K2, <b>K3</b>&x"; }));
+    EXPECT_EQ(label("pairedKiosks")->textFormat(), Qt::PlainText);
 
     button("endPairingButton")->click();
     EXPECT_TRUE(log.waitFor("PAIRING window closed"));

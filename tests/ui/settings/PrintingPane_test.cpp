@@ -275,6 +275,27 @@ TEST_F(PrintingPaneTest, AStationCodeGoesToTheSecretStoreAndShowsMasked) {
     EXPECT_EQ(log.count("0123456789"), 0) << log.text();
 }
 
+TEST_F(PrintingPaneTest, ANewCodeNeverKeepsTheOldCodesAccountWhenTheRestOfSaveIsRefused) {
+    open({{"remotePrintEnabled", true},
+          {"remotePrintSignedInAccount", "Acme"},
+          {"remotePrintSignedInName", "Pier"}});
+    ASSERT_TRUE(settings().secrets().keychainSave(kRemotePrintStationCodeAccount, "QK1111111111111111111111MNPQ"));
+    reopen();
+    type(kStation);
+    check("pollingToggle")->setChecked(false);
+    desktop->settingsFile().setFailing(true);
+    find<QPushButton>("saveButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return find<QLabel>("saveError")->isVisible(); }));
+    // Either nothing changed, or the new code stands without the old code's account.
+    if (secret() == std::optional<std::string>(kStation)) {
+        EXPECT_FALSE(stored("remotePrintSignedInAccount"));
+        EXPECT_FALSE(stored("remotePrintSignedInName"));
+    } else {
+        EXPECT_EQ(secret(), std::optional<std::string>("QK1111111111111111111111MNPQ"));
+        EXPECT_EQ(settings().remotePrintSignedInAccount(), "Acme");
+    }
+}
+
 TEST_F(PrintingPaneTest, ExcludedLettersBlockSaveUntilTheCodeIsRetyped) {
     open({{"remotePrintEnabled", true}});
     type(kWithO);

@@ -391,6 +391,27 @@ TEST_F(BackgroundRemovalViewTest, TypingOverATwinNameLeavesTheOtherTiersBackgrou
     EXPECT_FALSE(draft().backgroundTierAssignments);
 }
 
+TEST_F(BackgroundRemovalViewTest, APriceTypedBelowADeletedTierStaysWithItsOwnTier) {
+    Theme theme = offered();
+    theme.backgroundTiers = std::vector<ThemeBackgroundTier>{{"Gold", 5}, {"Platinum", 10}, {"Royal", 15}};
+    storeBeach(theme);
+    open();
+    QLineEdit* platinum = visibleFields("tierPriceField")[1];
+    platinum->setFocus();
+    platinum->selectAll();
+    QTest::keyClicks(platinum, "12");  // typed, not committed
+    pane->findChildren<QToolButton*>("deleteTierButton")[0]->click();
+    settle();
+    pane->setFocus();  // leaving the field commits whatever it still holds
+    settle();
+    const auto& tiers = *draft().backgroundTiers;
+    ASSERT_EQ(tiers.size(), 2u);
+    EXPECT_EQ(tiers[0].name, "Platinum");
+    EXPECT_EQ(tiers[0].price, 12.0);
+    EXPECT_EQ(tiers[1].name, "Royal");
+    EXPECT_EQ(tiers[1].price, 15.0);
+}
+
 TEST_F(BackgroundRemovalViewTest, TheStageColourIsWrittenAsPickedAndCancelPutsItBack) {
     Theme theme = offered();
     theme.bgScreenColor = "red";

@@ -212,14 +212,12 @@ TEST_F(MediaArtworkSectionTest, UnsavedEditsBlockEveryFileChangeUntilSaved) {
     dialogs.answerFiles({movie("loop.mp4")}).answerButton("OK");
     click("videoUploadButton");
     ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
-    dialogs.answerFiles({image("1.png"), image("2.png"), image("3.png")});
-    for (int alert = 0; alert < 3; ++alert) dialogs.answerButton("OK");
+    // The first refusal ends the run: one alert, not one per file.
+    dialogs.answerFiles({image("1.png"), image("2.png"), image("3.png")}).answerButton("OK");
     click("carouselAddTile");
     ASSERT_TRUE(processEventsUntil([&] { return dialogs.unanswered() == 0; }));
     settle();
     EXPECT_EQ(errors(), (std::vector<QString>{"Save or discard your edits before uploading a video.",
-                                              "Save or discard your edits before uploading a carousel image.",
-                                              "Save or discard your edits before uploading a carousel image.",
                                               "Save or discard your edits before uploading a carousel image."}));
     EXPECT_EQ(folderState("Spring"), before);
     EXPECT_FALSE(shown("carouselUploadProgress"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -319,6 +320,27 @@ TEST_F(PackageLineupTest, GraphicsUploadReplaceAndRemove) {
     ASSERT_TRUE(processEventsUntil([&] { return shown("uploadGraphic", rows("PackageGraphicRow")[1]); }));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(storedJson("T").contains("packageGraphics"));
+}
+
+TEST_F(PackageLineupTest, ARowReplacedWhileTheFilePanelIsOpenIsLeftAlone) {
+    Theme theme = themebuilder::defaultTheme();
+    theme.visiblePlus = Theme::Strings{"B", "A"};
+    host(ThemeBuilderSection::packageGraphics, theme);
+    const auto image = home.path() / "card.png";
+    QImage(40, 56, QImage::Format_RGB32).save(QString::fromStdString(image.string()));
+    dialogs.whileOpen([&] {
+        // The rows change under the panel, and its own event loop deletes the old ones.
+        Theme changed = model->draft();
+        changed.visiblePlus = Theme::Strings{"A"};
+        model->setDraft(changed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    dialogs.answerFiles({image});
+    click(named<QPushButton>("uploadGraphic", graphicRow(editor.get(), "A")));
+    settleEditor();
+    EXPECT_FALSE(storedJson("T").contains("packageGraphics"));
+    ASSERT_EQ(rows("PackageGraphicRow").size(), 1);
+    EXPECT_FALSE(rows("PackageGraphicRow")[0]->findChild<QProgressBar*>("busy")->isVisible());
 }
 
 TEST_F(PackageLineupTest, UndecodableOrMissingGraphics) {

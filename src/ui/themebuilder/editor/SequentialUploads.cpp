@@ -7,10 +7,9 @@ namespace mevo {
 
 SequentialUploads::SequentialUploads(ThemeBuilderViewModel& model, Upload upload, QObject* parent)
     : QObject(parent), model_(&model), upload_(std::move(upload)) {
+    // Heard as it is set: an error still standing from before is not this file's.
     connect(&model, &ThemeBuilderViewModel::errorMessageChanged, this, [this] {
-        if (!waitingForAlert_ || !model_ || model_->errorMessage()) return;
-        waitingForAlert_ = false;
-        uploadNext();
+        if (isRunning() && model_ && model_->errorMessage()) refused_ = true;
     });
 }
 
@@ -29,6 +28,7 @@ void SequentialUploads::uploadNext() {
         return;
     }
     const auto file = files_[next_++];
+    refused_ = false;
     Q_EMIT progressChanged();
     QPointer<SequentialUploads> self(this);
     thenWhileAlive(upload_(*model_, file), this, [self] {
@@ -37,10 +37,7 @@ void SequentialUploads::uploadNext() {
 }
 
 void SequentialUploads::uploaded() {
-    if (model_ && model_->errorMessage()) {
-        waitingForAlert_ = true;
-        return;
-    }
+    if (refused_) next_ = files_.size();
     uploadNext();
 }
 

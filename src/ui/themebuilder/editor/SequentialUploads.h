@@ -13,10 +13,9 @@ namespace mevo {
 class ThemeBuilderViewModel;
 
 // Files handed to the theme model one after another, in the order given. The next starts
-// once the one before has published and, when that one left an error, once its alert has
-// been closed: a second refusal of the same text would otherwise fold into the first alert.
-// A refused or failed file does not stop the rest. The run ends quietly with its owner or
-// the model: the file in flight finishes, and nothing after it starts.
+// once the one before has published. A file that leaves an error ends the run there: its
+// alert tells why, and nothing waits on a host to close it. The run ends quietly with its
+// owner or the model: the file in flight finishes, and nothing after it starts.
 class SequentialUploads : public QObject {
     Q_OBJECT
 
@@ -44,7 +43,8 @@ private:
     Upload upload_;
     std::vector<std::filesystem::path> files_;
     std::size_t next_ = 0;
-    bool waitingForAlert_ = false;
+    // The file in flight set an error.
+    bool refused_ = false;
 };
 
 }  // namespace mevo
