@@ -23,7 +23,7 @@
 #include "ui/common/SettingsWriter.h"
 #include "ui/operations/KioskFrameDecoder.h"
 #include "ui/operations/KioskMonitorView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/photofinder/PhotoThumbnails.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace {
 

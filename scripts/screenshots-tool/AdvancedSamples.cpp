@@ -11,7 +11,7 @@
 #include "ui/maintenance/AdvancedPane.h"
 #include "ui/maintenance/AdvancedRow.h"
 #include "ui/maintenance/ServerTokenSection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

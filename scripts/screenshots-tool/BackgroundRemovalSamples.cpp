@@ -7,7 +7,7 @@
 
 #include "models/themebuilder/ThemePresets.h"
 #include "services/themes/ThemeService.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
 
 namespace mevo::screenshots {

@@ -4,7 +4,7 @@
 #include "state/AppSettings.h"
 #include "ui/common/ViewContext.h"
 #include "ui/devices/DevicesPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 namespace {

@@ -7,7 +7,7 @@
 #include "state/AppSettings.h"
 #include "ui/common/ViewContext.h"
 #include "ui/entitlements/EntitlementsPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 namespace {

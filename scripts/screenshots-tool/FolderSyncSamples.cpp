@@ -12,7 +12,7 @@
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "ui/maintenance/FolderSyncSettingsPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

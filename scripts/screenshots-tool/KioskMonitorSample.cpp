@@ -8,7 +8,7 @@
 #include "services/payments/PaymentCenter.h"
 #include "state/AppSettings.h"
 #include "ui/operations/KioskMonitorView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

@@ -11,7 +11,7 @@
 #include "server/ServiceSet.h"
 #include "services/media/MediaLibraryService.h"
 #include "state/WorkFolders.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/themebuilder/MediaLibraryBrowser.h"
 #include "ui/themebuilder/MediaLibraryPane.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"

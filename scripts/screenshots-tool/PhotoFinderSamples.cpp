@@ -24,7 +24,7 @@
 #include "ui/photofinder/PhotoThumbnails.h"
 #include "ui/photofinder/PhotoTiles.h"
 #include "ui/photofinder/RenameCodeDialog.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 namespace {

@@ -13,7 +13,7 @@
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/pricing/EditBundleSheet.h"
 #include "ui/pricing/EditVolumeSheet.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

@@ -6,7 +6,7 @@
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
 #include "ui/settings/PrintingPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

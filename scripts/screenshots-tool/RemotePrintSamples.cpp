@@ -14,7 +14,7 @@
 #include "state/AppSettings.h"
 #include "ui/remoteprints/RemotePrintOrderDetailView.h"
 #include "ui/remoteprints/RemotePrintsView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 namespace {

@@ -57,7 +57,7 @@
 #include "ui/operations/KioskDashboardView.h"
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/settings/RegistrationsPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/ThemesSchedulesPane.h"
 #include "ui/themebuilder/advanced/preview/AdvancedScreenPreview.h"

@@ -9,7 +9,7 @@
 #include "state/BookmarkService.h"
 #include "state/ConfigurationInitialState.h"
 #include "ui/settings/ConfigurationView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

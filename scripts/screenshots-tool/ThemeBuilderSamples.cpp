@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "server/ServiceSet.h"
 #include "services/themes/ThemeService.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/themebuilder/ThemeBuilderTab.h"
 
 namespace mevo::screenshots {

@@ -7,7 +7,7 @@
 
 #include "models/themebuilder/ThemeBuilderSection.h"
 #include "ui/common/ViewContext.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo::screenshots {
 

@@ -5,12 +5,13 @@
 #include "ui/health/KioskDownBanner.h"
 #include "ui/health/LocalNetworkWarning.h"
 #include "ui/health/SidebarFooter.h"
+#include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
 
 namespace mevo {
 
 std::unique_ptr<QWidget> makeMainContent(const ViewContext& context, MainContentParts parts) {
-    auto view = std::make_unique<MainView>(context);
+    auto view = std::make_unique<MainView>(context, &paneFactory);
     auto* main = view.get();
     auto* footer = new SidebarFooter(context, main->operatingMode(),
                                      [main](OperatingMode mode) { main->setOperatingMode(mode); });

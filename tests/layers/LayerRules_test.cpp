@@ -34,6 +34,10 @@ const std::vector<Layer>& layers() {
         {"app", {"platform", "models", "state", "services", "server", "app"}},
         {"app/desktop", {"platform", "models", "state", "services", "server", "app", "ui"}, true},
         {"ui", {"platform", "models", "state", "services", "server", "ui"}, true},
+        // The shell hosts panes without knowing one: the pane table is handed to it from above.
+        {"ui/shell", {"platform", "models", "state", "services", "server", "ui/shell", "ui/common", "ui/pane"}, true},
+        {"ui/pane", {"platform", "models", "state", "services", "server", "ui/pane", "ui/common"}, true},
+        {"ui/common", {"platform", "models", "state", "services", "server", "ui/common"}, true},
     };
     return table;
 }
@@ -65,7 +69,11 @@ std::vector<std::string> violations(const std::string& relativePath, std::istrea
             const std::string target = match[1];
             const bool allowed = layer && std::any_of(layer->allowed.begin(), layer->allowed.end(),
                                                       [&](const std::string& folder) { return under(target, folder); });
-            if (!allowed) found.push_back(relativePath + ": \"" + target + "\"");
+            // Only the composition at the top of src/ui (the window's content and the pane
+            // table) reaches into the shell; a pane room below it never does.
+            const bool paneIntoShell = under(relativePath, "ui") && relativePath.find('/', 3) != std::string::npos &&
+                                       !under(relativePath, "ui/shell") && under(target, "ui/shell");
+            if (!allowed || paneIntoShell) found.push_back(relativePath + ": \"" + target + "\"");
         } else if (!qtAllowed && std::regex_search(line, match, qt)) {
             found.push_back(relativePath + ": <" + match[1].str() + match[2].str() + "> (Qt outside the views)");
         }
@@ -121,6 +129,13 @@ TEST(LayerRules, FindsWrongWayIncludes) {
         {"ui/View.cpp", "#include \"app/Runtime.h\"\n", true},
         {"ui/View.cpp", "#include <QWidget>\n#include \"state/AppState.h\"\n", false},
         {"app/main.cpp", "#include <QApplication>\n", false},
+        {"ui/settings/PrintingPane.cpp", "#include \"ui/shell/PaneHost.h\"\n", true},
+        {"ui/settings/PrintingPane.cpp", "#include \"ui/pane/PaneContext.h\"\n", false},
+        {"ui/common/X.cpp", "#include \"ui/shell/MainView.h\"\n", true},
+        {"ui/shell/PaneHost.cpp", "#include \"ui/settings/PrintingPane.h\"\n", true},
+        {"ui/shell/PaneHost.cpp", "#include \"ui/pane/PaneContext.h\"\n", false},
+        {"ui/MainContent.cpp", "#include \"ui/shell/MainView.h\"\n", false},
+        {"ui/PaneFactories.cpp", "#include \"ui/settings/PrintingPane.h\"\n", false},
         {"platform/X.cpp", "#include \"Version.h\"\n", true},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,7 @@
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/PaneTitle.h"
 #include "ui/common/SymbolIcons.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

@@ -25,7 +25,7 @@
 #include "ui/devices/DeviceHeader.h"
 #include "ui/devices/DeviceListModel.h"
 #include "ui/devices/OverrideRowWidget.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

@@ -21,7 +21,7 @@
 #include "ui/entitlements/EntitlementTables.h"
 #include "ui/entitlements/RefusedGrantCard.h"
 #include "ui/entitlements/TillKeySection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/maintenance/PasswordRow.h"
 #include "ui/maintenance/ServerTokenSection.h"
 #include "ui/maintenance/SettingsBackupSection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

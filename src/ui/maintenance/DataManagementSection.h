@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "services/database/JobsCsv.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QLabel;
 class QProgressBar;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "ui/common/BackgroundTask.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QLabel;
 class QPushButton;

@@ -19,7 +19,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/maintenance/DiagnosticsFolderGrants.h"
 #include "ui/maintenance/DiagnosticsRows.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

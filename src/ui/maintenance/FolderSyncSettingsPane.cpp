@@ -26,7 +26,7 @@
 #include "ui/maintenance/DiscoverSharesDialog.h"
 #include "ui/maintenance/FolderSyncFolderRow.h"
 #include "ui/maintenance/FolderSyncStatusSection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

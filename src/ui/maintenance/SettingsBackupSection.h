@@ -6,7 +6,7 @@
 #include <string>
 
 #include "state/AppSettings.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QLabel;
 

@@ -24,7 +24,7 @@
 #include "ui/operations/ColumnWidths.h"
 #include "ui/operations/JobHistoryDelegate.h"
 #include "ui/operations/JobHistoryModel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/operations/DashboardBoxes.h"
 #include "ui/operations/StatCard.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

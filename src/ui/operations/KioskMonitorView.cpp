@@ -31,7 +31,7 @@
 #include "ui/operations/KioskFrameDecoder.h"
 #include "ui/operations/LastCartPanel.h"
 #include "ui/operations/PaymentsPanel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -13,7 +13,7 @@
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

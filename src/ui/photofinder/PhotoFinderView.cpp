@@ -33,7 +33,7 @@
 #include "ui/photofinder/CodeSection.h"
 #include "ui/photofinder/PhotoFinderToolbar.h"
 #include "ui/photofinder/PhotoThumbnails.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

@@ -21,7 +21,7 @@
 #include "ui/pricing/AddTaxRateSheet.h"
 #include "ui/pricing/EditBundleSheet.h"
 #include "ui/pricing/EditVolumeSheet.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

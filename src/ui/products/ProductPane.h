@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "ui/common/BackgroundTask.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/products/ProductPaneTraits.h"
 
 class QComboBox;

@@ -26,7 +26,7 @@
 #include "ui/remoteprints/RemoteOrdersModel.h"
 #include "ui/remoteprints/RemotePrintOrderDetailView.h"
 #include "ui/remoteprints/RemotePrintStatusHeader.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

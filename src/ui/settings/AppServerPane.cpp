@@ -19,7 +19,7 @@
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/ConfigurationBindings.h"
 #include "ui/settings/FolderGrants.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

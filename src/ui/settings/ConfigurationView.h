@@ -11,7 +11,7 @@
 #include "state/AppSettings.h"
 #include "state/ConfigurationInitialState.h"
 #include "ui/settings/SettingsPaneApi.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QLabel;
 class QListWidget;

@@ -6,7 +6,7 @@
 #include "platform/MainLoop.h"
 #include "services/credentials/CredentialManager.h"
 #include "ui/common/AppStateModel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -7,7 +7,7 @@
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "ui/common/BackgroundTask.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

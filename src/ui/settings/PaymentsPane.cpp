@@ -23,7 +23,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/settings/ConfigurationBindings.h"
 #include "ui/settings/ProfileControls.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

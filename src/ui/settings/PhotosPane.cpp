@@ -15,7 +15,7 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/ToneColors.h"
 #include "ui/settings/ConfigurationBindings.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -21,7 +21,7 @@
 #include "ui/common/ToneLine.h"
 #include "ui/settings/PrinterPicker.h"
 #include "ui/settings/StationCodeBlock.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -25,7 +25,7 @@
 #include "ui/settings/ConfigurationBindings.h"
 #include "ui/settings/ProfileControls.h"
 #include "ui/settings/RegistrationDiscoveryModel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -26,7 +26,7 @@
 #include "ui/settings/RegistrationRows.h"
 #include "ui/settings/RegistrationsDelegate.h"
 #include "ui/settings/RegistrationsModel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 namespace {

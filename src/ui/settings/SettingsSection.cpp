@@ -7,7 +7,7 @@
 #include "state/BookmarkService.h"
 #include "state/ConfigurationInitialState.h"
 #include "ui/settings/ConfigurationView.h"
-#include "ui/shell/PanePlaceholder.h"
+#include "ui/pane/PanePlaceholder.h"
 
 namespace mevo {
 

@@ -4,7 +4,7 @@
 
 #include "state/ConfigurationInitialState.h"
 #include "ui/common/BackgroundTask.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

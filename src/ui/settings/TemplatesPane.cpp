@@ -7,7 +7,7 @@
 #include "services/catalog/PreviewTemplateListing.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/settings/ProfileControls.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

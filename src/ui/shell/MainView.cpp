@@ -27,7 +27,8 @@ SidebarSwitches readSwitches(const AppSettings& settings) {
 
 }  // namespace
 
-MainView::MainView(const ViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+MainView::MainView(const ViewContext& context, PaneTable panes, QWidget* parent)
+    : QWidget(parent), context_(context), panes_(panes) {
     setObjectName("MainView");
     setMinimumSize(kMinimumSize);
     const auto& settings = *context_.services->settings;
@@ -74,7 +75,7 @@ QWidget* MainView::buildDetailColumn() {
     column->setObjectName("detailColumn");
     localNetworkSlot_ = makeSlot("localNetworkSlot", column);
     kioskDownSlot_ = makeSlot("kioskDownSlot", column);
-    host_ = new PaneHost(context_, column);
+    host_ = new PaneHost(context_, panes_, column);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(localNetworkSlot_);

@@ -7,6 +7,7 @@
 #include "models/OperatingMode.h"
 #include "models/SidebarLayout.h"
 #include "ui/common/ViewContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QSplitter;
 class QVBoxLayout;
@@ -27,7 +28,7 @@ public:
     static constexpr int kSidebarMaximumWidth = 240;
     static constexpr QSize kMinimumSize{800, 500};
 
-    explicit MainView(const ViewContext& context, QWidget* parent = nullptr);
+    MainView(const ViewContext& context, PaneTable panes, QWidget* parent = nullptr);
 
     std::optional<SidebarSection> selectedSection() const { return selected_; }
     // As if staff chose it; none shows the dashboard. While a settings password is set,
@@ -68,6 +69,7 @@ private:
     bool askSettingsPassword();
 
     ViewContext context_;
+    PaneTable panes_;
     OperatingMode mode_ = OperatingMode::setup;
     SidebarSwitches switches_;
     std::optional<SidebarSection> selected_;

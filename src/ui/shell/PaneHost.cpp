@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "ui/shell/PaneFactories.h"
 
 namespace mevo {
 
-PaneHost::PaneHost(const ViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+PaneHost::PaneHost(const ViewContext& context, PaneTable panes, QWidget* parent)
+    : QWidget(parent), context_(context), panes_(panes) {
     setObjectName("PaneHost");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +20,7 @@ void PaneHost::show(std::optional<SidebarSection> section) {
         pane_->deleteLater();
     }
     const auto shown = section.value_or(SidebarSection::dashboard);
-    auto built = paneFactory(shown)(PaneContext::from(context_));
+    auto built = panes_(shown)(PaneContext::from(context_));
     pane_ = built.release();  // owned by this widget from here on
     // Every pane carries the section it was built for: tests and accessibility tools ask it.
     const auto raw = shown.rawValue();

@@ -6,6 +6,7 @@
 
 #include "models/SidebarSection.h"
 #include "ui/common/ViewContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 
@@ -15,7 +16,7 @@ namespace mevo {
 class PaneHost : public QWidget {
     Q_OBJECT
 public:
-    explicit PaneHost(const ViewContext& context, QWidget* parent = nullptr);
+    PaneHost(const ViewContext& context, PaneTable panes, QWidget* parent = nullptr);
 
     // Replaces the pane with a new one for `section`; none shows the dashboard.
     void show(std::optional<SidebarSection> section);
@@ -23,6 +24,7 @@ public:
 
 private:
     ViewContext context_;
+    PaneTable panes_;
     QPointer<QWidget> pane_;
 };
 

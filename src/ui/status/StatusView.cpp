@@ -20,7 +20,7 @@
 #include "ui/common/PaneTitle.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/HealthWidgets.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

@@ -15,7 +15,7 @@
 #include "models/themebuilder/BackgroundTiers.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/themebuilder/BackgroundsSection.h"
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/EditStepOptions.h"

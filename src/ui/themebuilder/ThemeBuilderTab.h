@@ -7,7 +7,7 @@
 #include <string>
 
 #include "models/themebuilder/ThemeBuilderSection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -22,7 +22,7 @@
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
 #include "ui/themebuilder/ThemeList.h"
 #include "ui/themebuilder/ThemeReportAlert.h"

@@ -20,7 +20,7 @@
 #include "ui/devices/DevicesPane.h"
 #include "ui/devices/OverrideRowWidget.h"
 #include "ui/health/HealthTestSupport.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::devices_pane_test {

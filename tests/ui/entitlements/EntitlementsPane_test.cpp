@@ -18,7 +18,7 @@
 #include "ui/common/Badge.h"
 #include "ui/entitlements/EntitlementsPane.h"
 #include "ui/entitlements/RefusedGrantCard.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

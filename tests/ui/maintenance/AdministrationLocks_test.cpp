@@ -17,8 +17,9 @@
 #include "ui/settings/ConfigurationModel.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/SettingsSection.h"
+#include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::administration_locks_test {
@@ -50,7 +51,7 @@ void answer(PasswordSheet* sheet, const QString& password) {
 TEST(SettingsLock, EnteringSettingsAsksForThePasswordAndCancelStaysWhereItWas) {
     testing::LogCapture log;
     testing::DesktopFixture desktop(json{{"settingsPasswordHash", sha256Hex("open sesame")}});
-    MainView view(desktop.context());
+    MainView view(desktop.context(), &paneFactory);
     view.resize(1000, 650);
     view.show();
     view.select(S::analytics);
@@ -79,13 +80,13 @@ TEST(SettingsLock, EnteringSettingsAsksForThePasswordAndCancelStaysWhereItWas) {
 TEST(SettingsLock, WithoutAPasswordSettingsOpensAtOnceAndALockedDefaultOpensTheDashboard) {
     {
         testing::DesktopFixture desktop;
-        MainView view(desktop.context());
+        MainView view(desktop.context(), &paneFactory);
         view.select(S::settings);
         EXPECT_EQ(openSheet(), nullptr);
         EXPECT_EQ(view.selectedSection(), S::settings);
     }
     testing::DesktopFixture desktop(json{{"settingsPasswordHash", sha256Hex("pw")}, {"defaultSection", "settings"}});
-    MainView view(desktop.context());
+    MainView view(desktop.context(), &paneFactory);
     EXPECT_EQ(view.selectedSection(), S::dashboard);
 }
 

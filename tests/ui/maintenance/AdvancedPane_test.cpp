@@ -30,7 +30,7 @@
 #include "ui/maintenance/AdvancedRow.h"
 #include "ui/maintenance/PasswordRow.h"
 #include "ui/maintenance/ServerTokenSection.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::advanced_pane_test {

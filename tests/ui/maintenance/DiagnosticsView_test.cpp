@@ -19,7 +19,7 @@
 #include "ui/common/ToneColors.h"
 #include "ui/maintenance/DiagnosticsRows.h"
 #include "ui/maintenance/DiagnosticsView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

@@ -30,7 +30,7 @@
 #include "ui/maintenance/DiscoverSharesDialog.h"
 #include "ui/maintenance/FolderSyncFolderRow.h"
 #include "ui/operations/PaneFixture.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

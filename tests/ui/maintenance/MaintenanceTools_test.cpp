@@ -21,7 +21,7 @@
 #include "ui/maintenance/DataManagementSection.h"
 #include "ui/maintenance/DeleteDataDialog.h"
 #include "ui/operations/PaneFixture.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

@@ -30,7 +30,7 @@
 #include "ui/operations/LastCartPanel.h"
 #include "ui/operations/MirroredScreen.h"
 #include "ui/operations/PaymentsPanel.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

@@ -27,7 +27,7 @@
 #include "ui/common/DesktopActions.h"
 #include "ui/operations/PaneFixture.h"
 #include "ui/photofinder/PhotoFinderView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::testing {

@@ -11,7 +11,7 @@
 #include "support/LoopbackClient.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/pins/PinsLocksPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::pins_locks_pane_test {

@@ -8,7 +8,7 @@
 #include "server/ServiceSet.h"
 #include "state/AppSettings.h"
 #include "ui/pricing/CartPricingPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

@@ -11,7 +11,7 @@
 #include "ui/common/AppStateModel.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/operations/PaneFixture.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/TestApplication.h"
 
 namespace mevo::testing {

@@ -21,7 +21,7 @@
 #include "ui/settings/AppServerPane.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/FolderGrants.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

@@ -24,8 +24,9 @@
 #include "ui/settings/ConfigurationModel.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/SettingsSection.h"
+#include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::configuration_view_test {
@@ -334,7 +335,7 @@ TEST_F(ConfigurationViewTest, TwoControlsBoundToOneFieldAgree) {
 
 TEST_F(ConfigurationViewTest, TheSettingsSectionOpensOnWhatIsStoredEachTime) {
     desktop = std::make_unique<testing::DesktopFixture>();
-    MainView main(desktop->context());
+    MainView main(desktop->context(), &paneFactory);
     main.resize(1100, 700);
     main.show();
     const auto openedPort = [&]() -> std::string {

@@ -32,7 +32,7 @@
 #include "ui/settings/CredentialSchedulesTab.h"
 #include "ui/settings/CredentialSetsTab.h"
 #include "ui/settings/CredentialSheet.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

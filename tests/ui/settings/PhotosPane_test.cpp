@@ -14,7 +14,7 @@
 #include "ui/settings/ConfigurationModel.h"
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/PhotosPane.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::photos_pane_test {

@@ -26,7 +26,7 @@
 #include "ui/common/ToneLine.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/StationCodeBlock.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 

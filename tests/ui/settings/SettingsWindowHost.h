@@ -11,7 +11,7 @@
 #include "state/AppSettings.h"
 #include "state/ConfigurationInitialState.h"
 #include "ui/settings/ConfigurationView.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 
 namespace mevo::testing {

@@ -20,6 +20,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
+#include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
 #include "ui/common/ControllerActions.h"
 #include "ui/common/ViewContext.h"
@@ -51,7 +52,7 @@ protected:
     }
 
     ViewContext context() { return {&model, &tasks, &writer, &actions, &services, nullptr, &notifications}; }
-    std::unique_ptr<MainView> view() { return std::make_unique<MainView>(context()); }
+    std::unique_ptr<MainView> view() { return std::make_unique<MainView>(context(), &paneFactory); }
     AppSettings& settings() { return *services.settings; }
     void store(const std::string& key, json value) { ASSERT_FALSE(settings().set(key, std::move(value))); }
     json storedFile() {

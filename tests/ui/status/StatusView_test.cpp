@@ -15,7 +15,7 @@
 #include "support/FakeLinkOpener.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/DesktopActions.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/status/StatusView.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "models/themebuilder/ThemeDrafts.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
 #include "ui/themebuilder/BackgroundTile.h"

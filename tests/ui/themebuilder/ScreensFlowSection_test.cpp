@@ -22,7 +22,7 @@
 #include "support/TempHome.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/PackagePickers.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 #include "ui/themebuilder/ThemeBuilderTab.h"

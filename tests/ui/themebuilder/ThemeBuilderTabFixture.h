@@ -11,7 +11,7 @@
 #include "state/AppSettings.h"
 #include "support/FailingSettingsFile.h"
 #include "ui/common/SettingsWriter.h"
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 #include "ui/themebuilder/ThemeBuilderFixture.h"
 #include "ui/themebuilder/ThemeBuilderTab.h"

@@ -9,7 +9,7 @@
 
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
-#include "ui/shell/PaneFactories.h"
+#include "ui/PaneFactories.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 

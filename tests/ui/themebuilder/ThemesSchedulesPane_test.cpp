@@ -15,7 +15,7 @@
 #include "platform/ZipArchive.h"
 #include "support/CraftedZip.h"
 #include "ui/common/ContentUnavailable.h"
-#include "ui/shell/PaneFactories.h"
+#include "ui/PaneFactories.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 #include "ui/themebuilder/ThemeBuilderFixture.h"
 #include "ui/themebuilder/ThemeList.h"

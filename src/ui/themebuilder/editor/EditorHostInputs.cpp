@@ -1,6 +1,6 @@
 #include "ui/themebuilder/editor/EditorHostInputs.h"
 
-#include "ui/shell/PaneContext.h"
+#include "ui/pane/PaneContext.h"
 
 namespace mevo {
 

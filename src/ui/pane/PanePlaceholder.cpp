@@ -1,4 +1,4 @@
-#include "ui/shell/PanePlaceholder.h"
+#include "ui/pane/PanePlaceholder.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/shell/PaneFactories.h"
+#include "ui/PaneFactories.h"
 
 #include <unordered_map>
 
@@ -24,7 +24,7 @@
 #include "ui/settings/PrintingPane.h"
 #include "ui/settings/RegistrationsPane.h"
 #include "ui/settings/SettingsSection.h"
-#include "ui/shell/PanePlaceholder.h"
+#include "ui/pane/PanePlaceholder.h"
 #include "ui/status/StatusView.h"
 #include "ui/themebuilder/BackgroundRemovalView.h"
 #include "ui/themebuilder/MediaLibraryPane.h"

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "models/SidebarSection.h"
 #include "server/ServiceSet.h"
 #include "ui/common/ControllerActions.h"
 #include "ui/common/ViewContext.h"
+
+class QWidget;
 
 namespace mevo {
 
@@ -35,5 +41,12 @@ struct PaneContext {
                 .passwordLocks = view.passwordLocks};
     }
 };
+
+// Builds the pane of one section, each time the section is selected.
+using PaneFactory = std::function<std::unique_ptr<QWidget>(const PaneContext&)>;
+
+// The pane table the shell is given: the factory of a section's pane. Only the composition
+// above every pane room knows the panes; the shell asks this.
+using PaneTable = PaneFactory (*)(SidebarSection);
 
 }  // namespace mevo
