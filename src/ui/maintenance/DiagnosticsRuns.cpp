@@ -57,9 +57,11 @@ void DiagnosticsRuns::drop() {
 }
 
 void DiagnosticsRuns::deliver(std::uint64_t ticket, diagnostics::Report report) {
-    if (ticket != latest_) return;
-    running_ = false;
-    if (ready_) ready_(std::move(report));
+    if (ticket == latest_) {
+        running_ = false;
+        if (ready_) ready_(std::move(report));
+    }
+    Q_EMIT runEnded();
 }
 
 }  // namespace mevo

@@ -37,6 +37,10 @@ public:
     // A run was started and its report has not come back yet.
     bool isRunning() const { return running_; }
 
+Q_SIGNALS:
+    // A run's report came back, kept or dropped (tests wait on it).
+    void runEnded();
+
 private:
     struct Relay;
     void deliver(std::uint64_t ticket, diagnostics::Report report);

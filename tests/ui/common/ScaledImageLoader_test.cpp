@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "platform/ImageTransforms.h"
 #include "support/TestImages.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ScaledImageLoader.h"
@@ -38,6 +39,15 @@ TEST_F(ScaledImageLoaderTest, ALargeJpegArrivesAtItsTargetSize) {
     const auto fit = loaded(path("big.jpg"), QSize(300, 200), ImageFit::fit);
     ASSERT_EQ(fit.state, ScaledImageLoader::State::ready);
     EXPECT_EQ(fit.image.size(), QSize(266, 200));
+}
+
+TEST_F(ScaledImageLoaderTest, AnImagePastTheDecodedPixelCapIsRefusedUndecoded) {
+    // 15,000 x 13,500 = 202.5 million pixels, just past the cap; a scaled JPEG read would manage it.
+    static_assert(15'000ULL * 13'500ULL > kMaxDecodedPixels);
+    testing::writeJpeg(fsPath("huge.jpg"), 15'000, 13'500);
+    const auto refused = loaded(path("huge.jpg"), QSize(300, 200));
+    EXPECT_EQ(refused.state, ScaledImageLoader::State::unavailable);
+    EXPECT_TRUE(refused.image.isNull());
 }
 
 TEST_F(ScaledImageLoaderTest, FillingCropsTheOverflowEvenly) {

@@ -12,6 +12,7 @@
 #include "services/cloud/EntitlementService.h"
 #include "state/AppSettings.h"
 #include "state/SecretStore.h"
+#include "support/BlockedSecretFile.h"
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ScopedTimeZone.h"
@@ -47,7 +48,7 @@ protected:
             return settings->secrets().keychainLoad("tillEntitlementsKey." + lower(account));
         };
         surroundings.saveTillKey = [this, settings = settings()](const std::string& key, const std::string& account) {
-            return !refuseKeys && settings->setTillEntitlementKey(key, account);
+            return settings->setTillEntitlementKey(key, account);
         };
         surroundings.tillKeyPrefix = [settings = settings()] { return settings->tillKeyPrefix(); };
         surroundings.activeSale = [this] { return sale; };
@@ -136,7 +137,6 @@ protected:
     testing::FakeHttpServer gallery;
     std::shared_ptr<http::HttpClient> client = std::make_shared<http::HttpClient>(loopbackOnly());
     std::optional<EntitlementService::Sale> sale = EntitlementService::Sale{"Acct1", "LOC-0042"};
-    bool refuseKeys = false;
     std::shared_ptr<EntitlementService> service;
     std::unique_ptr<EntitlementsPane> pane;
 };
@@ -327,13 +327,18 @@ TEST_F(EntitlementsPaneTest, TheTillKeyIsCheckedStoredTrimmedAndShownMasked) {
 
 TEST_F(EntitlementsPaneTest, ARefusedStoreKeepsTheDraft) {
     open();
-    refuseKeys = true;
+    testing::blockSecretFile(desktop.core().paths());  // the secret store itself refuses
     keyField()->setText(kKey);
     button("saveKeyButton")->click();
     ASSERT_TRUE(processEventsUntil([&] { return visible("keyProblem"); }));
     EXPECT_EQ(text("keyProblem"), "The till key could not be stored securely.");
     EXPECT_EQ(keyField()->text(), kKey);
     EXPECT_FALSE(visible("removeKeyButton"));
+    EXPECT_FALSE(visible("savedKeyText"));
+    EXPECT_TRUE(visible("noKeyText"));
+    EXPECT_EQ(settings()->secrets().keychainLoad("tillEntitlementsKey.acct1"), std::nullopt);
+    EXPECT_EQ(log.count("ENTITLEMENT till key saved"), 0);
+    EXPECT_EQ(log.text().find(kKey), std::string::npos);
 }
 
 TEST_F(EntitlementsPaneTest, WithoutAnAccountOnlyTheExplanationShows) {

@@ -70,6 +70,8 @@ TEST(SettingsLock, EnteringSettingsAsksForThePasswordAndCancelStaysWhereItWas) {
     ASSERT_NE(sheet, nullptr);
     answer(sheet, "wrong");
     EXPECT_TRUE(sheet->findChild<QLabel*>("passwordError")->isVisible());
+    EXPECT_EQ(sheet->findChild<QLabel*>("passwordError")->text(), "Incorrect password");
+    EXPECT_EQ(openSheet(), sheet);
     EXPECT_EQ(view.selectedSection(), S::analytics);
     answer(sheet, "open sesame");
     ASSERT_TRUE(processEventsUntil([&] { return view.selectedSection() == S::settings; }));
@@ -161,6 +163,24 @@ TEST_F(FeaturesLockTest, PushWithAChangedSwitchAsksTheSamePasswordAndStoresNothi
     ASSERT_NE(sheet, nullptr);
     answer(sheet, "features");
     EXPECT_TRUE(processEventsUntil(cartStored));
+}
+
+TEST_F(FeaturesLockTest, AWrongPasswordAtSaveSaysSoAndKeepsAsking) {
+    open(json{{"featuresPasswordHash", sha256Hex("features")}});
+    view->model().set("featurePayments", &ConfigurationModel::Fields::featurePayments, true);
+    view->requestSave();
+    PasswordSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    answer(sheet, "wrong");
+    auto* error = sheet->findChild<QLabel*>("passwordError");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), "Incorrect password");
+    EXPECT_EQ(openSheet(), sheet) << "a wrong password saves nothing and keeps asking";
+    EXPECT_FALSE(desktop->context().services->settings->featurePayments());
+
+    answer(sheet, "features");
+    ASSERT_TRUE(processEventsUntil([&] { return desktop->context().services->settings->featurePayments(); }));
+    EXPECT_EQ(openSheet(), nullptr);
 }
 
 }  // namespace mevo::administration_locks_test

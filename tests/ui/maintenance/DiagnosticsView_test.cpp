@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -299,12 +300,37 @@ TEST(DiagnosticsViewTest, AReportEndingAfterTheSheetClosedIsDropped) {
 }
 
 TEST(DiagnosticsViewTest, OnlyTheNewestRunsReportIsShown) {
-    SheetFixture fixture(false);
-    auto view = fixture.open();
-    view->runDiagnostics();  // a second run while the first is under way
-    ASSERT_TRUE(fixture.log.waitFor("DIAGNOSTICS probe complete", 2));
-    ASSERT_TRUE(reported(*view));
+    SheetFixture fixture;
+    // The first run's internet probe is held and then fails; the second run's answers at once,
+    // so the older report ends last and would show "Not reachable".
+    auto gate = std::make_shared<testing::ReplyGate>();
+    FakeReply held = FakeReply::misbehaving(FakeReply::Fault::drop);
+    held.heldUntil = gate;
+    fixture.fake.enqueue("HEAD", "/held", held);
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    DiagnosticsRuns::OptionsSource options = [runs, first = fixture.machine.options(fixture.fake.url("/held")),
+                                              later = fixture.machine.options(fixture.fake.url("/hotspot-detect.html"))] {
+        auto chosen = runs->fetch_add(1) == 0 ? first() : later();
+        chosen.internetProbeTimeout = 60s;  // held, never timed out
+        return chosen;
+    };
+    auto view = std::make_unique<DiagnosticsView>(fixture.context, options);
+    int ended = 0;
+    QObject::connect(view->findChild<DiagnosticsRuns*>(), &DiagnosticsRuns::runEnded, [&] { ++ended; });
+    view->show();
+    ASSERT_TRUE(fixture.fake.waitForRequests(1));
+    view->runDiagnostics();  // a second run while the first is held
+    ASSERT_TRUE(processEventsUntil([&] { return ended == 1; }, 30000));
+    ASSERT_TRUE(view->report());
     EXPECT_FALSE(view->isRunning());
+    EXPECT_EQ(value(*view, "Internet"), "Reachable");
+
+    gate->release();
+    ASSERT_TRUE(processEventsUntil([&] { return ended == 2; }, 30000));
+    EXPECT_TRUE(view->report()->network.internetReachable);
+    EXPECT_EQ(value(*view, "Internet"), "Reachable");
+    EXPECT_FALSE(view->isRunning());
+    EXPECT_EQ(fixture.log.count("DIAGNOSTICS probe complete"), 2);
 }
 
 }  // namespace diagnostics_view_test

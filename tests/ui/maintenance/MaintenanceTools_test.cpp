@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "services/database/JobsCsv.h"
 #include "state/AppSettings.h"
+#include "support/FakeHttpServer.h"
 #include "support/FakeLinkOpener.h"
 #include "support/LogCapture.h"
 #include "support/SqliteTool.h"
@@ -20,6 +22,8 @@
 #include "ui/maintenance/AdvancedPane.h"
 #include "ui/maintenance/DataManagementSection.h"
 #include "ui/maintenance/DeleteDataDialog.h"
+#include "ui/maintenance/DiagnosticsSection.h"
+#include "ui/maintenance/DiagnosticsView.h"
 #include "ui/operations/PaneFixture.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
@@ -386,6 +390,49 @@ TEST_F(MaintenanceToolsTest, WhileTheDeleteRunsTheSectionIsBusy) {
     EXPECT_TRUE(find<QPushButton>("exportJobsButton")->isEnabled());
     EXPECT_TRUE(find<QPushButton>("deleteDataButton")->isEnabled());
     pane.reset();  // before the held tasks it was built with
+}
+
+TEST_F(MaintenanceToolsTest, RunDiagnosticsPresentsOneSheetAtATimeProbingOnlyTheLoopback) {
+    // The sheet's one network probe goes to the internet probe address: a fake on loopback.
+    testing::FakeHttpServer internet;
+    internet.respond("HEAD", "/hotspot-detect.html", [](const http::HTTPRequest&) {
+        return testing::FakeReply::text(200, "Success");
+    });
+    desktop = std::make_unique<testing::DesktopFixture>(json{{"internetProbeURL", internet.url("/hotspot-detect.html")}});
+    open();
+    auto* section = pane->findChild<DiagnosticsSection*>();
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->diagnostics(), nullptr);
+    auto* run = find<QPushButton>("runDiagnosticsButton");
+    EXPECT_EQ(run->text(), "Run Diagnostics\u2026");
+    run->click();
+    QPointer<DiagnosticsView> sheet = section->diagnostics();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(sheet->isRunning());
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->report() && !sheet->isRunning(); }, 30000));
+    EXPECT_EQ(log.count("DIAGNOSTICS probe started"), 1);
+    ASSERT_TRUE(log.waitFor("DIAGNOSTICS probe complete"));
+    // Every probe went to the fake (the core's own sidebar probe reads the same setting); a
+    // machine with a link probed it at least once.
+    if (sheet->report()->network.isConnected) EXPECT_GE(internet.requests().size(), 1u);
+    for (const auto& request : internet.requests()) EXPECT_EQ(request.target, "/hotspot-detect.html");
+
+    run->click();  // while the sheet is presented: no second one
+    EXPECT_EQ(section->diagnostics(), sheet.data());
+    EXPECT_EQ(log.count("DIAGNOSTICS probe started"), 1);
+
+    sheet->findChild<QPushButton*>("doneButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sheet.isNull();
+    }));
+    EXPECT_EQ(section->diagnostics(), nullptr);
+    run->click();
+    ASSERT_NE(section->diagnostics(), nullptr);
+    EXPECT_TRUE(section->diagnostics()->isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return log.count("DIAGNOSTICS probe complete") == 2; }, 30000));
 }
 
 }  // namespace mevo::maintenance_tools_test

@@ -16,6 +16,8 @@
 #include "state/AppSettings.h"
 #include "support/LogCapture.h"
 #include "support/SqliteTool.h"
+#include "support/TempHome.h"
+#include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/photofinder/CodeSection.h"
 #include "ui/photofinder/EmailEditorDialog.h"
@@ -145,19 +147,46 @@ TEST_F(PhotoFinderActionsTest, PackagesShowOnceEachAndReprintThroughTheJobIntake
     EXPECT_EQ(QTextDocumentFragment::fromHtml(buttons[1]->toolTip()).toPlainText(), "Reprint P2");
 
     testing::LogCapture log;
+    const auto jobXmls = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(services().jobs->folders().jobsPending)) {
+            if (entry.path().filename() == "job.xml") found.push_back(readFile(entry.path()));
+        }
+        return found;
+    };
+    const std::regex imageId("hasEdits=\\w+, currentImage\\.id=([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\b");
+    const auto loggedIds = [&] {
+        std::vector<std::string> ids;
+        const std::string text = log.text();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), imageId); it != std::sregex_iterator(); ++it) {
+            ids.push_back((*it)[1]);
+        }
+        return ids;
+    };
     buttons[1]->click();
     ASSERT_TRUE(processEventsUntil([&] { return view->statusMessage().has_value(); }));
     EXPECT_EQ(status(*view), "Reprint queued: P2");
-    std::string xml;
-    for (const auto& entry : fs::recursive_directory_iterator(services().jobs->folders().jobsPending)) {
-        if (entry.path().filename() == "job.xml") xml = readFile(entry.path());
+    ASSERT_EQ(jobXmls().size(), 1u);
+    const std::string xml = jobXmls()[0];
+    EXPECT_NE(xml.find("<code>AB12</code>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<templateInput>4x6.xml</templateInput>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("id=\"P2\""), std::string::npos) << xml;
+    // A new image id of its own, in the upper-case UUID form, and another one for each reprint.
+    ASSERT_TRUE(log.waitFor("hasEdits="));
+    ASSERT_EQ(loggedIds().size(), 1u) << log.text();
+    EXPECT_NE(loggedIds()[0], idOf("AB12", "AB12_1.jpg"));
+    delays.fire(3s);
+    QToolButton* other = nullptr;
+    for (auto* button : section->findChildren<QToolButton*>("reprintButton")) {
+        if (QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText() == "Reprint 4x6") other = button;
     }
-    EXPECT_NE(xml.find("AB12"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("P2"), std::string::npos);
-    // A new image id of its own, in the upper-case UUID form.
-    ASSERT_TRUE(log.waitFor("currentImage.id="));
-    EXPECT_TRUE(std::regex_search(log.text(), std::regex("currentImage\\.id=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\b")))
-        << log.text();
+    ASSERT_NE(other, nullptr);
+    other->click();
+    ASSERT_TRUE(processEventsUntil([&] { return status(*view) == "Reprint queued: 4x6"; })) << status(*view).toStdString();
+    ASSERT_TRUE(log.waitFor("hasEdits=", 2));
+    const auto ids = loggedIds();
+    ASSERT_EQ(ids.size(), 2u) << log.text();
+    EXPECT_NE(ids[0], ids[1]);
 
     // The fulfilment folder replaced by a file: the job cannot be written.
     fs::remove_all(services().jobs->folders().jobsPending);
@@ -403,6 +432,37 @@ TEST_F(PhotoFinderActionsTest, TheSettingsPaneStoresEachSwitchAtOnceAndThePaneFo
     const auto stored = nlohmann::json::parse(readFile(file));
     ASSERT_TRUE(stored.contains("photoFinderShowEmail"));
     EXPECT_EQ(stored["photoFinderShowEmail"], false);
+}
+
+TEST_F(PhotoFinderActionsTest, OpeningTheSettingsPaneLeavesTheWholeSettingsFileAsItWas) {
+    // A settings file of its own, which only the pane writes (the running core writes the core's).
+    testing::TempHome own;
+    fs::create_directories(own.paths().configFolder());
+    std::ofstream(own.paths().settingsFile())
+        << R"({"photoFinderShowEmail": true, "photoFinderShowViewed": true, "serverPort": 8484, "zz": [1, 2]})";
+    auto settings = AppSettings::open(own.paths());
+    BackgroundTask tasks{1};
+    SettingsWriter writer{settings, tasks};
+    const std::string before = readFile(own.paths().settingsFile());
+    ASSERT_NE(before.find("\"zz\""), std::string::npos);
+    auto paneContext = context();
+    paneContext.services.settings = settings;
+    paneContext.settingsWriter = &writer;
+
+    auto pane = std::make_unique<PhotoFinderSettingsPane>(paneContext);
+    pane->show();
+    QCoreApplication::processEvents();
+    writer.flush();
+    EXPECT_TRUE(pane->findChild<QCheckBox*>("showEmailSwitch")->isChecked());
+    EXPECT_FALSE(pane->findChild<QCheckBox*>("showPackagesSwitch")->isChecked());
+    EXPECT_TRUE(pane->findChild<QCheckBox*>("showViewedSwitch")->isChecked());
+    EXPECT_EQ(readFile(own.paths().settingsFile()), before);
+
+    // Its clicks do reach that file.
+    pane->findChild<QCheckBox*>("showPackagesSwitch")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return settings->photoFinderShowPackages(); }));
+    writer.flush();
+    EXPECT_EQ(nlohmann::json::parse(readFile(own.paths().settingsFile())).value("photoFinderShowPackages", false), true);
 }
 
 }  // namespace photo_finder_actions_test

@@ -74,7 +74,10 @@ protected:
 };
 
 TEST_F(AppServerPaneTest, AFreshStoreOpensOnTheDefaults) {
+    const auto autostart = launch_at_login::autostartFile(desktop.core().paths());
+    ASSERT_FALSE(std::filesystem::exists(autostart));
     open();
+    EXPECT_FALSE(std::filesystem::exists(autostart)) << "opening writes no autostart entry";
     EXPECT_EQ(find<QLineEdit>("portField")->text(), QString::number(desktop.port())) << "the core's free port";
     EXPECT_EQ(find<QLineEdit>("bonjourNameField")->text(), "ZEMA Kiosk Mevo");
     EXPECT_FALSE(find<QCheckBox>("launchAtLoginSwitch")->isChecked());
@@ -94,11 +97,19 @@ TEST_F(AppServerPaneTest, AFreshStoreOpensOnTheDefaults) {
     EXPECT_TRUE(find<QWidget>("folderWarning")->isVisible());
 }
 
+TEST_F(AppServerPaneTest, LaunchAtLoginShowsWhetherTheAutostartEntryIsThere) {
+    ASSERT_FALSE(launch_at_login::enable(desktop.core().paths(), launch_at_login::runningProgram()));
+    open();
+    EXPECT_TRUE(find<QCheckBox>("launchAtLoginSwitch")->isChecked());
+}
+
 TEST_F(AppServerPaneTest, APickedFolderIsGrantedStoredAndTheServicesRebuilt) {
     open();
     testing::LogCapture log;
     const auto photos = folder("photos");
     pick(AppServerPane::images, photos);
+    const auto& asked = std::get<FolderChooser>(dialogs.asked().back().request);
+    EXPECT_TRUE(asked.canCreateFolders) << "a new folder may be made in the panel";
     EXPECT_EQ(settings().imagesFolderPath(), photos.string());
     EXPECT_EQ(settings().value(BookmarkService::kImagesFolderBookmark), nlohmann::json(photos.string()));
     EXPECT_TRUE(find<QLabel>("imagesFolderPathGranted")->isVisible());

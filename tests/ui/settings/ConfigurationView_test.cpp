@@ -12,6 +12,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LaunchAtLogin.h"
+#include "server/KioskCommandCenter.h"
+#include "server/ServiceSet.h"
 #include "state/AppSettings.h"
 #include "state/BookmarkService.h"
 #include "state/ConfigurationInitialState.h"
@@ -289,6 +291,30 @@ TEST_F(ConfigurationViewTest, PushStoresTheFleetAloneAndSendsItToKiosksOnlineNow
     EXPECT_EQ(pushResultAfterPush(), "No kiosks online");
     EXPECT_EQ(appSettings().fleetSettings().at("promptPhone"), "true") << "stored all the same";
     EXPECT_EQ(log.count("FLEET settings pushed"), pushedBefore);
+}
+
+TEST_F(ConfigurationViewTest, AKioskWaitingInALongPollGetsThePushAtOnce) {
+    open({{"fleetSettings", {{"staffSupportPin", "1234"}}}});
+    ASSERT_TRUE(desktop->reportKioskSession("A", std::chrono::seconds(10)));
+    // A waits on a long poll, as kiosks do between commands.
+    testing::LoopbackClient poll(desktop->port());
+    poll.send("GET /kioskcommands?kioskId=A&wait=25 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const auto center = desktop->context().services->commandCenter;
+    ASSERT_TRUE(processEventsUntil([&] { return center->waitingCount() == 1; }));
+    view->selectPane(SettingsPane::appMode);
+    edit("fleetAllowShiftZoom", &Fields::fleetAllowShiftZoom, true);
+
+    EXPECT_EQ(pushResultAfterPush(), "Pushed to 1 kiosk");
+    // Well before the poll's own end: the push answers it.
+    const auto reply = testing::ParsedReply::parse(poll.readUntilClosed(std::chrono::seconds(15)).value_or(""));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    auto command = json::parse(reply->body, nullptr, false);
+    ASSERT_TRUE(command.contains("command")) << reply->body;
+    EXPECT_EQ(command["command"]["type"], "applySettings");
+    EXPECT_EQ(command["command"]["settings"], json(appSettings().fleetSettings()));
+    EXPECT_EQ(command["command"]["settings"]["kioskAllowShiftZoom"], "true");
+    EXPECT_FALSE(center->takePending("A")) << "delivered, not left queued";
 }
 
 TEST_F(ConfigurationViewTest, PushWithoutTheAppStateIsNotAvailable) {

@@ -83,6 +83,17 @@ TEST_F(PhotosPaneTest, TheDatePreviewFollowsThePatternAsTyped) {
         Q_EMIT field->textEdited(field->text());
         EXPECT_TRUE(preview().startsWith("\u2192 ")) << pattern.size();
     }
+
+    // A long pattern typed key by key: the preview keeps up to the last key, shortened to its
+    // row, and the window keeps its width.
+    const int width = view->width();
+    field->clear();
+    const QString longPattern = QString("yyyy-MM-dd ").repeated(91);
+    QTest::keyClicks(field, longPattern);
+    EXPECT_EQ(field->text(), longPattern);
+    EXPECT_EQ(preview(), "\u2192 " + QString::fromStdString(LocaleDateFormatter(longPattern.toStdString()).format(now)));
+    EXPECT_EQ(view->width(), width);
+    EXPECT_LE(find<ElidedLabel>("datePreview")->width(), field->parentWidget()->width());
 }
 
 TEST_F(PhotosPaneTest, SaveStoresThePicks) {

@@ -10,10 +10,14 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "platform/print/PrintSystem.h"
+#include "server/ServiceSet.h"
+#include "services/remoteprint/RemotePrintService.h"
 #include "state/AppSettings.h"
 #include "support/BlockedSecretFile.h"
 #include "support/FakePickupService.h"
@@ -56,6 +60,42 @@ public:
     int submitFile(const std::string&, const fs::path&, const std::string&, const Options&) const override {
         throw PrintError("The print system is not running");
     }
+};
+
+// A print system whose printer list waits while the test holds it.
+class HeldPrintSystem final : public PrintSystem {
+public:
+    std::vector<std::string> printerNames() const override {
+        std::unique_lock lock(mutex_);
+        ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !held_; });
+        return names_;
+    }
+    std::optional<MediaSize> defaultMedia(const std::string&) const override { return std::nullopt; }
+    int submitFile(const std::string&, const fs::path&, const std::string&, const Options&) const override { return 1; }
+
+    void hold() {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release(std::vector<std::string> names) {
+        const std::lock_guard lock(mutex_);
+        names_ = std::move(names);
+        held_ = false;
+        changed_.notify_all();
+    }
+    bool waitForAsks(int count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return asked_ >= count; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable int asked_ = 0;
+    bool held_ = false;
+    std::vector<std::string> names_{"A"};
 };
 
 std::string fileText(const fs::path& file) {
@@ -492,6 +532,50 @@ TEST_F(PrintingPaneTest, SwitchingPollingOnStartsTheLoopWithoutARestart) {
     const auto polls = pickup.posts("getnextjob/").size();
     saveAndWait();  // polling still on
     QTest::qWait(500);
+    EXPECT_EQ(pickup.posts("getnextjob/").size(), polls);
+}
+
+TEST_F(PrintingPaneTest, RefreshWaitsWhileAPrinterListLoads) {
+    auto held = std::make_shared<HeldPrintSystem>();
+    printSystem = held;
+    open();
+    held->hold();
+    struct Release {
+        HeldPrintSystem& system;
+        ~Release() { system.release({"A", "C"}); }
+    } releaseAtEnd{*held};
+    const auto buttons = pane->findChildren<QPushButton*>("refreshPrintersButton");
+    ASSERT_EQ(buttons.size(), 2);
+    buttons[0]->click();
+    ASSERT_TRUE(held->waitForAsks(2));
+    QCoreApplication::processEvents();
+    for (auto* button : buttons) EXPECT_FALSE(button->isEnabled()) << "while the list loads";
+
+    held->release({"A", "C"});
+    ASSERT_TRUE(processEventsUntil([&] { return buttons[0]->isEnabled() && buttons[1]->isEnabled(); }));
+    EXPECT_EQ(comboItems(receiptCombo()), (QStringList{"System Default", "A", "C"}));
+}
+
+TEST_F(PrintingPaneTest, SwitchedOffAgainTheLoopWakesWithoutPolling) {
+    open({{"remotePrintLocationCode", kStation}, {"remotePrintPollInterval", 10}});
+    ASSERT_TRUE(processEventsUntil([&] { return desktop->model().state().isRunning; }));
+    const auto service = desktop->context().services->remotePrint;
+    ASSERT_TRUE(service);
+    check("pollingToggle")->setChecked(true);
+    saveAndWait();
+    ASSERT_TRUE(processEventsUntil([&] { return !pickup.posts("getnextjob/").empty(); }));
+    // Asleep until its next wake.
+    ASSERT_TRUE(processEventsUntil([&] { return service->nextPollAt().has_value(); }));
+
+    check("pollingToggle")->setChecked(false);
+    saveAndWait();
+    const auto polls = pickup.posts("getnextjob/").size();
+    const auto wake = service->nextPollAt();
+    // The loop wakes after its 10 s and, finding polling off, sleeps again without a request.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto next = service->nextPollAt();
+        return next && next != wake;
+    }, 60000));
     EXPECT_EQ(pickup.posts("getnextjob/").size(), polls);
 }
 

@@ -24,6 +24,9 @@
 #include "ui/shell/MainView.h"
 #include "ui/common/ControllerActions.h"
 #include "ui/common/ViewContext.h"
+#include "ui/MainContent.h"
+#include "ui/health/HealthTestSupport.h"
+#include "ui/health/KioskDownBanner.h"
 #include "ui/support/StateLoop.h"
 #include "ui/support/TestApplication.h"
 
@@ -205,6 +208,23 @@ TEST_F(MainViewTest, ModeChangesMoveOnlySetupSelections) {
     ASSERT_TRUE(testing::processEventsUntil([&] { return storedFile().value("operatingMode", "") == "setup"; }));
 }
 
+TEST_F(MainViewTest, RemotePrintsStaysInOperationWithItsRowHidden) {
+    auto shown = view();
+    // The switch is off and the sidebar has heard of it: no row anywhere.
+    store("remotePrintEnabled", false);
+    Q_EMIT notifications.kioskFeatureFlagsChanged();
+    EXPECT_FALSE(sidebarTexts(*shown).join(' ').contains("Remote Prints"));
+    shown->select(S::remotePrints);
+    EXPECT_EQ(shownSection(*shown), "remotePrints");
+
+    shown->setOperatingMode(OperatingMode::inOperation);
+    EXPECT_EQ(shown->selectedSection(), S::remotePrints);
+    EXPECT_EQ(shownSection(*shown), "remotePrints");
+    EXPECT_EQ(sidebarTexts(*shown), kOperations);  // hidden, and no other row marked
+    shown->setOperatingMode(OperatingMode::setup);
+    EXPECT_EQ(shown->selectedSection(), S::remotePrints);
+}
+
 TEST_F(MainViewTest, ARefusedModeWritePutsTheOldModeBackAndSaysWhy) {
     auto shown = view();
     shown->select(S::settings);
@@ -377,6 +397,44 @@ TEST_F(MainViewTest, ShowingTheContentBringsItsWindowForward) {
     window.setCentralWidget(view().release());
     window.show();
     EXPECT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == &window; }));
+}
+
+// The whole content over a running core, for the pane's life beside the real warnings.
+TEST(MainContentPaneTest, APaneSurvivesTheKioskDownBannerComingAndGoing) {
+    using namespace std::chrono_literals;
+    testing::DesktopFixture desktop;
+    auto sound = std::make_shared<testing::CountingSound>();
+    auto content = makeMainContent(desktop.context(), {sound, [] { return local_network::Status::granted; }});
+    content->resize(1000, 650);
+    content->show();
+    auto* mainView = qobject_cast<MainView*>(content.get());
+    auto* banner = content->findChild<KioskDownBanner*>("KioskDownBanner");
+    ASSERT_NE(mainView, nullptr);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(testing::serverRunning(desktop));
+    mainView->select(S::kioskMonitor);
+    QPointer<QWidget> pane = mainView->pane();
+    ASSERT_FALSE(pane.isNull());
+    const auto settled = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    ASSERT_TRUE(testing::reportSession(desktop, "K1"));
+    desktop.clock().advance(91s);
+    banner->evaluate();  // the banner's tick: K1 is down
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_TRUE(content->findChild<QWidget*>("kioskDownSlot")->isVisible());
+    settled();
+    EXPECT_FALSE(pane.isNull());
+    EXPECT_EQ(mainView->pane(), pane.data());
+
+    ASSERT_TRUE(testing::reportSession(desktop, "K1"));  // back: the banner goes
+    EXPECT_FALSE(banner->isVisible());
+    settled();
+    EXPECT_FALSE(pane.isNull());
+    EXPECT_EQ(mainView->pane(), pane.data());
+    EXPECT_EQ(mainView->selectedSection(), S::kioskMonitor);
 }
 
 TEST(PaneWidgetsTest, PlainTextChoicesAndTheSavedLabel) {

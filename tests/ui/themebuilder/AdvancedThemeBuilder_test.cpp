@@ -172,6 +172,24 @@ TEST_F(AdvancedThemeBuilderTest, SelectionMovesBetweenRowsTabsAndThePreview) {
     EXPECT_TRUE(highlightedRows().empty());
 }
 
+TEST_F(AdvancedThemeBuilderTest, NoElementSelectedShowsWithoutASelectionAndForAnUnknownSection) {
+    openOn(themebuilder::defaultTheme());
+    const auto headline = [&] {
+        auto* label = builder->inspector().panel()->findChild<QLabel*>("emptyHeadline");
+        return label ? label->text() : QString("<none>");
+    };
+    EXPECT_TRUE(emptyInspector());
+    EXPECT_EQ(headline(), "No element selected");
+    clickRow("section:topbar");
+    EXPECT_FALSE(emptyInspector());
+
+    builder->clickRow("section:noSuchSection");  // a key no panel answers to
+    settleBuilder();
+    EXPECT_EQ(builder->selection().section(), "noSuchSection");
+    EXPECT_TRUE(emptyInspector());
+    EXPECT_EQ(headline(), "No element selected");
+}
+
 TEST_F(AdvancedThemeBuilderTest, AStylingRequestSelectsItsScreenAndIsCleared) {
     storeAndSelect("A", themebuilder::defaultTheme());
     model->setRequestedStylingScreenKey("home");

@@ -343,6 +343,25 @@ TEST_F(PackageLineupTest, ARowReplacedWhileTheFilePanelIsOpenIsLeftAlone) {
     EXPECT_FALSE(rows("PackageGraphicRow")[0]->findChild<QProgressBar*>("busy")->isVisible());
 }
 
+TEST_F(PackageLineupTest, AGraphicRowCentresItsNameAndPluBesideTheThumbnail) {
+    host(ThemeBuilderSection::packageGraphics);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(rows("PackageGraphicRow").isEmpty());
+    for (auto* row : rows("PackageGraphicRow")) {
+        SCOPED_TRACE(row->property("plu").toString().toStdString());
+        const QRect thumbnail = named("packageThumbnail", row)->geometry();
+        const QRect name = named("packageName", row)->geometry();
+        const QRect plu = named("pluLine", row)->geometry();
+        ASSERT_GT(thumbnail.height(), name.height() + plu.height());
+        // Together, at their own heights, not spread over the thumbnail's.
+        EXPECT_EQ(name.height(), named("packageName", row)->sizeHint().height());
+        EXPECT_EQ(plu.height(), named("pluLine", row)->sizeHint().height());
+        EXPECT_LE(plu.top() - name.bottom(), 4);
+        const int block = (name.top() + plu.bottom()) / 2;
+        EXPECT_LE(std::abs(block - thumbnail.center().y()), 2);
+    }
+}
+
 TEST_F(PackageLineupTest, UndecodableOrMissingGraphics) {
     Theme theme = themebuilder::defaultTheme();
     theme.packageGraphics = std::map<std::string, std::string>{{"A", "x.png"}, {"B", "gone.png"}};

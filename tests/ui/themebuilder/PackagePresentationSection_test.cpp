@@ -134,6 +134,33 @@ TEST_F(PackagePresentationTest, ADesignIsNamedInPlaceAndRemovingTheLastLeavesNoP
     EXPECT_EQ(in<QComboBox>("8X10", "canvasStepPicker")->currentText(), "No canvas step");
 }
 
+TEST_F(PackagePresentationTest, DesignsOfAnOlderFlatListAreRemovedForGood) {
+    // An older file: the designs only as the flat list of paths, no option details.
+    catalogFiles();
+    Theme theme = themebuilder::defaultTheme();
+    ThemeTemplatePair pair;
+    pair.basePlu = "8X10";
+    pair.showToggle = false;
+    pair.optionTemplates = std::vector<std::string>{kHearts, kStars};
+    theme.templatePairs = std::vector{pair};
+    openOn(theme);
+    QStringList titles;
+    for (auto* title : row("8X10")->findChildren<QLabel*>("optionTitle")) titles << title->text();
+    EXPECT_EQ(titles, (QStringList{"Option 1", "Option 2"}));
+
+    in<QToolButton>("8X10", "removeOptionButton")->click();
+    settle();
+    json kept = saved()["templatePairs"][0];
+    EXPECT_EQ(kept["optionTemplates"], (json{kStars}));
+    ASSERT_EQ(kept["optionDetails"].size(), 1u);
+    EXPECT_EQ(kept["optionDetails"][0]["path"], kStars);
+
+    in<QToolButton>("8X10", "removeOptionButton")->click();
+    settle();
+    EXPECT_FALSE(saved().contains("templatePairs")) << "the last design does not come back";
+    EXPECT_EQ(in<QComboBox>("8X10", "canvasStepPicker")->currentText(), "No canvas step");
+}
+
 TEST_F(PackagePresentationTest, AnOnlinePackageMakesNoPrintJobAndLocksThatSwitchWhileOn) {
     catalogFiles();
     openOn();

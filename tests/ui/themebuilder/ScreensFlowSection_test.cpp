@@ -65,10 +65,12 @@ protected:
     void storeTheme(const std::string& name, Theme theme = themebuilder::defaultTheme()) {
         themes().createTheme(name, std::optional<std::string>(name), theme);
     }
-    void open() {
+    // Without `withAppState` the tab is built as a host that has no application state.
+    void open(bool withAppState = true) {
         tab.reset();
         PaneContext context = PaneContext::from(desktop->context());
         context.dialogs = &dialogs;
+        if (!withAppState) context.model = nullptr;
         tab = std::make_unique<ThemeBuilderTab>(context, nullptr, std::chrono::milliseconds(50));
         tab->resize(1100, 900);
         tab->show();
@@ -450,6 +452,19 @@ TEST_F(ScreensFlowSectionTest, OnlineMeansReportedLessThanTwoMinutesAgo) {
         EXPECT_EQ(pushAndWait().toStdString(), result) << age.count();
     }
     EXPECT_EQ(log.count("FLEET screens settings pushed to k1"), 1);
+}
+
+TEST_F(ScreensFlowSectionTest, AnEditorWithoutApplicationStateSavesAndSaysSaved) {
+    start();
+    storeTheme("T");
+    open(false);
+    testing::LogCapture log;
+    report("k1");  // online, though this editor cannot know of it
+    find<QCheckBox>("keypadLettersToggle")->setChecked(true);
+    EXPECT_EQ(pushAndWait(), "Saved");
+    EXPECT_EQ(settings().fleetSettings().at("keypadDefaultLetters"), "true");
+    EXPECT_FALSE(desktop->context().services->commandCenter->takePending("k1"));
+    EXPECT_EQ(log.count("FLEET screens settings pushed"), 0);
 }
 
 TEST_F(ScreensFlowSectionTest, ARefusedStoreShowsItsTextAndSendsNothing) {

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/PaneFactories.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
+#include "ui/themebuilder/advanced/InspectorColumn.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
@@ -258,6 +263,62 @@ TEST_F(ThemeBuilderTabTest, ThePaneTableBuildsTheTabOnlyWithAThemeStore) {
     auto without = context();
     without.services.themes = nullptr;
     EXPECT_NE(paneFactory(SidebarSection::themeBuilder)(without)->objectName(), "ThemeBuilderTab");
+}
+
+// Edits made in the Styling panels show on the tab's own save controls, and the tab's Discard
+// puts the stored values back into the open panel.
+TEST_F(ThemeBuilderTabTest, StylingEditsShowAsUnsavedAndTheTabsDiscardPutsThemBack) {
+    Theme theme = themebuilder::defaultTheme();
+    theme.cartBarNote = "Cash only";
+    theme.showStartOver = true;
+    theme.packageSectionHeadingSize = 22;
+    store("A", "Alpha", theme);
+    settings->setThemeBuilderAdvancedDisclaimerSeen(true);
+    open();
+    chooseSection("Styling");
+    AdvancedThemeBuilder* styling = tab->styling();
+    ASSERT_NE(styling, nullptr);
+    const auto control = [&](const char* name) { return styling->inspector().panel()->findChild<QWidget*>(name); };
+
+    struct Case {
+        const char* section;
+        std::function<void()> edit;
+        std::function<void()> expectStored;
+    };
+    const std::vector<Case> cases{
+        {"cartBar",
+         [&] {
+             auto* note = qobject_cast<QLineEdit*>(control("field_cartBarNote"));
+             note->selectAll();
+             QTest::keyClick(note, Qt::Key_Backspace);
+             QTest::keyClicks(note, "Card");
+         },
+         [&] { EXPECT_EQ(qobject_cast<QLineEdit*>(control("field_cartBarNote"))->text(), "Cash only"); }},
+        {"cartBar", [&] { qobject_cast<QCheckBox*>(control("switch_showStartOver"))->click(); },
+         [&] { EXPECT_TRUE(qobject_cast<QCheckBox*>(control("switch_showStartOver"))->isChecked()); }},
+        {"packageHeading", [&] { qobject_cast<QSlider*>(control("slider_packageSectionHeadingSize"))->setValue(30); },
+         [&] {
+             EXPECT_EQ(qobject_cast<QSlider*>(control("slider_packageSectionHeadingSize"))->value(), 22);
+             EXPECT_EQ(qobject_cast<QLabel*>(control("value_packageSectionHeadingSize"))->text(), "22pt");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        styling->selectScreen("preview");
+        styling->clickRow(std::string("section:") + c.section);
+        settle();
+        EXPECT_FALSE(shown("unsavedChanges"));
+        EXPECT_FALSE(find<QPushButton>("discardButton")->isEnabled());
+        c.edit();
+        settle();
+        EXPECT_TRUE(shown("unsavedChanges"));
+        EXPECT_TRUE(find<QPushButton>("saveButton")->isEnabled());
+        ASSERT_TRUE(find<QPushButton>("discardButton")->isEnabled());
+        click("discardButton");
+        c.expectStored();
+        EXPECT_FALSE(shown("unsavedChanges"));
+        EXPECT_FALSE(tab->model().hasUnsavedChanges());
+    }
 }
 
 }  // namespace theme_builder_tab_test
