@@ -217,8 +217,11 @@ void PackageGraphicsSection::upload(QWidget* row, const std::string& plu) {
     panel.title = tr("Choose Package Graphic");
     panel.nameFilters = QStringList{tr("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)")};
     panel.allowsMultiple = false;
+    // The dialog runs its own event loop: a reload may have replaced the section or its row.
+    const QPointer<PackageGraphicsSection> alive(this);
+    const QPointer<QWidget> rowAlive(row);
     const auto files = dialogs->openFiles(this, panel);
-    if (files.empty()) return;
+    if (!alive || !rowAlive || files.empty()) return;
     whileBusy(row, editor_.model().uploadPackageGraphic(files.front(), plu));
 }
 
