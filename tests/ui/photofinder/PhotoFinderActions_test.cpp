@@ -16,6 +16,7 @@
 #include "state/AppSettings.h"
 #include "support/LogCapture.h"
 #include "support/SqliteTool.h"
+#include "ui/common/SettingsWriter.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/photofinder/CodeSection.h"
 #include "ui/photofinder/EmailEditorDialog.h"
@@ -362,6 +363,27 @@ TEST_F(PhotoFinderActionsTest, TheSettingsPaneStoresEachSwitchAtOnceAndThePaneFo
     const auto stored = nlohmann::json::parse(readFile(file));
     ASSERT_TRUE(stored.contains("photoFinderShowEmail"));
     EXPECT_EQ(stored["photoFinderShowEmail"], false);
+}
+
+TEST_F(PhotoFinderActionsTest, TheOpenPaneHearsOfASwitchWhoseSettingsWindowClosedBeforeTheWriteLanded) {
+    photo("03-05-2026", "AB12_1.jpg", at(10, 0));
+    reindex();
+    auto view = open();
+    ASSERT_FALSE(view->showEmail());
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    SettingsWriter writer(services().settings, heldTasks);
+    auto with = context();
+    with.settingsWriter = &writer;
+    auto pane = std::make_unique<PhotoFinderSettingsPane>(with);
+    pane->show();
+    pane->findChild<QCheckBox*>("showEmailSwitch")->click();
+    ASSERT_EQ(held.jobs.size(), 1u);
+    pane.reset();
+    held.runAll();
+    ASSERT_TRUE(processEventsUntil([&] { return view->showEmail(); }));
+    EXPECT_TRUE(services().settings->photoFinderShowEmail());
+    EXPECT_TRUE(view->section("AB12")->findChild<QWidget*>("CodeDetailsRow")->isVisible());
 }
 
 }  // namespace photo_finder_actions_test
