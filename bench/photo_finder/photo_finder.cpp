@@ -1,8 +1,10 @@
 // The photo finder: one day scan with the details of 500 codes on a season-sized kiosk.db
 // (the browse of their 3,000 photos, the hero table, and each code's e-mail, packages and
 // views), a 1920 px thumbnail decoded scaled to the largest tile beside a full decode (with
-// the bytes each keeps), and a 3,000-photo day: building its 500 code sections and painting
-// one screen of it while scrolling.
+// the bytes each keeps), and the pane over a 3,000-photo day: opening it to the first painted
+// screen, a filter keystroke and a rescan that finds the day changed, each as the UI thread's
+// own CPU time (median and worst of 20), the widgets built and the memory each keeps, and
+// painting one screen of it while scrolling.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -14,8 +16,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "../BenchScratch.h"
 #include "../OffscreenBenchMain.h"
@@ -26,6 +33,7 @@
 #include "state/AppSettings.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/ScaledImageLoader.h"
+#include "ui/photofinder/DayColumn.h"
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/photofinder/PhotoThumbnails.h"
 #include "ui/pane/PaneContext.h"
@@ -69,7 +77,10 @@ struct Day {
     std::shared_ptr<DatabaseService> database;
     std::shared_ptr<ImageService> images;
     std::vector<std::string> codes;
-    std::string folder = "06-30-2024";
+    // Today's folder: the pane opens on today, as at the counter.
+    std::string folder = QDate::currentDate().toString("MM-dd-yyyy").toStdString();
+    std::string photoBytes = jpeg(96, 64);
+    std::filesystem::path imagesFolder;
 
     Day() {
         const auto file = season::seasonDatabase(kDataFolder);
@@ -79,20 +90,23 @@ struct Day {
         config.imagesFolder = scratch.root / "images";
         config.cacheBase = scratch.root / ".cache";
         config.watchFolder = false;
-        const std::string bytes = jpeg(96, 64);
+        imagesFolder = config.imagesFolder;
         const auto base = std::chrono::system_clock::now() - std::chrono::hours(3);
         for (std::size_t c = 0; c < codes.size(); ++c) {
             for (int n = 0; n < kPhotosPerCode; ++n) {
-                const auto path = config.imagesFolder / folder / (codes[c] + "_" + std::to_string(n + 1) + ".jpg");
-                std::filesystem::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary) << bytes;
-                const auto taken = base + std::chrono::seconds(static_cast<int>(c) * 20 + n);
-                std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(
-                                                           std::chrono::time_point_cast<std::chrono::system_clock::duration>(taken)));
+                addPhoto(codes[c] + "_" + std::to_string(n + 1) + ".jpg", base + std::chrono::seconds(static_cast<int>(c) * 20 + n));
             }
         }
         images = std::make_shared<ImageService>(config);
         images->buildIndex();
+    }
+
+    void addPhoto(const std::string& name, std::chrono::system_clock::time_point taken) const {
+        const auto path = imagesFolder / folder / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << photoBytes;
+        std::filesystem::last_write_time(
+            path, std::chrono::file_clock::from_sys(std::chrono::time_point_cast<std::chrono::system_clock::duration>(taken)));
     }
 };
 
@@ -150,61 +164,194 @@ void BM_ThumbnailDecodeFull(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailDecodeFull)->Unit(benchmark::kMillisecond);
 
-// The pane over the day, shown offscreen, scanned, every thumbnail loaded.
-struct Pane {
-    BackgroundTask tasks{4};
-    std::shared_ptr<AppSettings> settings;
-    std::unique_ptr<PhotoFinderView> view;
+// CPU time of the calling (UI) thread: what the pane's work costs the thread that paints,
+// whatever the background scan costs meanwhile.
+double threadMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
-    Pane() {
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+double statusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) {
+            std::istringstream values(line.substr(field.size() + 1));
+            double kb = 0;
+            values >> kb;
+            return kb;
+        }
+    }
+    return 0;
+}
+
+template <typename Condition>
+void waitFor(Condition done) {
+    for (int n = 0; n < 60000 && !done(); ++n) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// Runs what is queued for the UI thread until nothing is left.
+void drainEvents() {
+    for (int n = 0; n < 20; ++n) QCoreApplication::processEvents();
+}
+
+struct Figures {
+    std::vector<double> samples;
+    void report(benchmark::State& state, const std::string& name) {
+        std::sort(samples.begin(), samples.end());
+        state.counters[name + "_median_ms"] = samples[samples.size() / 2];
+        state.counters[name + "_worst_ms"] = samples.back();
+    }
+};
+
+// The settings the pane reads, opened once.
+std::shared_ptr<AppSettings> paneSettings() {
+    static const std::shared_ptr<AppSettings> settings = [] {
+        auto opened = AppSettings::open(AppPaths::underHome(day().scratch.root));
+        (void)opened->set("imageDateFolderFormat", "MM-dd-yyyy");
+        return opened;
+    }();
+    return settings;
+}
+
+// The pane over the day, shown offscreen on today, scanned, its first screen painted. The
+// application's task pool and settings exist before it, as in the program.
+struct Pane {
+    std::unique_ptr<PhotoFinderView> view;
+    QImage screen{1200, 900, QImage::Format_ARGB32_Premultiplied};
+
+    explicit Pane(BackgroundTask& tasks) {
         auto& d = day();
-        settings = AppSettings::open(AppPaths::underHome(d.scratch.root));
-        (void)settings->set("imageDateFolderFormat", "MM-dd-yyyy");
         PaneContext context;
         context.services.images = d.images;
-        context.services.settings = settings;
+        context.services.database = d.database;
+        context.services.settings = paneSettings();
         context.tasks = &tasks;
         view = std::make_unique<PhotoFinderView>(context);
         view->setDelaySource([](auto, QObject*, auto) {});
         view->resize(1200, 900);
         view->show();
-        view->setDate(QDate(2024, 6, 30));
-        waitFor([&] { return !view->isScanning() && view->browse(); });
+        waitFor([&] { return !view->isScanning() && view->browse() && !view->browse()->groups.empty(); });
+        paint();
     }
-    template <typename Condition>
-    static void waitFor(Condition done) {
-        for (int n = 0; n < 60000 && !done(); ++n) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
+    // One screen painted, as the window would.
+    void paint() {
+        drainEvents();
+        QPainter painter(&screen);
+        view->render(&painter);
+    }
+    void settle() {
+        waitFor([&] { return !view->isScanning(); });
+        paint();
     }
     QScrollBar& scroll() { return *view->findChild<QScrollArea*>("groupsPage")->verticalScrollBar(); }
 };
 
-void BM_BuildDaySections(benchmark::State& state) {
-    Pane pane;
-    bool filtered = false;
+constexpr int kRuns = 20;
+
+void BM_OpenPane(benchmark::State& state) {
+    BackgroundTask tasks{4};
+    paneSettings();
+    Figures ui;
+    Figures wall;
+    double grownKb = 0;
+    std::size_t built = 0;
     for (auto _ : state) {
-        // Every code holds a letter the filter keeps: each change rebuilds all sections.
-        pane.view->setFilter(filtered ? QString() : QStringLiteral("0"));
-        filtered = !filtered;
-        QCoreApplication::processEvents();
+        for (int run = 0; run < kRuns; ++run) {
+            // The pane as staff open it: built, shown, scanned, the first screen painted.
+            const double rssBefore = statusKb("VmRSS");
+            const auto started = std::chrono::steady_clock::now();
+            double uiTime = 0;
+            std::unique_ptr<Pane> pane;
+            {
+                const double cpu = threadMillis();
+                pane = std::make_unique<Pane>(tasks);
+                uiTime = threadMillis() - cpu;
+            }
+            wall.samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            ui.samples.push_back(uiTime);
+            // The first opening's growth: later ones reuse what the allocator kept.
+            if (run == 0) grownKb = statusKb("VmRSS") - rssBefore;
+            built = pane->view->column().builtCount();
+            pane.reset();
+            drainEvents();
+        }
     }
-    state.counters["photos"] = static_cast<double>(kCodes * kPhotosPerCode);
+    ui.report(state, "ui");
+    wall.report(state, "wall");
+    state.counters["codes"] = static_cast<double>(kCodes);
+    state.counters["rows_built"] = static_cast<double>(built);
+    state.counters["first_open_rss_growth_kb"] = grownKb;
 }
-BENCHMARK(BM_BuildDaySections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPane)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    BackgroundTask tasks{4};
+    Pane pane(tasks);
+    Figures ui;
+    std::size_t built = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            // Typing a first character and deleting it: every code holds a "0" or none does.
+            const QString text = run % 2 == 0 ? QStringLiteral("0") : QString();
+            const double cpu = threadMillis();
+            pane.view->setFilter(text);
+            pane.paint();
+            ui.samples.push_back(threadMillis() - cpu);
+            built = std::max(built, pane.view->column().builtCount());
+        }
+    }
+    ui.report(state, "ui");
+    state.counters["most_rows_built"] = static_cast<double>(built);
+}
+BENCHMARK(BM_FilterKeystroke)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ChangedRescan(benchmark::State& state) {
+    BackgroundTask tasks{4};
+    Pane pane(tasks);
+    auto& d = day();
+    Figures ui;
+    const auto base = std::chrono::system_clock::now() - std::chrono::hours(4);
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            // A new photo of a code on screen, or a new code before every other: the day changed.
+            if (run % 2 == 0) {
+                d.addPhoto(d.codes[static_cast<std::size_t>(run) % 3] + "_x" + std::to_string(run) + ".jpg",
+                           base + std::chrono::hours(1) + std::chrono::seconds(run));
+            } else {
+                d.addPhoto("NEW" + std::to_string(run) + "_1.jpg", base + std::chrono::seconds(run));
+            }
+            d.images->buildIndex();
+            // The UI thread's CPU from the start of the scan to the changed screen painted; the
+            // browse runs on the pool meanwhile, and waiting costs the thread next to nothing.
+            const double cpu = threadMillis();
+            pane.view->scanDay();
+            pane.settle();
+            const double uiTime = threadMillis() - cpu;
+            ui.samples.push_back(uiTime);
+        }
+    }
+    ui.report(state, "ui");
+    state.counters["rows_built"] = static_cast<double>(pane.view->column().builtCount());
+}
+BENCHMARK(BM_ChangedRescan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PaintDayScreen(benchmark::State& state) {
-    Pane pane;
+    BackgroundTask tasks{4};
+    Pane pane(tasks);
     auto& scroll = pane.scroll();
-    // Every screen once, so each tile's thumbnail is in memory before timing.
+    // Every screen once: the thumbnails of the last screens are in memory before timing.
     QImage warm(pane.view->size(), QImage::Format_ARGB32_Premultiplied);
     for (int value = 0; value <= scroll.maximum(); value += 600) {
         scroll.setValue(value);
         pane.view->render(&warm);
         QCoreApplication::processEvents();
     }
-    Pane::waitFor([&] { return pane.view->thumbnails().size() >= static_cast<std::size_t>(kCodes * kPhotosPerCode); });
+    waitFor([&] { return pane.view->thumbnails().loading() == 0; });
     QImage target(pane.view->size(), QImage::Format_ARGB32_Premultiplied);
     int value = 0;
     for (auto _ : state) {
@@ -213,7 +360,10 @@ void BM_PaintDayScreen(benchmark::State& state) {
         QPainter painter(&target);
         pane.view->render(&painter);
     }
-    state.counters["thumbnails"] = static_cast<double>(pane.view->thumbnails().size());
+    // After every screen of the day: what stays is a few screens' worth, not the day's.
+    state.counters["thumbnails_kept"] = static_cast<double>(pane.view->thumbnails().size());
+    state.counters["rows_built"] = static_cast<double>(pane.view->column().builtCount());
+    state.counters["peak_rss_kb"] = statusKb("VmHWM");
 }
 BENCHMARK(BM_PaintDayScreen)->Unit(benchmark::kMillisecond);
 

@@ -32,6 +32,10 @@ void addMessage(QFileDialog& dialog, const QString& message) {
     grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A dialog runs its own event loop: owned by the asking widget, a reload deleting that widget
+// meanwhile would delete the dialog under its exec(). Its window is never deleted by one.
+QWidget* owner(QWidget* parent) { return parent ? parent->window() : nullptr; }
+
 void setStart(QFileDialog& dialog, const fs::path& folder) {
     if (!folder.empty()) dialog.setDirectory(fromPath(folder));
 }
@@ -56,7 +60,7 @@ QWidget* alertParent(QWidget* host) {
 }
 
 std::vector<fs::path> QtDialogPresenter::openFiles(QWidget* parent, const OpenFilesRequest& request) {
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(owner(parent), request.title);
     dialog.setObjectName("openFilesDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -67,7 +71,7 @@ std::vector<fs::path> QtDialogPresenter::openFiles(QWidget* parent, const OpenFi
 }
 
 std::optional<fs::path> QtDialogPresenter::saveFile(QWidget* parent, const SaveFileRequest& request) {
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(owner(parent), request.title);
     dialog.setObjectName("saveFileDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -79,7 +83,7 @@ std::optional<fs::path> QtDialogPresenter::saveFile(QWidget* parent, const SaveF
 }
 
 std::optional<fs::path> QtDialogPresenter::chooseFolder(QWidget* parent, const FolderChooser& request) {
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(owner(parent), request.title);
     dialog.setObjectName("folderDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
@@ -93,7 +97,7 @@ std::optional<fs::path> QtDialogPresenter::chooseFolder(QWidget* parent, const F
 
 std::optional<QColor> QtDialogPresenter::chooseColor(QWidget* parent, const ColorRequest& request,
                                                      ColorChanged changed) {
-    QColorDialog dialog(request.initial, parent);
+    QColorDialog dialog(request.initial, owner(parent));
     dialog.setObjectName("colorDialog");
     dialog.setWindowTitle(request.title);
     // Qt's own picker: the platform's may report only the final colour, and the live preview
@@ -105,7 +109,7 @@ std::optional<QColor> QtDialogPresenter::chooseColor(QWidget* parent, const Colo
 }
 
 QString QtDialogPresenter::message(QWidget* parent, const MessageRequest& request) {
-    QMessageBox box(parent);
+    QMessageBox box(owner(parent));
     box.setObjectName("messageBox");
     box.setIcon(request.icon);
     box.setWindowTitle(request.title);

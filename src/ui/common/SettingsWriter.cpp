@@ -27,12 +27,17 @@ SettingsWriter::SettingsWriter(std::shared_ptr<AppSettings> settings, Background
 SettingsWriter::~SettingsWriter() { flush(); }
 
 void SettingsWriter::save(QObject* view, const QString& what, AppSettings::Batch batch, Saved saved, Failed failed) {
+    saveAndNotify(view, what, std::move(batch), {}, std::move(saved), std::move(failed));
+}
+
+void SettingsWriter::saveAndNotify(QObject* view, const QString& what, AppSettings::Batch batch, Saved notice,
+                                   Saved saved, Failed failed) {
     enqueue(Write{what, [batch = std::move(batch)](AppSettings& settings) { return settings.write(batch); }, true,
-                  view, std::move(saved), std::move(failed)});
+                  view, std::move(saved), std::move(failed), std::move(notice)});
 }
 
 void SettingsWriter::save(QObject* view, const QString& what, Setter setter, Saved saved, Failed failed) {
-    enqueue(Write{what, std::move(setter), true, view, std::move(saved), std::move(failed)});
+    enqueue(Write{what, std::move(setter), true, view, std::move(saved), std::move(failed), {}});
 }
 
 void SettingsWriter::saveReporting(QObject* view, const QString& what, ReportingSetter setter, Saved saved,
@@ -41,7 +46,7 @@ void SettingsWriter::saveReporting(QObject* view, const QString& what, Reporting
         if (setter(settings)) return std::nullopt;
         return "Could not save " + what.toStdString() + ".";
     };
-    enqueue(Write{what, std::move(apply), false, view, std::move(saved), std::move(failed)});
+    enqueue(Write{what, std::move(apply), false, view, std::move(saved), std::move(failed), {}});
 }
 
 void SettingsWriter::enqueue(Write write) {
@@ -87,6 +92,7 @@ void SettingsWriter::drain(Queue& queue, bool deliver) {
         // Queued to the UI thread (the application object outlives every view); the view is
         // looked at only there.
         auto completion = [write = std::move(write), failure] {
+            if (!failure && write.notice) write.notice();
             if (!write.view) return;
             if (!failure) {
                 if (write.saved) write.saved();

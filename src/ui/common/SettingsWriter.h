@@ -44,6 +44,10 @@ public:
 
     void save(QObject* view, const QString& what, AppSettings::Batch batch, Saved saved = {}, Failed failed = {});
     void save(QObject* view, const QString& what, Setter setter, Saved saved = {}, Failed failed = {});
+    // As save(), and `notice` runs on the UI thread once the value is stored, whatever became
+    // of the view: other views hear of the change even when the one that made it has closed.
+    void saveAndNotify(QObject* view, const QString& what, AppSettings::Batch batch, Saved notice, Saved saved = {},
+                       Failed failed = {});
     void saveReporting(QObject* view, const QString& what, ReportingSetter setter, Saved saved = {},
                        Failed failed = {});
 
@@ -61,6 +65,8 @@ private:
         QPointer<QObject> view;
         Saved saved;
         Failed failed;
+        // Runs on success even when the view has gone.
+        Saved notice;
     };
     struct Queue;
 

@@ -8,6 +8,7 @@
 #include "models/PhotoFinderRules.h"
 #include "models/TextTone.h"
 #include "ui/common/FixedColors.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 #include "ui/photofinder/PackageChipRow.h"
@@ -105,7 +106,9 @@ QWidget* CodeDetailsRow::emailLine() {
         auto* shown = new QToolButton(line);
         shown->setObjectName("emailButton");
         shown->setAutoRaise(true);
-        shown->setText(QString::fromStdString(revealed ? address : maskedEmail(address)));
+        // A guest's address may hold "&": shown as typed, never a shortcut.
+        shown->setText(mnemonicEscaped(QString::fromStdString(revealed ? address : maskedEmail(address))));
+        shown->setAccessibleName(QString::fromStdString(revealed ? address : maskedEmail(address)));
         if (!revealed) setTone(*shown, TextTone::secondary);
         shown->setToolTip(revealed ? tr("Tap to mask") : tr("Tap to reveal"));
         connect(shown, &QToolButton::clicked, this, [this] { view_.toggleEmailRevealed(code_); });

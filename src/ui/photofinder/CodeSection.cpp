@@ -15,6 +15,7 @@
 #include "models/TextTone.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/FixedColors.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
@@ -160,7 +161,8 @@ void CodeSection::fillKioskMenu(QMenu& menu, KioskSendAction action) {
         return;
     }
     for (const auto& kioskId : kiosks) {
-        const QString id = QString::fromStdString(kioskId);
+        // A kiosk names itself: an "&" in its id is shown, not taken as a shortcut.
+        const QString id = mnemonicEscaped(QString::fromStdString(kioskId));
         const QString text = action == KioskSendAction::pickHero ? tr("Choose hero on %1").arg(id) : tr("Send to %1").arg(id);
         connect(menu.addAction(text), &QAction::triggered, this,
                 [this, kioskId, action] { view_.sendToKiosk(group_.code, kioskId, action); });

@@ -1,6 +1,7 @@
 #include "ui/photofinder/PhotoFinderSettingsPane.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,11 +70,15 @@ QCheckBox* PhotoFinderSettingsPane::addSwitch(QFormLayout& form, const QString& 
     connect(box, &QCheckBox::clicked, this, [this, box, change](bool checked) {
         if (!writer_) return;
         error_->hide();
-        writer_->save(
+        // The notice goes from the write's completion: the photo finder hears of the change
+        // even when this window has closed before the write landed.
+        QPointer<UiNotifications> notifications = notifications_;
+        writer_->saveAndNotify(
             this, tr("the photo finder's details"), change(checked),
-            [this] {
-                if (notifications_) Q_EMIT notifications_->photoFinderOptionsChanged();
+            [notifications] {
+                if (notifications) Q_EMIT notifications->photoFinderOptionsChanged();
             },
+            {},
             [this, box, checked](const QString& error) {
                 const QSignalBlocker quiet(box);
                 box->setChecked(!checked);

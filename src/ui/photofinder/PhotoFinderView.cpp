@@ -1,5 +1,6 @@
 #include "ui/photofinder/PhotoFinderView.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -30,9 +31,12 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
+#include "ui/common/WhenClosed.h"
 #include "ui/photofinder/CodeSection.h"
+#include "ui/photofinder/DayColumn.h"
 #include "ui/photofinder/PhotoFinderToolbar.h"
 #include "ui/photofinder/PhotoThumbnails.h"
+#include "ui/photofinder/PhotoTiles.h"
 #include "ui/pane/PaneContext.h"
 
 namespace mevo {
@@ -49,10 +53,14 @@ Clock::TimePoint middayOf(const QDate& day) {
     return Clock::TimePoint(std::chrono::milliseconds(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch()));
 }
 
+bool sameGroup(const ImageBrowseGroup& x, const ImageBrowseGroup& y) { return x.code == y.code && x.images == y.images; }
+
 bool sameGroups(const std::vector<ImageBrowseGroup>& a, const std::vector<ImageBrowseGroup>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto& x, const auto& y) { return x.code == y.code && x.images == y.images; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameGroup);
 }
+
+std::string headingKey(const QString& label) { return "h:" + label.toStdString(); }
+std::string sectionKey(const std::string& code) { return "c:" + code; }
 
 }  // namespace
 
@@ -109,9 +117,12 @@ PhotoFinderView::PhotoFinderView(const PaneContext& context, QWidget* parent)
 
     groupsPage_ = new QScrollArea(this);
     groupsPage_->setObjectName("groupsPage");
-    groupsPage_->setWidgetResizable(true);
     groupsPage_->setFrameShape(QFrame::NoFrame);
     groupsPage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column_ = new DayColumn(*groupsPage_, [this](const DayColumn::Row& row, QWidget* parent) {
+        return buildRow(row.item, row.heading, parent);
+    });
+    column_->setHoldWidgets(&PhotoFinderView::menuOrDialogOpen);
 
     emptyPage_ = new QWidget(this);
     emptyPage_->setObjectName("emptyPage");
@@ -228,11 +239,13 @@ void PhotoFinderView::scanDay(std::function<void()> finished) {
     showContent();
     ++scansRunning_;
     const auto ticket = scanGeneration_.next();
+    // Hero choices stored before this point are in the table this scan reads; later ones may not be.
+    const auto heroMark = heroEdits_.mark();
     auto post = scanPoster(ticket);
     tasks_->run(
         this,
         [images = services_.images, database = services_.database, settings = services_.settings,
-         day = middayOf(date_), post] {
+         day = middayOf(date_), post, heroMark] {
             // Read at each scan: staff may have changed the folders' date format since.
             const std::string format = settings ? settings->imageDateFolderFormat() : "MM-dd-yyyy";
             std::string folder = LocaleDateFormatter(format.empty() ? "MM-dd-yyyy" : format).format(day);
@@ -268,7 +281,8 @@ void PhotoFinderView::scanDay(std::function<void()> finished) {
                                  }});
             }
             // Heroes a kiosk chose since the last scan reach the pane here.
-            post([heroes = images->heroOverrides()](PhotoFinderView& view) mutable {
+            post([heroes = images->heroOverrides(), heroMark](PhotoFinderView& view) mutable {
+                view.heroEdits_.overlay(heroes, heroMark);
                 view.heroOverrides_ = std::move(heroes);
                 view.refreshSections();
             });
@@ -281,53 +295,88 @@ void PhotoFinderView::scanDay(std::function<void()> finished) {
 }
 
 void PhotoFinderView::landBrowse(ImageBrowseResponse browse, std::vector<GroupHour> hours, std::string folder) {
+    if (menuOrDialogOpen()) {
+        // A newer day replaces one still held.
+        heldDay_ = [this, browse = std::move(browse), hours = std::move(hours), folder = std::move(folder)]() mutable {
+            landBrowse(std::move(browse), std::move(hours), std::move(folder));
+        };
+        applyHeldDayWhenClosed();
+        return;
+    }
     scannedFolder_ = std::move(folder);
     const bool same = browse_ && hours == hours_ && sameGroups(browse_->groups, browse.groups);
     browse_ = std::move(browse);
     hours_ = std::move(hours);
     isLoading_ = false;
-    // A rescan that found the day unchanged leaves the sections (and the scroll) alone.
-    if (!same) rebuildGroups();
+    // The column shows before it is filled: it builds for the screen it has.
     showContent();
+    // A rescan that found the day unchanged leaves the sections (and the scroll) alone.
+    if (!same) showGroups();
     Q_EMIT contentChanged();
 }
 
-void PhotoFinderView::rebuildGroups() {
-    const int scrolled = groupsPage_->verticalScrollBar()->value();
-    sections_.clear();
-    headings_.clear();
-    auto* column = new QWidget();
-    column->setObjectName("groupsColumn");
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(16, 12, 16, 16);
-    layout->setSpacing(10);
-    if (browse_) {
-        for (const auto& block : hourBlocks(browse_->groups, hours_, filter_)) {
-            auto* heading = new QLabel(block.label, column);
-            heading->setObjectName("hourHeading");
-            heading->setTextFormat(Qt::PlainText);
-            QFont font = heading->font();
-            font.setBold(true);
-            font.setPointSizeF(font.pointSizeF() * 1.35);
-            heading->setFont(font);
-            layout->addWidget(heading);
-            headings_.emplace_back(heading);
-            for (const auto index : block.groups) {
-                auto* section = new CodeSection(*this, browse_->groups[index], column);
-                layout->addWidget(section);
-                sections_[browse_->groups[index].code] = section;
-            }
+bool PhotoFinderView::menuOrDialogOpen() {
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+}
+
+void PhotoFinderView::applyHeldDayWhenClosed() {
+    if (waitingForClose_ || !heldDay_) return;
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open) open = QApplication::activeModalWidget();
+    if (open) {
+        waitingForClose_ = true;
+        whenClosed(*open, this, [this] {
+            waitingForClose_ = false;
+            applyHeldDayWhenClosed();
+        });
+        return;
+    }
+    auto apply = std::move(heldDay_);
+    heldDay_ = nullptr;
+    apply();
+}
+
+QWidget* PhotoFinderView::buildRow(std::size_t item, bool heading, QWidget* parent) {
+    if (heading) {
+        auto* label = new QLabel(blocks_[item].label, parent);
+        label->setObjectName("hourHeading");
+        label->setTextFormat(Qt::PlainText);
+        QFont font = label->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.35);
+        label->setFont(font);
+        return label;
+    }
+    return new CodeSection(*this, browse_->groups[item], parent);
+}
+
+void PhotoFinderView::showGroups() {
+    blocks_ = browse_ ? hourBlocks(browse_->groups, hours_, filter_) : std::vector<HourBlock>{};
+    // An expanded group not built yet stands in with its grid's height at the current size.
+    const int tileHeight = static_cast<int>(std::lround(0.667 * thumbnailSize_)) + PhotoTiles::kSpacing;
+    const int gridWidth = groupsPage_->viewport()->width() - 2 * (DayColumn::kMarginX + PhotoTiles::kInset);
+    const int perRow = std::max(1, (gridWidth + PhotoTiles::kSpacing) / (thumbnailSize_ + PhotoTiles::kSpacing));
+    std::vector<DayColumn::Row> rows;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        rows.push_back({headingKey(blocks_[b].label), 0, true, b});
+        for (const auto index : blocks_[b].groups) {
+            const auto& group = browse_->groups[index];
+            const int count = static_cast<int>(group.images.size());
+            const int estimate = expandedCodes_.count(group.code) ? 90 + (count + perRow - 1) / perRow * tileHeight : 0;
+            rows.push_back({sectionKey(group.code), estimate, false, index});
         }
     }
-    layout->addStretch(1);
-    delete groupsPage_->takeWidget();
-    groupsPage_->setWidget(column);
-    groupsPage_->verticalScrollBar()->setValue(scrolled);
+    column_->setRows(std::move(rows), [this](QWidget* widget, const DayColumn::Row& row) {
+        if (row.heading) return true;
+        const auto* shown = qobject_cast<CodeSection*>(widget);
+        return shown && browse_ && sameGroup(shown->group(), browse_->groups[row.item]);
+    });
 }
 
 void PhotoFinderView::refreshSections() {
-    for (auto& [code, section] : sections_) {
-        if (section) section->refresh();
+    // Sections built later read the pane's state as they are built.
+    for (const auto& code : shownCodes()) {
+        if (auto* shown = section(code)) shown->refresh();
     }
 }
 
@@ -343,15 +392,21 @@ void PhotoFinderView::showContent() {
 
 QStringList PhotoFinderView::hourLabels() const {
     QStringList labels;
-    for (const auto& heading : headings_) {
-        if (heading) labels << heading->text();
-    }
+    for (const auto& block : blocks_) labels << block.label;
     return labels;
 }
 
+std::vector<std::string> PhotoFinderView::shownCodes() const {
+    std::vector<std::string> codes;
+    if (!browse_) return codes;
+    for (const auto& block : blocks_) {
+        for (const auto index : block.groups) codes.push_back(browse_->groups[index].code);
+    }
+    return codes;
+}
+
 CodeSection* PhotoFinderView::section(const std::string& code) const {
-    const auto found = sections_.find(code);
-    return found == sections_.end() ? nullptr : found->second.data();
+    return qobject_cast<CodeSection*>(column_->built(sectionKey(code)));
 }
 
 void PhotoFinderView::setDate(const QDate& date) {
@@ -363,7 +418,7 @@ void PhotoFinderView::setDate(const QDate& date) {
 void PhotoFinderView::setFilter(const QString& filter) {
     if (filter == filter_) return;
     filter_ = filter;
-    rebuildGroups();
+    showGroups();
     Q_EMIT contentChanged();
 }
 
@@ -412,10 +467,14 @@ void PhotoFinderView::toggleHero(const std::string& code, const std::string& id)
         heroOverrides_[key] = id;
         hero = id;
     }
+    auto stored = heroEdits_.edit(key, hero);
     if (auto* shown = section(code)) shown->refresh();
     // The pane's table shows at once; the service's lock is taken off the UI thread.
     if (auto images = services_.images) {
-        tasks_->start([images = std::move(images), key, hero] { images->setHeroOverride(key, hero); });
+        tasks_->start([images = std::move(images), key, hero, stored = std::move(stored)] {
+            images->setHeroOverride(key, hero);
+            stored->store(true, std::memory_order_release);
+        });
     }
 }
 

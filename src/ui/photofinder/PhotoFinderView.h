@@ -19,6 +19,7 @@
 #include "services/database/CodeDetails.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/photofinder/DelaySource.h"
+#include "ui/photofinder/HeroEdits.h"
 #include "ui/photofinder/HourBlocks.h"
 
 class QLabel;
@@ -30,6 +31,7 @@ namespace mevo {
 
 class AppStateModel;
 class CodeSection;
+class DayColumn;
 class DesktopActions;
 class EmailEditorDialog;
 class MovePhotosDialog;
@@ -47,7 +49,9 @@ struct ReprintItem;
 // The day is scanned when the pane shows, when the day changes, on the refresh button and
 // 30 s after the end of the previous cycle while no sheet is open; a scan made superseded
 // by a newer one is dropped. Its work (browse, per-code details, the hero table) runs off
-// the UI thread, and each part shows as it lands.
+// the UI thread, and each part shows as it lands. The day's column builds only the code
+// sections on screen or near it; a day that lands while a menu or dialog is open waits for
+// it to close, so nothing a menu belongs to is deleted under it.
 class PhotoFinderView : public QWidget {
     Q_OBJECT
 
@@ -96,9 +100,15 @@ public:
     bool showPackages() const { return showPackages_; }
     bool showViewed() const { return showViewed_; }
     PhotoThumbnails& thumbnails() { return *thumbnails_; }
-    // The headings shown now, in order.
+    // The headings of the day under the filter, in order, built or not.
     QStringList hourLabels() const;
+    // The codes of the day under the filter, in order, built or not.
+    std::vector<std::string> shownCodes() const;
+    // The section of a code while it is built (on screen or near it), else null.
     CodeSection* section(const std::string& code) const;
+    DayColumn& column() const { return *column_; }
+    // A scanned day waits to be shown until the open menu or dialog closes.
+    bool dayHeld() const { return static_cast<bool>(heldDay_); }
 
     // ---- what the controls do ----
     // Reloads the day; `finished` runs on the UI thread once every part of it has landed or
@@ -153,8 +163,14 @@ private:
     // Runs `apply` on the UI thread if the pane still exists and `ticket` is the newest scan.
     std::function<void(std::function<void(PhotoFinderView&)>)> scanPoster(std::uint64_t ticket);
     void landBrowse(ImageBrowseResponse browse, std::vector<GroupHour> hours, std::string folder);
-    void rebuildGroups();
+    // Shows the day under the filter; sections whose group is unchanged stay built.
+    void showGroups();
+    QWidget* buildRow(std::size_t item, bool heading, QWidget* parent);
     void refreshSections();
+    // A menu or dialog is open: deleting widgets now could pull one from under it.
+    static bool menuOrDialogOpen();
+    // Runs the held day once the open menus and dialogs have closed.
+    void applyHeldDayWhenClosed();
     void showContent();
     void updateToolbar();
     void readOptions();
@@ -201,6 +217,7 @@ private:
     std::optional<std::string> editEmailCode_;
     std::string editEmailDraft_;
 
+    HeroEdits heroEdits_;
     TaskGeneration scanGeneration_;
     int scansRunning_ = 0;
     // Bumped when the pane hides: a pending rescan of an earlier showing does nothing.
@@ -212,6 +229,10 @@ private:
     QWidget* loadingPage_ = nullptr;
     QScrollArea* groupsPage_ = nullptr;
     QWidget* emptyPage_ = nullptr;
+    DayColumn* column_ = nullptr;
+    std::vector<HourBlock> blocks_;
+    std::function<void()> heldDay_;
+    bool waitingForClose_ = false;
     QWidget* statusLine_ = nullptr;
     QLabel* statusText_ = nullptr;
     QWidget* statusBusy_ = nullptr;
@@ -220,8 +241,6 @@ private:
     QPointer<RenameCodeDialog> renameSheet_;
     QPointer<MovePhotosDialog> moveSheet_;
     QPointer<EmailEditorDialog> emailSheet_;
-    std::map<std::string, QPointer<CodeSection>> sections_;
-    std::vector<QPointer<QLabel>> headings_;
 };
 
 }  // namespace mevo

@@ -1,19 +1,24 @@
 #include "ui/photofinder/PhotoTiles.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
 #include "ui/common/FixedColors.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/TintedSymbol.h"
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/photofinder/PhotoThumbnails.h"
+#include "ui/photofinder/PhotoTilesAccessible.h"
 
 namespace mevo {
 namespace {
@@ -37,8 +42,11 @@ int starFontPixels(int thumbnailSize) { return std::max(12, static_cast<int>(std
 PhotoTiles::PhotoTiles(PhotoFinderView& view, std::string code, std::vector<ImageInfo> images, Layout layout,
                        QWidget* parent)
     : QWidget(parent), view_(view), code_(std::move(code)), images_(std::move(images)), layout_(layout) {
+    // Before the first accessible event: Qt keeps the interface it makes for it.
+    installPhotoTilesAccessibility();
     setObjectName(layout_ == Layout::strip ? "photoStrip" : "photoGrid");
     setAccessibleName(tr("Photos of %1").arg(QString::fromStdString(code_)));
+    setFocusPolicy(Qt::StrongFocus);
     for (const auto& image : images_) ids_.insert(image.id);
     QSizePolicy policy(layout_ == Layout::strip ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(layout_ == Layout::grid);
@@ -129,6 +137,11 @@ void PhotoTiles::paintEvent(QPaintEvent* event) {
         if (!tileRect(index).intersects(event->rect())) continue;
         paintTile(painter, index, hero);
     }
+    if (hasFocus() && current_ < images_.size()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(tileRect(current_)).adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
+    }
 }
 
 void PhotoTiles::paintTile(QPainter& painter, std::size_t index, const std::optional<std::string>& hero) {
@@ -189,6 +202,7 @@ void PhotoTiles::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     const auto index = tileAt(event->position().toPoint());
     if (!index) return;
+    current_ = *index;
     if (layout_ == Layout::grid && starRect(*index).contains(event->position().toPoint())) {
         view_.toggleHero(code_, images_[*index].id);
         return;
@@ -198,17 +212,107 @@ void PhotoTiles::mouseReleaseEvent(QMouseEvent* event) {
 
 void PhotoTiles::contextMenuEvent(QContextMenuEvent* event) {
     if (layout_ != Layout::strip) return;
-    const auto index = tileAt(event->pos());
+    const auto index = event->reason() == QContextMenuEvent::Keyboard && current_ < images_.size()
+                           ? std::optional<std::size_t>(current_)
+                           : tileAt(event->pos());
     if (!index) return;
     const std::string id = images_[*index].id;
-    QMenu menu(this);
+    // The pane owns the menu, not the tile: a rescan may replace the tiles while it is open,
+    // and its items still turn the photo they were opened on.
+    auto* menu = new QMenu(&view_);
+    menu->setObjectName("tileMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    PhotoFinderView* view = &view_;
     for (const auto& [text, degrees] : {std::pair{tr("Rotate 90\u00b0 clockwise"), 90},
                                         std::pair{tr("Rotate 90\u00b0 counter-clockwise"), -90},
                                         std::pair{tr("Rotate 180\u00b0"), 180}}) {
-        connect(menu.addAction(text), &QAction::triggered, this,
-                [this, id, degrees] { view_.rotateSelected({id}, degrees); });
+        connect(menu->addAction(text), &QAction::triggered, view,
+                [view, id, degrees] { view->rotateSelected({id}, degrees); });
     }
-    menu.exec(event->globalPos());
+    menu->popup(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(tileRect(*index).center())
+                                                               : event->globalPos());
+}
+
+bool PhotoTiles::isHero(std::size_t index) const {
+    const auto hero = view_.heroOf(code_);
+    return hero && *hero == images_[index].id;
+}
+
+bool PhotoTiles::tileSelected(std::size_t index) const { return view_.selectedIds().count(images_[index].id) > 0; }
+
+QString PhotoTiles::tileName(std::size_t index) const {
+    QString name = QString::fromStdString(images_[index].filename);
+    if (tileSelected(index)) name += tr(", selected");
+    if (layout_ == Layout::grid && isHero(index)) name += tr(", hero");
+    return name;
+}
+
+void PhotoTiles::moveCurrent(std::size_t index) {
+    if (images_.empty()) return;
+    current_ = std::min(index, images_.size() - 1);
+    update();
+    // The ring stays in sight: the strip scrolls sideways, the day's column up and down.
+    const QRect tile = tileRect(current_);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget()) continue;
+        const QPoint centre = mapTo(area->widget(), tile.center());
+        area->ensureVisible(centre.x(), centre.y(), tile.width() / 2 + kSpacing, tile.height() / 2 + kSpacing);
+    }
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(static_cast<int>(current_));
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void PhotoTiles::keyPressEvent(QKeyEvent* event) {
+    if (images_.empty()) return QWidget::keyPressEvent(event);
+    const std::size_t across = layout_ == Layout::grid ? static_cast<std::size_t>(columns(width())) : 0;
+    const auto changed = [this](std::size_t index) {
+        // One accessible change for the item that now reads differently.
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        name.setChild(static_cast<int>(index));
+        QAccessible::updateAccessibility(&name);
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (current_ > 0) moveCurrent(current_ - 1);
+        return;
+    case Qt::Key_Right:
+        moveCurrent(current_ + 1);
+        return;
+    case Qt::Key_Up:
+        if (across == 0) break;
+        if (current_ >= across) moveCurrent(current_ - across);
+        return;
+    case Qt::Key_Down:
+        if (across == 0) break;
+        if (current_ + across < images_.size()) moveCurrent(current_ + across);
+        return;
+    case Qt::Key_Space:
+        view_.toggleSelection(images_[current_].id);
+        changed(current_);
+        return;
+    case Qt::Key_H:
+        if (layout_ != Layout::grid || (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::KeyboardModifiers()) break;
+        view_.toggleHero(code_, images_[current_].id);
+        changed(current_);
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PhotoTiles::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    moveCurrent(current_);
+}
+
+void PhotoTiles::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 bool PhotoTiles::event(QEvent* event) {
@@ -216,10 +320,13 @@ bool PhotoTiles::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto index = tileAt(help->pos());
         if (index && starRect(*index).contains(help->pos())) {
-            const auto hero = view_.heroOf(code_);
-            QToolTip::showText(help->globalPos(),
-                               hero && *hero == images_[*index].id ? tr("Remove as hero photo") : tr("Set as hero photo"),
+            QToolTip::showText(help->globalPos(), isHero(*index) ? tr("Remove as hero photo") : tr("Set as hero photo"),
                                this);
+        } else if (index) {
+            // The keys of a tile, under its file name.
+            const QString keys = isHero(*index) ? tr("H: remove as hero photo") : tr("H: set as hero photo");
+            QToolTip::showText(help->globalPos(),
+                               plainTextToolTip(QString::fromStdString(images_[*index].filename) + "\n" + keys), this);
         } else {
             QToolTip::hideText();
         }

@@ -17,6 +17,8 @@ class PhotoFinderView;
 // is collapsed, or a grid of tiles `thumbnailSize` wide while it is expanded, where each tile
 // carries a star that makes the photo its code's hero. In selection mode a tap selects and
 // a mark shows whether a photo is selected. Only the tiles drawn ask for their thumbnails.
+// From the keyboard the arrows move a focus ring over the tiles, Space selects the photo
+// under it and H makes it the hero (grid only); each tile is an item for screen readers.
 class PhotoTiles : public QWidget {
     Q_OBJECT
 
@@ -40,6 +42,11 @@ public:
     const std::set<std::string>& drawnIds() const { return drawn_; }
     // After a change of the pane's state (selection, hero, size).
     void refresh();
+    // The tile under the focus ring.
+    std::size_t current() const { return current_; }
+    // For screen readers: "<file name>", then ", selected" and ", hero" as they hold.
+    QString tileName(std::size_t index) const;
+    bool tileSelected(std::size_t index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -58,6 +68,8 @@ private:
     QSize tileSize() const;
     std::optional<std::size_t> tileAt(const QPoint& point) const;
     void paintTile(QPainter& painter, std::size_t index, const std::optional<std::string>& hero);
+    void moveCurrent(std::size_t index);
+    bool isHero(std::size_t index) const;
 
     PhotoFinderView& view_;
     std::string code_;
@@ -65,6 +77,7 @@ private:
     Layout layout_;
     std::set<std::string> ids_;
     std::set<std::string> drawn_;
+    std::size_t current_ = 0;
 };
 
 }  // namespace mevo

@@ -465,5 +465,26 @@ TEST_F(PhotoFinderActionsTest, OpeningTheSettingsPaneLeavesTheWholeSettingsFileA
     EXPECT_EQ(nlohmann::json::parse(readFile(own.paths().settingsFile())).value("photoFinderShowPackages", false), true);
 }
 
+TEST_F(PhotoFinderActionsTest, TheOpenPaneHearsOfASwitchWhoseSettingsWindowClosedBeforeTheWriteLanded) {
+    photo("03-05-2026", "AB12_1.jpg", at(10, 0));
+    reindex();
+    auto view = open();
+    ASSERT_FALSE(view->showEmail());
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    SettingsWriter writer(services().settings, heldTasks);
+    auto with = context();
+    with.settingsWriter = &writer;
+    auto pane = std::make_unique<PhotoFinderSettingsPane>(with);
+    pane->show();
+    pane->findChild<QCheckBox*>("showEmailSwitch")->click();
+    ASSERT_EQ(held.jobs.size(), 1u);
+    pane.reset();
+    held.runAll();
+    ASSERT_TRUE(processEventsUntil([&] { return view->showEmail(); }));
+    EXPECT_TRUE(services().settings->photoFinderShowEmail());
+    EXPECT_TRUE(view->section("AB12")->findChild<QWidget*>("CodeDetailsRow")->isVisible());
+}
+
 }  // namespace photo_finder_actions_test
 }  // namespace mevo

@@ -359,6 +359,63 @@ TEST_F(PhotoFinderViewTest, TheStarChoosesTheHeroKiosksSeeAndScansBringBackKiosk
     EXPECT_EQ(section->findChild<ElidedLabel*>("heroLine"), nullptr);
 }
 
+TEST_F(PhotoFinderViewTest, AScanInFlightWhenTheStarIsPressedDoesNotTakeTheHeroBack) {
+    photo("03-05-2026", "ABC12_1.jpg", at(10, 0));
+    photo("03-05-2026", "ABC12_2.jpg", at(10, 1));
+    reindex();
+    const auto first = idOf("ABC12", "ABC12_1.jpg");
+    const auto second = idOf("ABC12", "ABC12_2.jpg");
+    images().setHeroOverride("abc12", first);
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    auto with = context();
+    with.tasks = &heldTasks;
+    auto view = open(with, kDay);
+    const auto settleHeld = [&] {
+        return processEventsUntil([&] {
+            held.runAll();
+            return !view->isScanning() && view->section("ABC12");
+        });
+    };
+    ASSERT_TRUE(settleHeld());
+    ASSERT_EQ(view->heroOf("ABC12"), first);
+    view->toggleExpanded("ABC12");
+    auto* grid = view->section("ABC12")->grid();
+    // Thumbnails loaded and the grid laid out: from here the held jobs are the scans and the writes.
+    ASSERT_TRUE(processEventsUntil([&] {
+        held.runAll();
+        return view->thumbnails().size() == 2 && grid->height() > 0;
+    }));
+
+    // Each order of the scan's read and the star's write: the scan read the table first, or after.
+    for (const bool scanReadsFirst : {true, false}) {
+        SCOPED_TRACE(scanReadsFirst);
+        const auto chosen = view->heroOf("ABC12") == second ? first : second;
+        const auto index = chosen == first ? 0 : 1;
+        view->scanDay();
+        ASSERT_EQ(held.jobs.size(), 1u);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->starRect(index).center());
+        ASSERT_EQ(held.jobs.size(), 2u);
+        EXPECT_EQ(view->heroOf("ABC12"), chosen);
+        if (scanReadsFirst) {
+            held.runFirst();  // the scan, with the old table
+            held.runFirst();  // the star's write
+        } else {
+            held.runLast();
+            held.runFirst();
+        }
+        ASSERT_TRUE(settleHeld());
+        EXPECT_EQ(view->heroOf("ABC12"), chosen);
+        EXPECT_EQ(images().heroOverrides().at("abc12"), chosen);
+    }
+
+    // Once a scan has read the choice back, a choice made on a kiosk shows again.
+    images().setHeroOverride("abc12", std::nullopt);
+    view->scanDay();
+    ASSERT_TRUE(settleHeld());
+    EXPECT_FALSE(view->heroOf("ABC12"));
+}
+
 TEST_F(PhotoFinderViewTest, RescansWaitForOpenSheetsAndTheStatusLineGoesThreeSecondsAfterItAppears) {
     photo("03-05-2026", "AB12_1.jpg", at(10, 0));
     reindex();
@@ -421,6 +478,29 @@ TEST_F(PhotoFinderViewTest, ThumbnailsLoadScaledAndABrokenOneKeepsItsPlaceholder
     processEventsUntil([] { return false; }, 500);
     EXPECT_FALSE(view->thumbnails().contains(id));
     EXPECT_EQ(log.count("UI background task failed"), 0);
+}
+
+TEST_F(PhotoFinderViewTest, OnlyTheThumbnailsDrawnLastStayInMemory) {
+    for (int n = 1; n <= 3; ++n) photo("03-05-2026", "AB12_" + std::to_string(n) + ".jpg", at(10, n));
+    reindex();
+    std::vector<std::string> ids;
+    for (int n = 1; n <= 3; ++n) ids.push_back(idOf("AB12", "AB12_" + std::to_string(n) + ".jpg"));
+    PhotoThumbnails kept(services().images, *desktop.context().tasks, QSize(60, 40), nullptr, 2);
+    const auto load = [&](const std::string& id) {
+        kept.find(id);
+        return processEventsUntil([&] { return kept.contains(id); });
+    };
+    ASSERT_TRUE(load(ids[0]));
+    ASSERT_TRUE(load(ids[1]));
+    ASSERT_NE(kept.find(ids[0]), nullptr);  // drawn again: now the newest
+    ASSERT_TRUE(load(ids[2]));
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept.contains(ids[0]));
+    EXPECT_FALSE(kept.contains(ids[1]));
+    EXPECT_TRUE(kept.contains(ids[2]));
+    // A pane keeps a few screens' worth at the largest tile, never the whole day decoded.
+    const QSize largest(560, 374);
+    EXPECT_EQ(PhotoThumbnails(services().images, *desktop.context().tasks, largest).maxKept(), 256u);
 }
 
 }  // namespace photo_finder_view_test

@@ -227,7 +227,10 @@ void MediaArtworkSection::chooseVideo() {
     panel.title = tr("Choose Splash Video");
     panel.nameFilters = QStringList{videoNameFilter()};
     panel.allowsMultiple = false;
+    // The dialog runs its own event loop: a reload may have replaced this section meanwhile.
+    const QPointer<MediaArtworkSection> alive(this);
     const auto files = dialogs->openFiles(this, panel);
+    if (!alive) return;
     editor_.state().showVideoImporter = false;
     if (!files.empty()) editor_.model().uploadSplashVideo(files.front());
 }

@@ -217,11 +217,12 @@ void PackageGraphicsSection::upload(QWidget* row, const std::string& plu) {
     panel.title = tr("Choose Package Graphic");
     panel.nameFilters = QStringList{tr("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)")};
     panel.allowsMultiple = false;
-    // The panel is modal: a refresh meanwhile may have replaced the row.
-    const QPointer<QWidget> kept(row);
+    // The dialog runs its own event loop: a reload may have replaced the section or its row.
+    const QPointer<PackageGraphicsSection> alive(this);
+    const QPointer<QWidget> rowAlive(row);
     const auto files = dialogs->openFiles(this, panel);
-    if (files.empty() || !kept) return;
-    whileBusy(kept, editor_.model().uploadPackageGraphic(files.front(), plu));
+    if (!alive || !rowAlive || files.empty()) return;
+    whileBusy(row, editor_.model().uploadPackageGraphic(files.front(), plu));
 }
 
 void PackageGraphicsSection::remove(QWidget* row, const std::string& plu) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -230,7 +231,10 @@ void SplashCarouselGroup::chooseFiles() {
     panel.title = tr("Choose Carousel Images");
     panel.nameFilters = QStringList{imageNameFilter()};
     panel.allowsMultiple = true;
+    // The dialog runs its own event loop: a reload may have replaced this group meanwhile.
+    const QPointer<SplashCarouselGroup> alive(this);
     auto files = dialogs->openFiles(this, panel);
+    if (!alive) return;
     editor_.state().showCarouselImporter = false;
     uploads_->start(std::move(files));
 }
