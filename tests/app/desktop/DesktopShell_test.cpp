@@ -49,6 +49,12 @@ protected:
         }
         return nullptr;
     }
+    // The window the launch opens, as the program opens it.
+    static testing::DesktopFixtureOptions withLaunchWindow() {
+        testing::DesktopFixtureOptions options;
+        options.timing = testing::launchWindowTiming();
+        return options;
+    }
     static int mainWindowCount() {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) count += qobject_cast<MainWindow*>(widget) ? 1 : 0;
@@ -135,7 +141,7 @@ TEST_F(DesktopShellTest, ReinitialisingHandsTheNewServicesBackOnTheUiThread) {
 }
 
 TEST_F(DesktopShellTest, LaunchOpensOneWindowThatOpenDashboardBringsForward) {
-    testing::DesktopFixture desktop;
+    testing::DesktopFixture desktop(nlohmann::json::object(), withLaunchWindow());
     auto& windows = desktop.shell().windows();
     ASSERT_TRUE(processEventsUntil([&] { return windows.window() && windows.window()->isVisible(); }));
     MainWindow* first = windows.window();
@@ -162,7 +168,7 @@ TEST_F(DesktopShellTest, LaunchOpensOneWindowThatOpenDashboardBringsForward) {
 
 TEST_F(DesktopShellTest, EachNewWindowGoesToThePreferredDisplayThatDisplaysListsByTheSameName) {
     // Qt's primary here is "DP-2": the window opens there and moves to "HDMI-1".
-    testing::DesktopFixture desktop(nlohmann::json{{"preferredScreenName", "HDMI-1"}});
+    testing::DesktopFixture desktop(nlohmann::json{{"preferredScreenName", "HDMI-1"}}, withLaunchWindow());
     auto& windows = desktop.shell().windows();
     const QRect hdmi = screenForName("HDMI-1")->availableGeometry();
     const auto onHdmi = [&] { return windows.window() && windows.window()->screen() == screenForName("HDMI-1"); };
@@ -189,7 +195,7 @@ TEST_F(DesktopShellTest, EachNewWindowGoesToThePreferredDisplayThatDisplaysLists
 
 TEST_F(DesktopShellTest, WithoutATrayClosingTheWindowAsksAndKeepRunningMinimises) {
     testing::LogCapture log;
-    testing::DesktopFixtureOptions options;
+    auto options = withLaunchWindow();
     options.timing.hideWindowsDelay = std::chrono::milliseconds(10);
     testing::DesktopFixture desktop(nlohmann::json{{"hideWindowAfterStart", true}}, options);
     EXPECT_EQ(log.count("TRAY no system tray available: the main window stays open"), 1);
@@ -225,7 +231,7 @@ TEST_F(DesktopShellTest, WithoutATrayClosingTheWindowAsksAndKeepRunningMinimises
 }
 
 TEST_F(DesktopShellTest, WithATrayClosingDeletesTheWindowAndASecondStartBringsOneBack) {
-    testing::DesktopFixtureOptions options;
+    auto options = withLaunchWindow();
     options.trayAvailable = true;
     testing::DesktopFixture desktop(nlohmann::json::object(), options);
     auto& windows = desktop.shell().windows();

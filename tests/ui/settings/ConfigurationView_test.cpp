@@ -30,6 +30,7 @@
 #include "ui/shell/MainView.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
+#include "ui/support/ShowCount.h"
 
 namespace mevo::configuration_view_test {
 
@@ -71,10 +72,11 @@ protected:
     // Saves and waits for the bar's answer; whether "Saved" showed.
     bool saveAndWait() {
         auto* button = find<QPushButton>("saveButton");
+        const testing::ShowCount saved(view->findChild<QWidget*>("SavedLabel"));
         view->requestSave();
         const bool answered =
-            processEventsUntil([&] { return button->isEnabled() && (savedShown() || saveError()->isVisible()); });
-        return answered && savedShown();
+            processEventsUntil([&] { return button->isEnabled() && (saved.count() > 0 || saveError()->isVisible()); });
+        return answered && saved.count() > 0;
     }
     QString pushResultAfterPush() {
         auto* result = find<QLabel>("pushResult");
@@ -330,8 +332,9 @@ TEST_F(ConfigurationViewTest, ReturnSavesButNotWhileADialogIsOpen) {
     auto* list = find<QListWidget>("settingsPaneList");
     list->setFocus();
     ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == list; }));
+    const testing::ShowCount saved(view->findChild<QWidget*>("SavedLabel"));
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_TRUE(processEventsUntil([&] { return savedShown(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return saved.count() > 0; }));
     EXPECT_EQ(stored("bonjourServiceName"), "ZEMA Kiosk Mevo");
 
     ASSERT_FALSE(appSettings().remove("bonjourServiceName"));

@@ -65,9 +65,10 @@ public:  // the table's edits drive the pane through these
     bool save() {
         // The notice of an earlier Save goes first, so the answer waited for is this one's.
         processEventsUntil([&] { return !saved()->isVisible(); });
+        const testing::ShowCount shown(saved());
         inPane<QPushButton>("emailKeyboardSaveButton")->click();
-        processEventsUntil([&] { return saved()->isVisible() || saveError()->isVisible(); });
-        return saved()->isVisible();
+        processEventsUntil([&] { return shown.count() > 0 || saveError()->isVisible(); });
+        return shown.count() > 0;
     }
     // Shown again after another pane, as staff come back to it.
     void showAgain() {

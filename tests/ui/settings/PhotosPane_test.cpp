@@ -16,6 +16,7 @@
 #include "ui/settings/PhotosPane.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
+#include "ui/support/ShowCount.h"
 
 namespace mevo::photos_pane_test {
 
@@ -107,11 +108,9 @@ TEST_F(PhotosPaneTest, SaveStoresThePicks) {
     scope->setCurrentIndex(2);
     Q_EMIT scope->activated(2);
     find<QCheckBox>("favoriteModeSwitch")->click();
+    const testing::ShowCount saved(view->findChild<QWidget*>("SavedLabel"));
     view->requestSave();
-    ASSERT_TRUE(processEventsUntil([&] {
-        auto* saved = view->findChild<QWidget*>("SavedLabel");
-        return saved && saved->isVisible();
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return saved.count() > 0; }));
     auto& settings = *desktop->context().services->settings;
     EXPECT_EQ(settings.previewMaxWidth(), 0);
     EXPECT_EQ(settings.imageDateFolderFormat(), "yyyy-MM-dd");

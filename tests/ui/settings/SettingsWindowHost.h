@@ -13,6 +13,7 @@
 #include "ui/settings/ConfigurationView.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
+#include "ui/support/ShowCount.h"
 
 namespace mevo::testing {
 
@@ -52,9 +53,9 @@ protected:
     // The window's Save; whether its bar said "Saved".
     bool saveWindow() {
         auto* bar = find<QWidget>("settingsBottomBar");
-        auto* saved = bar->findChild<QWidget*>("SavedLabel");
+        const ShowCount saved(bar->findChild<QWidget*>("SavedLabel"));
         view->requestSave();
-        return processEventsUntil([&] { return saved->isVisible(); });
+        return processEventsUntil([&] { return saved.count() > 0; });
     }
 };
 

@@ -8,6 +8,17 @@
 
 namespace mevo::testing {
 
+AppControllerTiming withoutLaunchWindow(AppControllerTiming timing) {
+    timing.windowOpenDelay = std::chrono::hours(24);
+    return timing;
+}
+
+AppControllerTiming launchWindowTiming() {
+    auto timing = RunningController::slowTiming();
+    timing.windowOpenDelay = AppControllerTiming{}.windowOpenDelay;
+    return timing;
+}
+
 DesktopFixture::DesktopFixture(nlohmann::json settings, DesktopFixtureOptions options)
     : app_(options.screens), clock_(std::make_shared<ManualClock>(std::chrono::system_clock::now())) {
     RunningControllerOptions run;

@@ -21,12 +21,21 @@ class AppStateModel;
 
 namespace mevo::testing {
 
+// The controller's timing with the window the launch opens put off past any test.
+AppControllerTiming withoutLaunchWindow(AppControllerTiming timing);
+// The controller's timing with that window opening as in the program.
+AppControllerTiming launchWindowTiming();
+
 struct DesktopFixtureOptions {
     TestApplication::Screens screens = TestApplication::Screens::two;
     // Forces the shell's tray availability (no tray icon can show offscreen); none asks Qt,
     // which offscreen says there is none.
     std::optional<bool> trayAvailable;
-    AppControllerTiming timing = RunningController::slowTiming();
+    // The launch's own main window (a second copy of every view in the main content, with its
+    // own timers, sounds and log lines) opens only where a test asks for it with
+    // launchWindowTiming(): left to open at its real half second, it would land somewhere in
+    // the middle of a view test on a busy machine.
+    AppControllerTiming timing = withoutLaunchWindow(RunningController::slowTiming());
     // The core's pairing centre's clock and code bytes; the program's when null.
     std::shared_ptr<const SteadyClock> pairingClock;
     PairingCenter::RandomBytes pairingRandom;
