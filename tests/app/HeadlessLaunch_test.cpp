@@ -31,7 +31,8 @@ TEST(HeadlessLaunchTest, AFreshHomeStartsEverythingInOrder) {
     const pid_t pid = testing::startProgram(testing::programPath(), home.path(), {"--headless"}, output);
     const std::string watcherStarted = "SERVICE WATCHER started (30s interval)";
     const auto text = [&] { return readFile(output).value_or(""); };
-    EXPECT_TRUE(testing::eventually([&] { return text().find(watcherStarted) != std::string::npos; }));
+    EXPECT_TRUE(testing::eventually([&] { return text().find(watcherStarted) != std::string::npos; },
+                                    testing::kProgramStartDeadline));
     // The heartbeat's own POST: the diagnostics probe's HEAD reaches the same fake.
     EXPECT_TRUE(testing::eventually([&] {
         for (const auto& request : monitor.requests()) {

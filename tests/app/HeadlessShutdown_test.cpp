@@ -3,6 +3,7 @@
 // wait is bounded), and what shutdown cut short is neither an error nor a counted attempt.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <sstream>
@@ -82,8 +83,8 @@ protected:
     }
 
     std::string outputText() const { return readFile(output).value_or(""); }
-    bool said(const std::string& text) const {
-        return testing::eventually([&] { return outputText().find(text) != std::string::npos; });
+    bool said(const std::string& text, std::chrono::seconds deadline = std::chrono::seconds(20)) const {
+        return testing::eventually([&] { return outputText().find(text) != std::string::npos; }, deadline);
     }
     std::size_t outsideRequests(const std::string& path) const {
         std::size_t count = 0;
@@ -106,7 +107,8 @@ protected:
 
 TEST_F(HeadlessShutdown, SigtermEndsTheProgramWhileEveryOutsideServiceHangs) {
     pid = testing::startProgram(testing::programPath(), home.path(), {"--headless"}, output);
-    ASSERT_TRUE(said("SERVER listener ready on port " + std::to_string(port))) << outputText();
+    ASSERT_TRUE(said("SERVER listener ready on port " + std::to_string(port), testing::kProgramStartDeadline))
+        << outputText();
     ASSERT_TRUE(pickup.server().waitForRequests(1));  // the loop's first poll: nothing yet
 
     // A grant send: an online package sold, sent after its fold window.

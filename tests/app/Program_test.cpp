@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "platform/Version.h"
 #include "support/BuildPaths.h"
 #include "support/LoopbackClient.h"
+#include "support/Eventually.h"
 #include "support/ProgramProcess.h"
 #include "state/SecretStore.h"
 #include "support/TempHome.h"
@@ -35,12 +35,14 @@ TEST(ProgramTest, HeadlessWritesTheBannerAndExitsCleanlyOnSigterm) {
     const pid_t pid = startProgram(home.path(), {"--headless"}, output);
     const auto logFolder = home.path() / ".local/state/Corvanta/ZEMADozozEzur";
     std::string log;
-    for (int i = 0; i < 400 && log.find("Log file: ") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (std::filesystem::exists(logFolder)) {
-            for (const auto& entry : std::filesystem::directory_iterator(logFolder)) log = readFile(entry.path()).value_or("");
-        }
-    }
+    testing::eventually(
+        [&] {
+            if (std::filesystem::exists(logFolder)) {
+                for (const auto& entry : std::filesystem::directory_iterator(logFolder)) log = readFile(entry.path()).value_or("");
+            }
+            return log.find("Log file: ") != std::string::npos;
+        },
+        testing::kProgramStartDeadline);
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid), 0) << readFile(output).value_or("");
     EXPECT_NE(log.find("] === ZEMA Kiosk Mevo started ===\n"), std::string::npos) << log;
@@ -53,10 +55,12 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {}, output);
     std::string text;
-    for (int i = 0; i < 400 && text.find(std::string(kVersion) + " running") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        text = readFile(output).value_or("");
-    }
+    testing::eventually(
+        [&] {
+            text = readFile(output).value_or("");
+            return text.find(std::string(kVersion) + " running") != std::string::npos;
+        },
+        testing::kProgramStartDeadline);
     ::kill(pid, SIGINT);
     EXPECT_EQ(waitForExit(pid), 0);
     EXPECT_NE(readFile(output).value_or("").find("No display available: running headless."), std::string::npos);
@@ -71,9 +75,8 @@ TEST(ProgramTest, HeadlessServesTheKioskPortAndAnswers404) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {"--headless"}, output);
     const auto ready = "SERVER listener ready on port " + std::to_string(port);
-    for (int i = 0; i < 400 && readFile(output).value_or("").find(ready) == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    testing::eventually([&] { return readFile(output).value_or("").find(ready) != std::string::npos; },
+                        testing::kProgramStartDeadline);
     const auto reply = testing::exchange(port, "GET /nope HTTP/1.1\r\nHost: x\r\n\r\n");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid), 0);
@@ -104,10 +107,12 @@ TEST(ProgramTest, LaunchMovesSecretsOutOfTheSettingsAndChecksGrantedFolders) {
     const auto output = home.path() / "output.txt";
     const pid_t pid = startProgram(home.path(), {"--headless"}, output);
     std::string text;
-    for (int i = 0; i < 400 && text.find(std::string(kVersion) + " running") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        text = readFile(output).value_or("");
-    }
+    testing::eventually(
+        [&] {
+            text = readFile(output).value_or("");
+            return text.find(std::string(kVersion) + " running") != std::string::npos;
+        },
+        testing::kProgramStartDeadline);
     ::kill(pid, SIGTERM);
     ASSERT_EQ(waitForExit(pid), 0) << text;
     text = readFile(output).value_or("");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,10 @@ void addLoopbackOnlyServices(nlohmann::json& settings);
 pid_t startProgram(const std::string& program, const std::filesystem::path& home, const std::vector<std::string>& args,
                    const std::filesystem::path& output,
                    const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// How long a test waits for a program it started to say it is up: the sanitizer build,
+// started on a machine busy with other tests, can take tens of seconds.
+inline constexpr std::chrono::seconds kProgramStartDeadline{60};
 
 // The program's exit code (128 + signal when a signal ended it); kills it and answers -1 when
 // it has not ended within 30 s.

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -214,6 +215,8 @@ TEST_F(KioskMonitorViewTest, CardsGoByCodePointInOneColumnUpToTwoKiosks) {
     ASSERT_TRUE(processEventsUntil([&] { return view->cardOrder().size() == 3; }));
     EXPECT_EQ(view->cardOrder(), (std::vector<std::string>{"Kiosk-3", "kiosk-10", "kiosk-2"}));
     EXPECT_EQ(view->gridColumns(), 2);
+    // The grid places the cards at its next layout pass, which may still be queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Side by side, in that order, row by row.
     const auto* first = card(*view, "Kiosk-3");
     const auto* second = card(*view, "kiosk-10");
