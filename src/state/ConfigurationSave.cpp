@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/LaunchAtLogin.h"
-#include "platform/NumberText.h"
+#include "models/TypedFieldRules.h"
 #include "state/SettingsBatch.h"
 
 namespace mevo::configuration_save {
@@ -50,13 +50,21 @@ std::string trimmedSpacesAndTabs(std::string_view text) {
 }
 
 std::optional<std::int64_t> serverPortToStore(std::string_view typed) {
-    const auto port = integerFromString(typed);
-    // 0 would be stored and read back as the default port: nothing is stored instead.
-    if (!port || *port < 1 || *port > 65535) return std::nullopt;
-    return port;
+    return typed_fields::accepted(typed_fields::serverPort, typed);
 }
 
-std::optional<std::int64_t> thumbnailWidthToStore(std::string_view typed) { return integerFromString(typed); }
+std::optional<std::int64_t> thumbnailWidthToStore(std::string_view typed) {
+    return typed_fields::accepted(typed_fields::thumbnailMaxWidth, typed);
+}
+
+std::vector<std::string> refusals(const ConfigurationInitialState& fields) {
+    std::vector<std::string> lines;
+    for (auto line : {typed_fields::refusal(typed_fields::serverPort, fields.serverPort),
+                      typed_fields::refusal(typed_fields::thumbnailMaxWidth, fields.thumbnailMaxWidth)}) {
+        if (line) lines.push_back(std::move(*line));
+    }
+    return lines;
+}
 
 void buildFleetSettings(const ConfigurationInitialState& f, KioskSettings& fleet) {
     carryText(fleet, "idleTimeoutSeconds", f.fleetIdleTimeout);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/AppSettings.h"
 #include "state/ConfigurationInitialState.h"
@@ -17,11 +18,13 @@ bool fleetFlagDefaultTrue(const KioskSettings& fleet, const std::string& key);
 
 // Spaces and tabs off both ends; line breaks stay.
 std::string trimmedSpacesAndTabs(std::string_view text);
-// The port to store for the typed text: the whole text one decimal number (an optional "+"
-// or "-", no spaces) from 1 to 65535. Anything else stores nothing and keeps the old port.
+// The port and thumbnail width to store for the typed texts, by their rules in
+// models/TypedFieldRules.h; none for a refused text, which keeps the stored value.
 std::optional<std::int64_t> serverPortToStore(std::string_view typed);
-// The thumbnail width to store: the whole text one signed 64-bit decimal number.
 std::optional<std::int64_t> thumbnailWidthToStore(std::string_view typed);
+// The lines of the window's typed fields their rules refuse, in the order of the panes;
+// Save stores nothing while there is one.
+std::vector<std::string> refusals(const ConfigurationInitialState& fields);
 
 // Lays the window's fleet fields over `fleet`, the dictionary as stored at the moment of
 // the write: entries of other keys stay as they are. Entries no pane of the window edits

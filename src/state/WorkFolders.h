@@ -16,6 +16,9 @@ struct WorkFolders {
     std::filesystem::path kiosk;
 
     static WorkFolders resolve(const AppSettings& settings, const BookmarkService* grants);
+    // Linux has no grants to ask for: a folder that exists and this program may list is as
+    // good as a granted one.
+    static bool isReadableFolder(const std::filesystem::path& folder);
 };
 
 }  // namespace mevo

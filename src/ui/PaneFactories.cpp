@@ -46,7 +46,8 @@ std::unique_ptr<QWidget> mediaLibraryPane(const PaneContext& context) {
     // Worked out at each build: the grant or the setting may have changed since the last one.
     const auto& services = context.services;
     const auto folder = WorkFolders::resolve(*services.settings, services.bookmarks.get()).kiosk;
-    const bool hasAccess = services.bookmarks && services.bookmarks->hasKioskBaseBookmark();
+    const bool hasAccess = (services.bookmarks && services.bookmarks->hasKioskBaseBookmark()) ||
+                           WorkFolders::isReadableFolder(folder);
     auto pane = std::make_unique<MediaLibraryPane>(folder, hasAccess, context);
     pane->setProperty("kioskFolder", QString::fromStdString(folder.string()));
     pane->setProperty("hasAccess", hasAccess);

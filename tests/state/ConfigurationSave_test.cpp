@@ -34,14 +34,18 @@ TEST(ConfigurationSaveRules, PortAndThumbnailTexts) {
         std::optional<std::int64_t> thumbnail;
     };
     const Case cases[] = {
-        {"8080", 8080, 8080},        {"+80", 80, 80},           {"8080 ", {}, {}},     {" 8080", {}, {}},
-        {"80a", {}, {}},             {"", {}, {}},              {"65535", 65535, 65535}, {"65536", {}, 65536},
-        {"0", {}, 0},                {"-5", {}, -5},            {"+-80", {}, {}},      {"abc", {}, {}},
-        {"+640", 640, 640},          {"1e3", {}, {}},
+        {"8080", 8080, 8080},   {"+1024", 1024, 1024}, {"8080 ", {}, {}},      {" 8080", {}, {}},
+        {"80a", {}, {}},        {"", {}, {}},          {"65535", 65535, {}},   {"65536", {}, {}},
+        {"0", {}, {}},          {"-5", {}, {}},        {"+-80", {}, {}},       {"abc", {}, {}},
+        {"+640", {}, 640},      {"1e3", {}, {}},       {"8192", 8192, 8192},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(save::serverPortToStore(c.typed), c.port) << '"' << c.typed << '"';
         EXPECT_EQ(save::thumbnailWidthToStore(c.typed), c.thumbnail) << '"' << c.typed << '"';
+        ConfigurationInitialState fields;
+        fields.serverPort = c.typed;
+        fields.thumbnailMaxWidth = "640";
+        EXPECT_EQ(save::refusals(fields).size(), c.port ? 0u : 1u) << '"' << c.typed << '"';
     }
 }
 

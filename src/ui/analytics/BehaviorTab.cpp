@@ -11,6 +11,7 @@
 #include "ui/analytics/AnalyticsWidgets.h"
 #include "ui/analytics/FigureTable.h"
 #include "ui/analytics/StatTile.h"
+#include "ui/common/FlowLayout.h"
 
 namespace mevo {
 
@@ -30,9 +31,8 @@ BehaviorTab::BehaviorTab(AnalyticsSources sources, QWidget* parent) : QWidget(pa
     column->addWidget(screensBox);
 
     cartBox_ = cardBox(tr("Cart Behavior (Today)"), "cartBehaviorBox", this);
-    cartTiles_ = new QHBoxLayout(cartBox_);
+    cartTiles_ = new FlowLayout(cartBox_, 40, 12);
     cartTiles_->setContentsMargins(12, 4, 12, 12);
-    cartTiles_->setSpacing(40);
     cartBox_->hide();
     column->addWidget(cartBox_);
     column->addStretch(1);
@@ -76,9 +76,7 @@ void BehaviorTab::setSessions(const std::optional<SessionSummary>& sessions) {
 void BehaviorTab::drawCart() {
     clearLayout(*cartTiles_);
     if (!cartBehavior_) return;
-    cartTiles_->addStretch(1);
     for (const auto& tile : statistics::cartTiles(*cartBehavior_, sessions_)) cartTiles_->addWidget(statRow(tile, cartBox_));
-    cartTiles_->addStretch(1);
     cartBox_->show();
 }
 

@@ -13,6 +13,8 @@ class QHBoxLayout;
 
 namespace mevo {
 
+class FlowLayout;
+
 class FigureTable;
 
 // Today's time per kiosk screen and cart behaviour. Loads each time it is shown, never on the
@@ -44,7 +46,7 @@ private:
     std::optional<SessionSummary> sessions_;
     FigureTable* screens_ = nullptr;
     QGroupBox* cartBox_ = nullptr;
-    QHBoxLayout* cartTiles_ = nullptr;
+    FlowLayout* cartTiles_ = nullptr;
 };
 
 }  // namespace mevo

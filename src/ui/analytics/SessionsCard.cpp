@@ -11,6 +11,7 @@
 #include "models/PricingRecord.h"
 #include "ui/analytics/AnalyticsWidgets.h"
 #include "ui/analytics/StatTile.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/common/PaneWidgets.h"
 
 namespace mevo {
@@ -25,8 +26,8 @@ SessionsCard::SessionsCard(QWidget* parent) : QWidget(parent) {
     empty_->setObjectName("sessionsEmpty");
     pages_->addWidget(empty_);
     tilesPage_ = new QWidget(pages_);
-    tiles_ = new QHBoxLayout(tilesPage_);
-    tiles_->setSpacing(32);
+    // The tiles wrap onto a second line in a narrow window instead of running off its edge.
+    tiles_ = new FlowLayout(tilesPage_, 32, 12);
     pages_->addWidget(tilesPage_);
     setSessions(std::nullopt);
 }
@@ -38,9 +39,7 @@ void SessionsCard::setSessions(const std::optional<SessionSummary>& sessions) {
         pages_->setCurrentWidget(empty_);
         return;
     }
-    tiles_->addStretch(1);
     for (const auto& tile : tiles) tiles_->addWidget(statRow(tile, tilesPage_));
-    tiles_->addStretch(1);
     pages_->setCurrentWidget(tilesPage_);
 }
 

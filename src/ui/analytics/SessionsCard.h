@@ -5,11 +5,12 @@
 
 #include "models/AnalyticsRecords.h"
 
-class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 
 namespace mevo {
+
+class FlowLayout;
 
 // Today's kiosk sessions as a row of statistic tiles; "No session data" while there is no
 // summary or it counts no session.
@@ -24,7 +25,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* tilesPage_ = nullptr;
-    QHBoxLayout* tiles_ = nullptr;
+    FlowLayout* tiles_ = nullptr;
 };
 
 // Sessions with and without a contact left the same day, and what they bought.

@@ -41,7 +41,7 @@ DeviceHeader::DeviceHeader(const std::string& kioskId, QWidget* parent) : QFrame
     dot_ = new StatusDisc(deviceDotColor(false, palette()), 9, this);
     dot_->setObjectName("headerDot");
     first->addWidget(dot_, 0, Qt::AlignVCenter);
-    auto* id = new ElidedLabel(QString::fromStdString(kioskId), this, Qt::ElideMiddle);
+    auto* id = new ElidedLabel(withoutBidiControls(QString::fromStdString(kioskId)), this, Qt::ElideMiddle);
     id->setObjectName("headerKioskId");
     id->setFont(scaledFont(id->font(), 1.25, QFont::Bold));
     first->addWidget(id, 1);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 
@@ -59,7 +60,7 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return QString::fromStdString(row.id);
+            return withoutBidiControls(QString::fromStdString(row.id));
         case Qt::AccessibleDescriptionRole:
             return row.online ? QString("Online") : QString("Offline");
         case OnlineRole:

@@ -136,8 +136,8 @@ void EntitlementsPane::buildSections(QVBoxLayout* column) {
     auto* check = new QLabel(nothingWaiting_);
     check->setPixmap(tintedSymbol("checkmark.circle.fill", toneColor(TextTone::green, palette()), 16));
     nothing->addWidget(check);
-    nothing->addWidget(secondaryText("nothingWaitingText", "Nothing waiting to send.", nothingWaiting_));
-    nothing->addStretch(1);
+    // The line takes the row's width: a wrapping label given only its hint folds into a column.
+    nothing->addWidget(secondaryText("nothingWaitingText", "Nothing waiting to send.", nothingWaiting_), 1);
     pending->addWidget(nothingWaiting_);
     pendingModel_ = new PendingGrantsModel(this);
     pendingTable_ = grantTable(pendingModel_, {200}, content);

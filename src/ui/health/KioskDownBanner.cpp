@@ -1,11 +1,13 @@
 #include "ui/health/KioskDownBanner.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/Log.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/AlertSound.h"
 #include "ui/health/WarningStrip.h"
@@ -33,6 +35,12 @@ KioskDownBanner::KioskDownBanner(AppStateModel& model, std::shared_ptr<const Clo
     evaluate();
 }
 
+namespace {
+
+constexpr int kLongestIdShown = 240;
+
+}  // namespace
+
 void KioskDownBanner::evaluate() {
     const auto& sessions = model_.state().kioskSessions;
     const auto now = clock_->now();
@@ -47,7 +55,17 @@ void KioskDownBanner::evaluate() {
         hide();
         return;
     }
-    strip_->message()->setText(QString::fromStdString(KioskDownAlerts::message(listed_)));
+    // Kiosks name themselves: each id is cut to a fair width and freed of direction
+    // controls, so one long id cannot push the window apart; the whole list is the tooltip.
+    QLabel& message = *strip_->message();
+    const QFontMetrics metrics(message.font());
+    std::vector<std::string> shown;
+    for (const auto& id : listed_) {
+        shown.push_back(
+            metrics.elidedText(withoutBidiControls(QString::fromStdString(id)), Qt::ElideMiddle, kLongestIdShown).toStdString());
+    }
+    message.setText(QString::fromStdString(KioskDownAlerts::message(shown)));
+    message.setToolTip(plainTextToolTip(withoutBidiControls(QString::fromStdString(KioskDownAlerts::message(listed_)))));
     show();
 }
 

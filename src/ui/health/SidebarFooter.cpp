@@ -216,10 +216,14 @@ void SidebarFooter::toggleHealthPopover() {
     popover_ = new ServiceStatusPopover(*context_.model, context_.services->settings, context_.model->clock(),
                                         context_.actions ? context_.actions->restartService : nullptr, this);
     popover_->adjustSize();
-    // Beside the health row, its middle level with the row, kept on the screen.
+    // Beside the health row, its middle level with the row, kept inside the window (the row
+    // sits at the window's foot, where a centred popover would hang below it) and the screen.
     QPoint at = health_->mapToGlobal(QPoint(health_->width() + 6, health_->height() / 2 - popover_->height() / 2));
     if (const auto* screen = health_->screen()) {
-        const QRect room = screen->availableGeometry();
+        const QWidget* top = window();
+        const QRect inWindow(top->mapToGlobal(QPoint(0, 0)), top->size());
+        QRect room = screen->availableGeometry();
+        if (room.intersects(inWindow)) room = room.intersected(inWindow);
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popover_->width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - popover_->height())));
     }

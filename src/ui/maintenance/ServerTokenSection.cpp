@@ -52,7 +52,8 @@ ServerTokenSection::ServerTokenSection(std::shared_ptr<AppSettings> settings, Ba
     warning_ = new ToneLine(this);
     warning_->setObjectName("noTokenWarning");
     warning_->showLine("exclamationmark.triangle.fill", TextTone::orange,
-                       tr("No token set \u2014 the server will refuse all client requests until you set one."));
+                       tr("No token set \u2014 kiosks are served without one while card payments are off; with card "
+                          "payments on, the server refuses every client request until a token is set."));
     column->addWidget(warning_);
     refused_ = refusalLine("tokenRefused", this);
     column->addWidget(refused_);

@@ -13,8 +13,9 @@ struct ColumnWidth {
 };
 using ColumnWidths = std::vector<ColumnWidth>;
 
-// Starts every column at its maximum and keeps it within its bounds when staff drag it; the
-// `stretch` column takes the space left, never less than its minimum.
+// Every column at its maximum while the header has room, shrunk toward its minimum (and in
+// proportion below it) when it has not, so the table never scrolls sideways; a column staff
+// drag stays within its bounds. The `stretch` column takes the space left.
 void applyColumnWidths(QHeaderView& header, const ColumnWidths& widths, int stretch);
 
 }  // namespace mevo

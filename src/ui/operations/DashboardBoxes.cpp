@@ -9,6 +9,7 @@
 
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/JobBadgeWidgets.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/TimeOfDay.h"
 #include "ui/common/ToneColors.h"
@@ -40,15 +41,24 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
-// A label, a flexible space and a bold figure; 4 px above and below, a divider after it.
+// A label, a flexible space and a bold figure; 4 px above and below, a divider after it. A
+// label that came from a kiosk is cut to the width with the whole text in its tooltip, its
+// direction controls removed.
 void addFigureLine(QVBoxLayout& column, QWidget* parent, const QString& label, TextTone labelTone,
-                   const QString& value, TextTone valueTone) {
+                   const QString& value, TextTone valueTone, bool fromKiosk = false) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 4, 0, 4);
-    auto* name = plainLabel(label, parent, labelTone);
-    name->setObjectName("label");
-    row->addWidget(name);
-    row->addStretch(1);
+    if (fromKiosk) {
+        auto* name = new ElidedLabel(withoutBidiControls(label), parent);
+        name->setObjectName("label");
+        if (labelTone != TextTone::primary) setTone(*name, labelTone);
+        row->addWidget(name, 1);
+    } else {
+        auto* name = plainLabel(label, parent, labelTone);
+        name->setObjectName("label");
+        row->addWidget(name);
+        row->addStretch(1);
+    }
     auto* figure = plainLabel(value, parent, valueTone);
     figure->setObjectName("value");
     figure->setFont(scaled(figure->font(), 1.0, true));
@@ -93,7 +103,8 @@ std::unique_ptr<QWidget> kioskLines(const std::vector<std::pair<std::string, std
     QVBoxLayout* column = nullptr;
     auto widget = columnWidget(column);
     for (const auto& [kiosk, count] : counts) {
-        addFigureLine(*column, widget.get(), text(kiosk), TextTone::primary, QString::number(count), TextTone::primary);
+        addFigureLine(*column, widget.get(), text(kiosk), TextTone::primary, QString::number(count), TextTone::primary,
+                      true);
     }
     return widget;
 }

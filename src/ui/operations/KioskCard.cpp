@@ -10,6 +10,8 @@
 
 #include "models/KioskMonitorRules.h"
 #include "models/PricingRecord.h"
+#include "ui/common/ElidedLabel.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/StatusDisc.h"
 #include "ui/common/SymbolIcons.h"
@@ -62,7 +64,9 @@ KioskCard::KioskCard(const QString& kioskId, QWidget* parent) : RoundedPanel(kCa
     dot_ = new StatusDisc(toneColor(TextTone::green, palette()), 8, body);
     dot_->setObjectName("livenessDot");
     header->addWidget(dot_);
-    auto* name = mw::plainLabel(kioskId.isEmpty() ? tr("Unnamed kiosk") : kioskId, body, "kioskName");
+    // Cut to the column with the whole id in its tooltip: a kiosk names itself, at any length.
+    auto* name = new ElidedLabel(kioskId.isEmpty() ? tr("Unnamed kiosk") : withoutBidiControls(kioskId), body);
+    name->setObjectName("kioskName");
     name->setFont(mw::scaledFont(name->font(), 0.95, true, true));
     header->addWidget(name, 1);
     age_ = mw::plainLabel(QString(), body, "kioskAge");
@@ -81,7 +85,7 @@ KioskCard::KioskCard(const QString& kioskId, QWidget* parent) : RoundedPanel(kCa
     displayLayout->addWidget(displaySymbol_);
     displayPicker_ = new QComboBox(displayRow_);
     displayPicker_->setObjectName("displayPicker");
-    displayPicker_->setAccessibleName(tr("Screen for %1").arg(kioskId));
+    displayPicker_->setAccessibleName(tr("Screen for %1").arg(withoutBidiControls(kioskId)));
     QFont pickerFont = displayPicker_->font();
     pickerFont.setPointSizeF(pickerFont.pointSizeF() > 0 ? pickerFont.pointSizeF() * 0.85 : 9);
     displayPicker_->setFont(pickerFont);

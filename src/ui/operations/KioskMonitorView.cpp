@@ -1,6 +1,5 @@
 #include "ui/operations/KioskMonitorView.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "models/KioskCommand.h"
 #include "models/KioskMonitorRules.h"
@@ -28,6 +28,7 @@
 #include "ui/common/ScreenNames.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/operations/KioskCard.h"
+#include "ui/operations/KioskCardGrid.h"
 #include "ui/operations/KioskFrameDecoder.h"
 #include "ui/operations/LastCartPanel.h"
 #include "ui/operations/PaymentsPanel.h"
@@ -87,6 +88,13 @@ KioskMonitorView::KioskMonitorView(const PaneContext& context, QWidget* parent)
     tick_.setObjectName("monitorTick");
     tick_.setInterval(kTickMs);
     connect(&tick_, &QTimer::timeout, this, &KioskMonitorView::tick);
+    coalesce_.setObjectName("monitorCoalesce");
+    coalesce_.setSingleShot(true);
+    coalesce_.setInterval(kCoalesceMs);
+    connect(&coalesce_, &QTimer::timeout, this, [this] {
+        if (std::exchange(sessionsDue_, false)) syncCards();
+        if (std::exchange(framesDue_, false)) syncFrames();
+    });
     connect(&model_, &AppStateModel::changed, this, &KioskMonitorView::onStateChanged);
     buildContent();
     syncLastCart();
@@ -105,7 +113,9 @@ QString KioskMonitorView::restartConfirmMessage(const QString& kioskId) {
            tr("a few seconds). Any in-progress customer session is lost.");
 }
 
-int KioskMonitorView::gridColumns() const { return columns_; }
+int KioskMonitorView::gridColumns() const { return grid_->columns(); }
+
+std::vector<std::string> KioskMonitorView::cardOrder() const { return grid_->order(); }
 
 void KioskMonitorView::buildContent() {
     auto* content = new QWidget();
@@ -137,24 +147,22 @@ void KioskMonitorView::buildContent() {
     empty_->setContentsMargins(0, 120, 0, 0);
     column->addWidget(empty_);
 
-    gridHost_ = new QWidget(content);
-    gridHost_->setObjectName("kioskGrid");
-    grid_ = new QGridLayout(gridHost_);
-    grid_->setContentsMargins(20, 20, 20, 20);
-    grid_->setHorizontalSpacing(16);
-    grid_->setVerticalSpacing(16);
-    column->addWidget(gridHost_);
+    grid_ = new KioskCardGrid(
+        *this, [this](const std::string& id, QWidget* parent) { return buildCard(id, parent); }, content);
+    connect(grid_, &KioskCardGrid::cardsBuilt, this, &KioskMonitorView::syncFrames);
+    column->addWidget(grid_);
     column->addStretch(1);
     setWidget(content);
 }
 
 void KioskMonitorView::onStateChanged(Property property) {
     switch (property) {
-    case Property::kioskSessions: syncCards(); break;
-    case Property::kioskScreenshots: syncFrames(); break;
-    case Property::lastCart: syncLastCart(); break;
-    default: break;
+    case Property::kioskSessions: sessionsDue_ = true; break;
+    case Property::kioskScreenshots: framesDue_ = true; break;
+    case Property::lastCart: syncLastCart(); return;
+    default: return;
     }
+    if (!coalesce_.isActive()) coalesce_.start();
 }
 
 double KioskMonitorView::secondsSince(Clock::TimePoint time) const {
@@ -163,63 +171,53 @@ double KioskMonitorView::secondsSince(Clock::TimePoint time) const {
 
 void KioskMonitorView::syncCards() {
     const auto& sessions = model_.state().kioskSessions;
-    const auto perKiosk = perKioskSettings();
-    for (auto it = cards_.begin(); it != cards_.end();) {
-        if (sessions.count(it->first)) {
-            ++it;
-            continue;
-        }
-        decoder_->forget(kKioskFramePrefix + QString::fromStdString(it->first));
-        delete it->second;
-        it = cards_.erase(it);
-    }
     std::vector<std::string> ids;
-    for (const auto& [id, session] : sessions) {
-        ids.push_back(id);
-        auto& card = cards_[id];
-        if (!card) {
-            card = new KioskCard(QString::fromStdString(id), gridHost_);
-            connect(card, &KioskCard::returnToIdleRequested, this, [this](const QString& kioskId) {
-                sendKioskCommand(tasks_, services_, KioskCommand{"returnToIdle", std::nullopt, std::nullopt},
-                                 kioskId.toStdString());
-            });
-            connect(card, &KioskCard::restartRequested, this, &KioskMonitorView::confirmRestart);
-            connect(card, &KioskCard::displayChosen, this, &KioskMonitorView::assignDisplay);
-            card->setScreens(availableScreens_);
-            card->setAssignedDisplay(assignedIn(perKiosk, id));
-        }
-        card->setSession(session);
-        card->setAge(secondsSince(session.updatedAt));
-    }
+    ids.reserve(sessions.size());
+    for (const auto& [id, session] : sessions) ids.push_back(id);
     kiosk_monitor::sortKioskIds(ids);
-    const int columns = ids.size() < 3 ? 1 : 2;
-    if (ids != order_ || columns != columns_) {
-        order_ = std::move(ids);
-        columns_ = columns;
-        layOutCards();
+    if (ids != grid_->order()) {
+        for (const auto& gone : grid_->setOrder(std::move(ids)))
+            decoder_->forget(kKioskFramePrefix + QString::fromStdString(gone));
     }
-    empty_->setVisible(order_.empty());
-    gridHost_->setVisible(!order_.empty());
+    // Only built cards are told, and a card whose report is unchanged changes nothing.
+    for (const auto& [id, card] : grid_->cards()) {
+        const auto session = sessions.find(id);
+        if (session == sessions.end()) continue;
+        card->setSession(session->second);
+        card->setAge(secondsSince(session->second.updatedAt));
+    }
+    grid_->place();
+    empty_->setVisible(grid_->order().empty());
+    grid_->setVisible(!grid_->order().empty());
 }
 
-void KioskMonitorView::layOutCards() {
-    while (grid_->takeAt(0)) {
+KioskCard* KioskMonitorView::buildCard(const std::string& id, QWidget* parent) {
+    auto* card = new KioskCard(QString::fromStdString(id), parent);
+    connect(card, &KioskCard::returnToIdleRequested, this, [this](const QString& kioskId) {
+        sendKioskCommand(tasks_, services_, KioskCommand{"returnToIdle", std::nullopt, std::nullopt},
+                         kioskId.toStdString());
+    });
+    connect(card, &KioskCard::restartRequested, this, &KioskMonitorView::confirmRestart);
+    connect(card, &KioskCard::displayChosen, this, &KioskMonitorView::assignDisplay);
+    card->setScreens(availableScreens_);
+    if (!perKiosk_) perKiosk_ = perKioskSettings();
+    card->setAssignedDisplay(assignedIn(*perKiosk_, id));
+    const auto& sessions = model_.state().kioskSessions;
+    if (const auto session = sessions.find(id); session != sessions.end()) {
+        card->setSession(session->second);
+        card->setAge(secondsSince(session->second.updatedAt));
     }
-    for (int column = 0; column < 2; ++column) grid_->setColumnStretch(column, column < columns_ ? 1 : 0);
-    int index = 0;
-    for (const auto& id : order_) {
-        grid_->addWidget(cards_.at(id), index / columns_, index % columns_, Qt::AlignTop);
-        ++index;
-    }
-    syncFrames();
+    return card;
 }
 
 void KioskMonitorView::syncFrames() {
-    for (const auto& [id, screenshot] : model_.state().kioskScreenshots) {
-        const auto card = cards_.find(id);
-        if (card == cards_.end() || !screenshot.data) continue;
-        decoder_->request(kKioskFramePrefix + QString::fromStdString(id), screenshot.data, stampOf(screenshot.updatedAt),
-                          {decodeWidth(card->second->screenWidth()), 0});
+    // Frames of kiosks without a built card wait until the card is built.
+    const auto& screenshots = model_.state().kioskScreenshots;
+    for (const auto& [id, card] : grid_->cards()) {
+        const auto screenshot = screenshots.find(id);
+        if (screenshot == screenshots.end() || !screenshot->second.data) continue;
+        decoder_->request(kKioskFramePrefix + QString::fromStdString(id), screenshot->second.data,
+                          stampOf(screenshot->second.updatedAt), {decodeWidth(card->screenWidth()), 0});
     }
 }
 
@@ -237,9 +235,10 @@ void KioskMonitorView::showFrame(const QString& key) {
         lastCart_->setPhotos(photos);
         return;
     }
-    const auto card = cards_.find(key.mid(QString(kKioskFramePrefix).size()).toStdString());
+    const auto& cards = grid_->cards();
+    const auto card = cards.find(key.mid(QString(kKioskFramePrefix).size()).toStdString());
     const auto* frame = decoder_->frame(key);
-    if (card == cards_.end() || !frame) return;
+    if (card == cards.end() || !frame) return;
     card->second->setFrame(frame->colour, frame->grey);
 }
 
@@ -262,8 +261,9 @@ void KioskMonitorView::syncLastCart() {
 
 void KioskMonitorView::tick() {
     const auto& state = model_.state();
-    for (const auto& [id, session] : state.kioskSessions) {
-        if (const auto card = cards_.find(id); card != cards_.end()) card->second->setAge(secondsSince(session.updatedAt));
+    for (const auto& [id, card] : grid_->cards()) {
+        if (const auto session = state.kioskSessions.find(id); session != state.kioskSessions.end())
+            card->setAge(secondsSince(session->second.updatedAt));
     }
     if (state.lastCart) lastCart_->setAge(secondsSince(state.lastCart->capturedAt));
     readAssignments();
@@ -300,7 +300,7 @@ void KioskMonitorView::startMirroring() {
     mirroring_ = true;
     availableScreens_.clear();
     for (const QScreen* screen : QGuiApplication::screens()) availableScreens_ << displayName(screen);
-    for (auto& [id, card] : cards_) card->setScreens(availableScreens_);
+    for (const auto& [id, card] : grid_->cards()) card->setScreens(availableScreens_);
     assignmentsRevision_ = 0;
 
     if (auto center = services_.commandCenter; center && services_.mainLoop && services_.appState) {
@@ -371,8 +371,9 @@ void KioskMonitorView::confirmRestart(const QString& kioskId) {
 }
 
 void KioskMonitorView::assignDisplay(const QString& kioskId, const QString& name) {
-    const auto card = cards_.find(kioskId.toStdString());
-    if (card == cards_.end()) return;
+    const auto& cards = grid_->cards();
+    const auto card = cards.find(kioskId.toStdString());
+    if (card == cards.end()) return;
     const QString previous = assignedIn(perKioskSettings(), kioskId.toStdString());
     ++assignmentsInFlight_;
     QPointer<KioskCard> target(card->second);
@@ -410,8 +411,8 @@ void KioskMonitorView::readAssignments() {
     const auto revision = services_.settings->revision();
     if (revision == assignmentsRevision_) return;
     assignmentsRevision_ = revision;
-    const auto perKiosk = perKioskSettings();
-    for (auto& [id, card] : cards_) card->setAssignedDisplay(assignedIn(perKiosk, id));
+    perKiosk_ = perKioskSettings();
+    for (const auto& [id, card] : grid_->cards()) card->setAssignedDisplay(assignedIn(*perKiosk_, id));
 }
 
 }  // namespace mevo

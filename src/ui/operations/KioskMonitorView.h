@@ -15,7 +15,6 @@
 #include "state/AppState.h"
 #include "ui/common/BackgroundTask.h"
 
-class QGridLayout;
 class QLabel;
 
 namespace mevo {
@@ -23,6 +22,7 @@ namespace mevo {
 class AppStateModel;
 class DialogPresenter;
 class KioskCard;
+class KioskCardGrid;
 class KioskFrameDecoder;
 class LastCartPanel;
 class PaymentsPanel;
@@ -37,6 +37,9 @@ class KioskMonitorView : public QScrollArea {
 
 public:
     static constexpr int kTickMs = 1000;
+    // Kiosk reports arriving closer than this are shown together: with hundreds of kiosks
+    // reporting, the cards follow a few times a second rather than at every report.
+    static constexpr int kCoalesceMs = 200;
 
     explicit KioskMonitorView(const PaneContext& context, QWidget* parent = nullptr);
     ~KioskMonitorView() override;
@@ -48,7 +51,7 @@ public:
     const std::optional<QString>& pendingRestartKioskId() const { return pendingRestartKioskId_; }
     const std::vector<PaymentSession>& payments() const { return payments_; }
     // The cards' kiosk ids in the order they are laid out.
-    std::vector<std::string> cardOrder() const { return order_; }
+    std::vector<std::string> cardOrder() const;
     int gridColumns() const;
     // The once-a-second redraw the timer runs: ages, dots, dimming, the payments panel, and
     // while shown the kiosks' stamps and the payments' reload. Changes widgets in place.
@@ -63,7 +66,7 @@ private:
     void buildContent();
     void onStateChanged(AppState::Property property);
     void syncCards();
-    void layOutCards();
+    KioskCard* buildCard(const std::string& kioskId, QWidget* parent);
     void syncFrames();
     void showFrame(const QString& key);
     void syncLastCart();
@@ -86,6 +89,9 @@ private:
     DialogPresenter* dialogs_ = nullptr;  // none: no restart can be confirmed
     KioskFrameDecoder* decoder_ = nullptr;
     QTimer tick_;
+    QTimer coalesce_;
+    bool sessionsDue_ = false;
+    bool framesDue_ = false;
     TaskGeneration paymentsGeneration_;
     bool mirroring_ = false;
 
@@ -96,12 +102,10 @@ private:
     LastCartPanel* lastCart_ = nullptr;
     PaymentsPanel* paymentsPanel_ = nullptr;
     QWidget* empty_ = nullptr;
-    QWidget* gridHost_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    std::map<std::string, KioskCard*> cards_;
-    std::vector<std::string> order_;
-    int columns_ = 1;
+    KioskCardGrid* grid_ = nullptr;
     std::uint64_t assignmentsRevision_ = 0;
+    // The per-kiosk settings as last read, for cards built meanwhile (none: read at the next).
+    std::optional<std::map<std::string, KioskSettings>> perKiosk_;
     // Writes of an assignment on their way: until they land the stored value is older than
     // the card's, so the cards are not re-read from the settings meanwhile.
     int assignmentsInFlight_ = 0;

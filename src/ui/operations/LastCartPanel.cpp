@@ -9,6 +9,9 @@
 
 #include "models/PricingRecord.h"
 #include "models/KioskMonitorRules.h"
+#include "ui/common/ElidedLabel.h"
+#include "ui/common/FlowLayout.h"
+#include "ui/common/OutsideText.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 
@@ -73,10 +76,11 @@ LastCartPanel::LastCartPanel(QWidget* parent) : RoundedPanel(kPanelLook, parent)
     setTone(*subtitle, TextTone::secondary);
     header->addWidget(subtitle);
     header->addStretch(1);
-    kiosk_ = mw::plainLabel(QString(), this, "lastCartKiosk");
+    kiosk_ = new ElidedLabel(QString(), this);
+    kiosk_->setObjectName("lastCartKiosk");
     kiosk_->setFont(mw::scaledFont(kiosk_->font(), 0.85, false, true));
     setTone(*kiosk_, TextTone::secondary);
-    header->addWidget(kiosk_);
+    header->addWidget(kiosk_, 0);
     age_ = mw::plainLabel(QString(), this, "lastCartAge");
     age_->setFont(mw::scaledFont(age_->font(), 0.75));
     setTone(*age_, TextTone::secondary);
@@ -102,9 +106,9 @@ LastCartPanel::LastCartPanel(QWidget* parent) : RoundedPanel(kPanelLook, parent)
     placeholder->addWidget(noPhotoText);
     placeholder->addStretch(1);
     body->addWidget(noPhoto_, 0, Qt::AlignTop);
-    tiles_ = new QHBoxLayout();
-    tiles_->setSpacing(8);
-    body->addLayout(tiles_);
+    // The photos wrap onto more lines rather than widen the pane past the window.
+    tiles_ = new FlowLayout(nullptr, 8, 8);
+    body->addLayout(tiles_, 1);
 
     auto* lines = new QVBoxLayout();
     lines->setSpacing(8);
@@ -133,7 +137,7 @@ LastCartPanel::LastCartPanel(QWidget* parent) : RoundedPanel(kPanelLook, parent)
 }
 
 void LastCartPanel::setCart(const LastCart& cart) {
-    kiosk_->setText(QString::fromStdString(cart.kioskId));
+    kiosk_->setText(withoutBidiControls(QString::fromStdString(cart.kioskId)));
     kiosk_->setVisible(!cart.kioskId.empty());
     const bool hasCode = cart.code && !cart.code->empty();
     code_->setText(hasCode ? QStringLiteral("CODE ") + QString::fromStdString(*cart.code) : QString());
@@ -145,6 +149,7 @@ void LastCartPanel::setCart(const LastCart& cart) {
     // simply leave no tile.
     noPhoto_->setVisible(cart.photos.empty());
     setPhotos({});
+    remeasure();
 }
 
 void LastCartPanel::setPhotos(const std::vector<QImage>& photos) {
@@ -153,8 +158,16 @@ void LastCartPanel::setPhotos(const std::vector<QImage>& photos) {
         delete item;
     }
     for (const auto& photo : photos) {
-        if (!photo.isNull()) tiles_->addWidget(new PhotoTile(photo, this), 0, Qt::AlignTop);
+        if (!photo.isNull()) tiles_->addWidget(new PhotoTile(photo, this));
     }
+    remeasure();
+}
+
+void LastCartPanel::remeasure() {
+    // Texts and lines set while the panel is hidden do not reach its layout, which would show
+    // them at the sizes of the cart before (or of none): every item is measured again.
+    if (auto* top = layout()) top->invalidate();
+    updateGeometry();
 }
 
 void LastCartPanel::setAge(double ageSeconds) {

@@ -8,10 +8,12 @@
 #include "ui/operations/MonitorWidgets.h"
 
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 
 namespace mevo {
+
+class ElidedLabel;
+class FlowLayout;
 
 // The cart captured most recently from a kiosk, for staff preparing the prints: who sent it
 // and how long ago, its photos, its code, lines and total. Read-only; the monitor hands it a
@@ -33,10 +35,12 @@ public:
     int tileCount() const;
 
 private:
-    QLabel* kiosk_ = nullptr;
+    void remeasure();
+
+    ElidedLabel* kiosk_ = nullptr;
     QLabel* age_ = nullptr;
     QWidget* noPhoto_ = nullptr;
-    QHBoxLayout* tiles_ = nullptr;
+    FlowLayout* tiles_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* noLines_ = nullptr;
     QGridLayout* lines_ = nullptr;

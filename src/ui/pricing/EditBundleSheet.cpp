@@ -17,6 +17,7 @@
 #include "models/PricingInput.h"
 #include "models/PricingRecord.h"
 #include "models/PricingTexts.h"
+#include "ui/common/TypedFieldLine.h"
 #include "ui/pricing/PricingWidgets.h"
 #include "ui/pricing/SheetFrame.h"
 
@@ -41,7 +42,7 @@ EditBundleSheet::EditBundleSheet(ProductBundle bundle, OnSave onSave, QWidget* p
     active->setChecked(bundle_.isActive);
     form->addRow(tr("Name:"), name);
     form->addRow(tr("Description:"), description);
-    form->addRow(tr("Bundle Price ($):"), priceText_);
+    form->addRow(tr("Bundle Price ($):"), withRefusalLine(priceText_, checkBy(typed_fields::price), this));
     form->addRow(tr("Active"), active);
 
     auto* items = new QGroupBox(tr("Items"), this);
@@ -80,7 +81,7 @@ EditBundleSheet::EditBundleSheet(ProductBundle bundle, OnSave onSave, QWidget* p
             [this](const QString& text) { bundle_.description = text.toStdString(); });
     // Connected after the opening text is set: only changes move the price.
     connect(priceText_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (const auto price = pricing::moneyFromText(text.toStdString())) bundle_.bundlePrice = *price;
+        if (const auto price = typed_fields::accepted(typed_fields::price, text.toStdString())) bundle_.bundlePrice = *price;
         refresh();
     });
     connect(active, &QCheckBox::toggled, this, [this](bool on) { bundle_.isActive = on; });
@@ -144,7 +145,8 @@ void EditBundleSheet::refresh() {
     savings_->setText(QString::fromStdString(savings.value_or("")));
     savings_->setVisible(savings.has_value());
     addItem_->setEnabled(!newItemPlu_->text().isEmpty() && pricing::moneyFromText(newItemPrice_->text().toStdString()));
-    save_->setEnabled(!bundle_.name.empty());
+    // A refused price would leave the last accepted one in the bundle, unseen.
+    save_->setEnabled(!bundle_.name.empty() && !isRefused(priceText_));
 }
 
 void EditBundleSheet::addItem() {
@@ -159,7 +161,7 @@ void EditBundleSheet::addItem() {
 }
 
 void EditBundleSheet::save() {
-    if (bundle_.name.empty()) return;
+    if (bundle_.name.empty() || isRefused(priceText_)) return;
     onSave_(bundle_);
     accept();
 }

@@ -44,7 +44,7 @@ ProductPane::ProductPane(const PaneContext& context, const ProductPaneTraits& tr
     listForm_ = new PluListForm(context_, traits.list, timings.listSaved, content_);
     content_->addWidget(listForm_);
     noThemes_ = new ContentUnavailable("paintpalette", tr("No themes yet"),
-                                       tr("Create themes in Configuration \u2192 Themes & Schedules."), content_);
+                                       tr("Create themes in Styles and Theming \u2192 Themes & Schedules."), content_);
     noThemes_->setObjectName("noThemes");
     content_->addWidget(noThemes_);
     noSelection_ = new ContentUnavailable(traits.noSelectionSymbol, tr("Select a theme above"), QString(), content_);

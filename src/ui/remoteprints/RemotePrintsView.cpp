@@ -113,6 +113,7 @@ QWidget* RemotePrintsView::buildHeaderRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(24, 24, 24, 24);
     row->addWidget(paneTitleLabel(tr("Remote Prints"), header));
+    row->addSpacing(16);  // the field must not touch the title
 
     searchField_ = new QLineEdit(header);
     searchField_->setObjectName("searchField");

@@ -15,6 +15,7 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/TintedSymbol.h"
+#include "ui/common/TypedFieldLine.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/ConfigurationBindings.h"
@@ -92,7 +93,7 @@ QWidget* AppServerPane::buildServer(QWidget* parent) {
     port->setObjectName("portField");
     port->setMaximumWidth(100);
     bindText(port, *context_.model, "serverPort", &Fields::serverPort);
-    form->addRow(tr("Port:"), port);
+    form->addRow(tr("Port:"), withRefusalLine(port, checkBy(typed_fields::serverPort), box));
     auto* name = new QLineEdit(box);
     name->setObjectName("bonjourNameField");
     bindText(name, *context_.model, "bonjourServiceName", &Fields::bonjourServiceName);

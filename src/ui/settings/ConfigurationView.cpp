@@ -246,6 +246,17 @@ void ConfigurationView::afterFeaturesUnlocked(std::function<void()> then) {
 void ConfigurationView::save() {
     auto settings = context_.services.settings;
     if (!settings || !context_.tasks || !context_.settingsWriter) return;
+    savedTimer_->stop();
+    saved_->hide();
+    // A refused typed value stores nothing, and neither does the rest of this Save: "Saved"
+    // would claim the refused value too.
+    if (const auto refused = configuration_save::refusals(model_->fields()); !refused.empty()) {
+        QStringList lines;
+        for (const auto& line : refused) lines << QString::fromStdString(line);
+        saveError_->setText(tr("Not saved: %1").arg(lines.join(QStringLiteral("; "))));
+        saveError_->show();
+        return;
+    }
     saving_ = true;
     saveButton_->setEnabled(false);
     saveError_->hide();

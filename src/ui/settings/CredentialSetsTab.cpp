@@ -9,6 +9,7 @@
 #include <array>
 
 #include "services/credentials/CredentialManager.h"
+#include "state/AppSettings.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/OutsideText.h"
@@ -62,6 +63,12 @@ private:
     std::function<void()> clicked_;
 };
 
+// The shared folder the scan searches, as this machine lays it out.
+QString sharedFolder(const std::shared_ptr<AppSettings>& settings) {
+    if (!settings) return QStringLiteral("~/Corvanta");
+    return QString::fromStdString(settings->paths().mapPlatformPath("/Users/Shared/Corvanta").string());
+}
+
 QPushButton* captionButton(const char* name, const QString& label, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(name);
@@ -86,8 +93,9 @@ CredentialSetsTab::CredentialSetsTab(CredentialTabServices services, Options opt
     helpColumn->addWidget(toneCaption(
         "credentialsHelp",
         tr("Credential sets are imported automatically from credentials files (credentials*.xml or credentials*.txt) "
-           "on the Desktop, in Documents, in Documents/Credentials, or anywhere inside /Users/Shared/Corvanta. Each set "
-           "defines upload accounts: Watermark (RK7), Digital Download (RK7-2), Alternate (RK7-3)."),
+           "on the Desktop, in Documents, in Documents/Credentials, or anywhere inside %1. Each set "
+           "defines upload accounts: Watermark (RK7), Digital Download (RK7-2), Alternate (RK7-3).")
+            .arg(sharedFolder(services_.settings)),
         TextTone::secondary, help));
     if (options_.selectionMode == SelectionMode::single) {
         helpColumn->addWidget(toneCaption("singleModeHelp",
@@ -114,7 +122,8 @@ CredentialSetsTab::CredentialSetsTab(CredentialTabServices services, Options opt
     emptyRow->addWidget(emptyIcon);
     emptyRow->addWidget(toneCaption("noCredentialSetsText",
                                     tr("No credential sets. Add one manually or drop a credentials file on the Desktop, "
-                                       "in Documents, or in /Users/Shared/Corvanta."),
+                                       "in Documents, or in %1.")
+                                        .arg(sharedFolder(services_.settings)),
                                     TextTone::secondary, empty_),
                         1);
     column->addWidget(empty_);
@@ -148,6 +157,9 @@ QWidget* CredentialSetsTab::buildScanRow(QWidget* parent) {
     auto* grantLine = new ToneLine(grantRow_);
     grantLine->showLine("folder.badge.questionmark", TextTone::orange, TextTone::secondary,
                         tr("Desktop access required to scan for credential files"));
+    // No folder is locked on Linux: the grant only records which folder is the Desktop.
+    grantLine->setToolTip(tr("Choose your Desktop folder (normally ~/Desktop) once, so the scan knows where it is. "
+                             "Nothing else changes about the folder."));
     auto* grantButton = captionButton("grantAccessButton", tr("Grant Access"), grantRow_);
     grant->addWidget(grantLine, 1);
     grant->addWidget(grantButton);
@@ -174,7 +186,7 @@ QWidget* CredentialSetsTab::buildScanRow(QWidget* parent) {
 }
 
 QString CredentialSetsTab::scanHint() const {
-    return tr("Scan Desktop, Documents, and /Users/Shared/Corvanta for credential files");
+    return tr("Scan Desktop, Documents, and %1 for credential files").arg(sharedFolder(services_.settings));
 }
 
 void CredentialSetsTab::showScanRow() {

@@ -14,6 +14,7 @@
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/ToneColors.h"
+#include "ui/common/TypedFieldLine.h"
 #include "ui/settings/ConfigurationBindings.h"
 #include "ui/pane/PaneContext.h"
 
@@ -67,7 +68,8 @@ PhotosPane::PhotosPane(const SettingsPaneContext& context, QWidget* parent) : QS
     thumbnail->setObjectName("thumbnailField");
     thumbnail->setMaximumWidth(120);
     bindText(thumbnail, model, "thumbnailMaxWidth", &Fields::thumbnailMaxWidth);
-    qualityForm->addRow(tr("Thumbnail Max Width (px):"), thumbnail);
+    qualityForm->addRow(tr("Thumbnail Max Width (px):"),
+                        withRefusalLine(thumbnail, checkBy(typed_fields::thumbnailMaxWidth), qualityBox));
     column->addWidget(qualityBox);
 
     auto* searchBox = new QGroupBox(tr("Search"), content);

@@ -19,6 +19,7 @@
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/ToneLine.h"
+#include "ui/common/TypedFieldLine.h"
 #include "ui/settings/PrinterPicker.h"
 #include "ui/settings/StationCodeBlock.h"
 #include "ui/pane/PaneContext.h"
@@ -104,7 +105,8 @@ QWidget* PrintingPane::buildRemoteSection(QWidget* parent) {
     rows->setContentsMargins(0, 0, 0, 0);
     auto* intervalForm = new QFormLayout;
     pollInterval_ = numberField("pollIntervalField", pollingRows_);
-    intervalForm->addRow(tr("Poll Interval (seconds):"), pollInterval_);
+    intervalForm->addRow(tr("Poll Interval (seconds):"),
+                         withRefusalLine(pollInterval_, checkBy(typed_fields::remotePrintPollInterval), pollingRows_));
     rows->addLayout(intervalForm);
     codeBlock_ = new StationCodeBlock(pollingRows_);
     rows->addWidget(codeBlock_);
@@ -206,7 +208,8 @@ QWidget* PrintingPane::buildOrderSheetSection(QWidget* parent) {
     auto* holdForm = new QFormLayout(holdRows_);
     holdForm->setContentsMargins(0, 0, 0, 0);
     holdSeconds_ = numberField("holdSecondsField", holdRows_);
-    holdForm->addRow(tr("Wait before printing (seconds):"), holdSeconds_);
+    holdForm->addRow(tr("Wait before printing (seconds):"),
+                     withRefusalLine(holdSeconds_, checkBy(typed_fields::orderSheetHoldSeconds), holdRows_));
     holdForm->addRow(toneCaption("holdCaption",
                                  tr("A short wait groups a multi-item order into one sheet. The timer restarts as each "
                                     "item arrives."),

@@ -9,7 +9,6 @@
 
 #include "models/StationCodeEntry.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
 #include "platform/print/PrintSystem.h"
 #include "services/catalog/CatalogService.h"
 #include "services/remoteprint/RemotePrintService.h"
@@ -17,6 +16,7 @@
 #include "ui/common/Announcer.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/SettingsWriter.h"
+#include "ui/common/TypedFieldLine.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/PrinterPicker.h"
 #include "ui/settings/PrintingPane.h"
@@ -27,7 +27,6 @@ namespace mevo {
 namespace {
 
 constexpr int kSavedShownMs = 2000;
-constexpr std::int64_t kShortestPollInterval = 10;
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -76,6 +75,13 @@ void PrintingPane::save() {
     }
     codeBlock_->clearError();
     saveError_->hide();
+    savedLabel_->hide();
+    // A refused number stores nothing, nor does the rest of this Save.
+    if (const QString refused = refusedLines({pollInterval_, holdSeconds_}); !refused.isEmpty()) {
+        saveError_->setText(tr("Not saved: %1").arg(refused));
+        saveError_->show();
+        return;
+    }
     if (!entry.codeNeedsSaving()) {
         writeBatch(false);
         return;
@@ -114,8 +120,9 @@ void PrintingPane::refuse(const QString& refusal) {
 void PrintingPane::writeBatch(bool codeChanged) {
     AppSettings::Batch batch;
     batch.setRemotePrintEnabled(pollingToggle_->isChecked());
-    if (const auto interval = integerFromString(pollInterval_->text().toStdString())) {
-        batch.setRemotePrintPollInterval(std::max(*interval, kShortestPollInterval));
+    if (const auto interval = typed_fields::accepted(typed_fields::remotePrintPollInterval,
+                                                     pollInterval_->text().toStdString())) {
+        batch.setRemotePrintPollInterval(*interval);
     }
     if (codeChanged) batch.forgetRemotePrintSignedIn();
     batch.setOnlineFulfillmentPath(fulfillmentPath_)
@@ -128,8 +135,8 @@ void PrintingPane::writeBatch(bool codeChanged) {
         .setOrderSheetPrinterName(sheetPicker_->value())
         .setOrderSheetPrintCustomerDetails(sheetCustomerToggle_->isChecked())
         .setOrderDetailsShowCustomerDetails(detailsCustomerToggle_->isChecked());
-    if (const auto hold = integerFromString(holdSeconds_->text().toStdString())) {
-        batch.setOrderSheetHoldSeconds(std::max<std::int64_t>(*hold, 0));
+    if (const auto hold = typed_fields::accepted(typed_fields::orderSheetHoldSeconds, holdSeconds_->text().toStdString())) {
+        batch.setOrderSheetHoldSeconds(*hold);
     }
     writer_->save(
         this, "the printing settings", std::move(batch), [this, codeChanged] { saved(codeChanged); },

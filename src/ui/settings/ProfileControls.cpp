@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/settings/ConfigurationBindings.h"
 
@@ -39,8 +40,10 @@ void captionSection(const char* objectName, const QString& text, const PaneColum
 
 QCheckBox* addSwitch(QFormLayout* form, const QString& label, const char* objectName, ConfigurationModel& model,
                      const char* name, bool ConfigurationModel::Fields::*member, const QString& help) {
-    auto* control = new QCheckBox(label, form->parentWidget());
+    // "Allow shift & zoom" must not lose its "&" to a mnemonic.
+    auto* control = new QCheckBox(mnemonicEscaped(label), form->parentWidget());
     control->setObjectName(objectName);
+    control->setAccessibleName(label);
     if (!help.isEmpty()) control->setToolTip(help);
     bindSwitch(control, model, name, member);
     form->addRow(control);

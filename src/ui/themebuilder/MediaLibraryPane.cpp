@@ -87,7 +87,7 @@ MediaLibraryPane::MediaLibraryPane(fs::path kioskFolder, bool hasAccess, Backgro
     if (!hasAccess_) {
         auto* noAccess = new ContentUnavailable(
             "folder.badge.gearshape", tr("Kiosk folder access required"),
-            tr("Grant access to the Kiosk folder in Configuration \u2192 General to use the Media Library."), this);
+            tr("Grant access to the Kiosk folder in Configuration \u2192 Settings \u2192 App & Server to use the Media Library."), this);
         noAccess->setObjectName("mediaNoAccess");
         layout->addWidget(noAccess);
         return;

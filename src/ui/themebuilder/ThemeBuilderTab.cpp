@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,6 +15,7 @@
 #include "state/AppSettings.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/SymbolIcons.h"
@@ -106,7 +106,7 @@ ThemeBuilderTab::ThemeBuilderTab(const PaneContext& context, QWidget* parent,
     content_ = new QStackedWidget(this);
     content_->setObjectName("themeBuilderContent");
     auto* noThemes = new ContentUnavailable(
-        "paintpalette", tr("No themes yet"), tr("Create and manage themes in Configuration \u2192 Themes & Schedules."),
+        "paintpalette", tr("No themes yet"), tr("Create and manage themes in Styles and Theming \u2192 Themes & Schedules."),
         content_);
     noThemes->setObjectName("noThemes");
     content_->addWidget(noThemes);
@@ -144,7 +144,7 @@ QWidget* ThemeBuilderTab::buildBar() {
     picker_ = themePickerBox(tr("Theme"), editingRow_);
     editing->addWidget(picker_);
     row->addWidget(editingRow_);
-    noThemes_ = new QLabel(tr("No themes \u2014 create one in Configuration \u2192 Themes & Schedules"), bar);
+    noThemes_ = new QLabel(tr("No themes \u2014 create one in Styles and Theming \u2192 Themes & Schedules"), bar);
     noThemes_->setObjectName("noThemesText");
     setTone(*noThemes_, TextTone::secondary);
     row->addWidget(noThemes_);
@@ -173,17 +173,12 @@ QWidget* ThemeBuilderTab::buildEditorArea() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* strip = new QScrollArea(editorArea_);
-    strip->setObjectName("sectionBar");
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    auto* buttons = new QWidget(strip);
+    // The sections wrap onto a second line in a narrow window rather than run off its edge.
+    auto* buttons = new QWidget(editorArea_);
+    buttons->setObjectName("sectionBar");
     tintStrip(*buttons);
-    auto* row = new QHBoxLayout(buttons);
+    auto* row = new FlowLayout(buttons, 2, 2);
     row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(2);
     sections_ = new QButtonGroup(this);
     sections_->setExclusive(true);
     for (const ThemeBuilderSection section : kTabSections) {
@@ -208,10 +203,7 @@ QWidget* ThemeBuilderTab::buildEditorArea() {
             row->addWidget(divider);
         }
     }
-    row->addStretch(1);
-    strip->setWidget(buttons);
-    strip->setFixedHeight(buttons->sizeHint().height());
-    column->addWidget(strip);
+    column->addWidget(buttons);
     column->addWidget(horizontalDivider(editorArea_));
     connect(sections_, &QButtonGroup::idClicked, this,
             [this](int id) { selectSection(static_cast<ThemeBuilderSection::Value>(id)); });

@@ -209,15 +209,22 @@ QWidget* ThemesSchedulesPane::buildList() {
     list_->setFrameShape(QFrame::NoFrame);
     list_->setAccessibleName(tr("Themes"));
     stack->addWidget(list_);
-    emptyList_ = secondaryText(tr("No themes yet. Use + below to create one."), stack);
-    emptyList_->setObjectName("themeListEmpty");
-    emptyList_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    emptyList_->setContentsMargins(12, 16, 12, 12);
+    // The empty list says what to do and offers it, rather than pointing at an icon.
+    emptyList_ = new QWidget(stack);
+    emptyList_->setObjectName("themeListEmptyState");
     emptyList_->setBackgroundRole(QPalette::Base);
     emptyList_->setAutoFillBackground(true);
-    QFont small = emptyList_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    emptyList_->setFont(small);
+    auto* emptyColumn = new QVBoxLayout(emptyList_);
+    emptyColumn->setContentsMargins(12, 16, 12, 12);
+    auto* emptyText = secondaryText(tr("No themes yet."), emptyList_);
+    emptyText->setObjectName("themeListEmpty");
+    emptyText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    emptyColumn->addWidget(emptyText);
+    auto* firstTheme = new QPushButton(tr("New Theme"), emptyList_);
+    firstTheme->setObjectName("emptyNewThemeButton");
+    connect(firstTheme, &QPushButton::clicked, this, [this] { model_->createNewTheme(); });
+    emptyColumn->addWidget(firstTheme, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
     stack->addWidget(emptyList_);
     layout->addWidget(stack, 1);
 

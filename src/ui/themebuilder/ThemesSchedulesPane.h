@@ -69,7 +69,7 @@ private:
     bool syncingSelection_ = false;
 
     QListView* list_ = nullptr;
-    QLabel* emptyList_ = nullptr;
+    QWidget* emptyList_ = nullptr;
     QToolButton* duplicateButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     QToolButton* exportButton_ = nullptr;

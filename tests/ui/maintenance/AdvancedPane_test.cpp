@@ -354,7 +354,8 @@ TEST_F(AdvancedPaneTest, SetStoresTheTokenAndClearDeletesIt) {
     EXPECT_FALSE(token());
     EXPECT_TRUE(find<ToneLine>("noTokenWarning")->isVisible());
     EXPECT_EQ(find<ToneLine>("noTokenWarning")->text(),
-              "No token set \u2014 the server will refuse all client requests until you set one.");
+              "No token set \u2014 kiosks are served without one while card payments are off; with card "
+              "payments on, the server refuses every client request until a token is set.");
 
     QTest::keyClicks(tokenEntry(), "station token");
     tokenButton("setButton")->click();

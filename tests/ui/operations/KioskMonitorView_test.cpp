@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -162,6 +165,20 @@ protected:
         return out;
     }
 
+    // The visible labels inside `panel` whose text does not fit their width, by name and text.
+    static QStringList clippedLabels(const QWidget& panel) {
+        QStringList clipped;
+        for (const auto* label : panel.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
+            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                clipped << label->objectName() + "=" + label->text();
+        }
+        for (const auto* label : panel.findChildren<ElidedLabel*>()) {
+            if (label->isVisible() && label->shownText() != label->text()) clipped << label->objectName() + "=" + label->text();
+        }
+        return clipped;
+    }
+
     testing::DesktopFixture desktop;
     testing::ScriptedDialogPresenter dialogs;
 };
@@ -224,6 +241,41 @@ TEST_F(KioskMonitorViewTest, CardsGoByCodePointInOneColumnUpToTwoKiosks) {
     EXPECT_EQ(first->y(), second->y());
     EXPECT_LT(first->x(), second->x());
     EXPECT_GT(third->y(), first->y());
+}
+
+TEST_F(KioskMonitorViewTest, OnlyCardsNearTheViewAreBuiltAndTheyAreKeptAcrossReports) {
+    constexpr int kKiosks = 300;
+    const auto now = desktop.clock().now();
+    desktop.model().post([now](AppState& state) {
+        std::map<std::string, KioskSession> sessions;
+        for (int index = 0; index < kKiosks; ++index) {
+            char id[16];
+            std::snprintf(id, sizeof id, "K%03d", index);
+            sessions[id] = KioskSession{id, std::nullopt, "browse", {}, 0, now};
+        }
+        state.setKioskSessions(std::move(sessions));
+    });
+    auto view = open();
+    ASSERT_TRUE(processEventsUntil([&] { return view->cardOrder().size() == kKiosks && card(*view, "K000"); }));
+    const auto built = [&] { return view->findChildren<KioskCard*>().size(); };
+    EXPECT_LT(built(), 40) << "a screen's worth and a screen either side, not all " << kKiosks;
+    QPointer<KioskCard> first = card(*view, "K000");
+
+    // A new report changes the built card in place.
+    report("K000", "checkout");
+    ASSERT_TRUE(processEventsUntil([&] { return first && text(*first, "kioskScreen") == "CHECKOUT"; }));
+    EXPECT_EQ(card(*view, "K000"), first.data());
+    EXPECT_EQ(card(*view, "K299"), nullptr) << "far below the view";
+
+    // Scrolled to the end, the last cards are built; the first stay.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    ASSERT_TRUE(processEventsUntil([&] { return card(*view, "K299") != nullptr; }));
+    EXPECT_LT(built(), static_cast<qsizetype>(kKiosks));
+    EXPECT_EQ(card(*view, "K000"), first.data());
+    const auto* last = card(*view, "K299");
+    const QRect shown(view->widget()->mapFrom(view->viewport(), QPoint(0, 0)), view->viewport()->size());
+    EXPECT_TRUE(shown.intersects(QRect(last->mapTo(view->widget(), QPoint(0, 0)), last->size())))
+        << "the last card sits where the scroll ends";
 }
 
 TEST_F(KioskMonitorViewTest, ACardDimsAndGreysOnlyPastTwoMinutes) {
@@ -384,10 +436,27 @@ TEST_F(KioskMonitorViewTest, TheCardShowsTheReportAsItCameAndOutsideTextLiterall
     EXPECT_FALSE(lines.findChild<QLabel*>("kioskCode")->isVisible());
 
     const auto& markup = *card(*view, "<img src=x>");
-    EXPECT_EQ(text(markup, "kioskName"), "<img src=x>");
-    EXPECT_EQ(markup.findChild<QLabel*>("kioskName")->textFormat(), Qt::PlainText);
+    // An ElidedLabel paints its text as it is, never as markup.
+    EXPECT_EQ(text<ElidedLabel>(markup, "kioskName"), "<img src=x>");
     EXPECT_EQ(text(markup, "kioskCode"), "CODE AB12");
-    EXPECT_EQ(text(*card(*view, ""), "kioskName"), "Unnamed kiosk");
+    EXPECT_EQ(text<ElidedLabel>(*card(*view, ""), "kioskName"), "Unnamed kiosk");
+}
+
+TEST_F(KioskMonitorViewTest, AKioskIdCannotReverseItselfOrWidenTheCard) {
+    const std::string reversing = "photo\u202Egnp.exe";
+    const std::string longId(1024, 'k');
+    report(reversing);
+    report(longId);
+    auto view = open();
+    ASSERT_TRUE(processEventsUntil([&] { return card(*view, longId) && card(*view, "photo\u202Egnp.exe"); }));
+    const auto* reversed = card(*view, "photo\u202Egnp.exe")->findChild<ElidedLabel*>("kioskName");
+    EXPECT_EQ(reversed->text(), "photognp.exe") << "the override is gone";
+    const auto* longCard = card(*view, longId);
+    const auto* longName = longCard->findChild<ElidedLabel*>("kioskName");
+    EXPECT_EQ(longName->text().toStdString(), longId) << "the whole id is kept";
+    EXPECT_EQ(longName->toolTip().toStdString(), longId);
+    EXPECT_NE(longName->shownText().toStdString(), longId) << "and shown cut";
+    EXPECT_LE(longCard->geometry().right(), view->viewport()->width()) << "the card stays inside the pane";
 }
 
 TEST_F(KioskMonitorViewTest, TheLastCartShowsItsPhotosLinesAndTotal) {
@@ -415,7 +484,7 @@ TEST_F(KioskMonitorViewTest, TheLastCartShowsItsPhotosLinesAndTotal) {
     ASSERT_TRUE(processEventsUntil([&] { return panel->tileCount() == 6; }));
     EXPECT_EQ(text(*panel, "lastCartTitle"), "Last Cart");
     EXPECT_EQ(text(*panel, "lastCartSubtitle"), "ready to grab");
-    EXPECT_EQ(text(*panel, "lastCartKiosk"), "K1");
+    EXPECT_EQ(text<ElidedLabel>(*panel, "lastCartKiosk"), "K1");
     EXPECT_EQ(text(*panel, "lastCartAge"), "1m");
     EXPECT_EQ(text(*panel, "lastCartCode"), "CODE AB12");
     EXPECT_EQ(texts(*panel, "cartLineQuantity"), (QStringList{QStringLiteral("3\u00D7"), QStringLiteral("1\u00D7")}));
@@ -423,6 +492,8 @@ TEST_F(KioskMonitorViewTest, TheLastCartShowsItsPhotosLinesAndTotal) {
     EXPECT_EQ(texts(*panel, "cartLineAmount"), QStringList{"7.50"});
     EXPECT_EQ(text(*panel, "lastCartTotal"), "$7.50");
     EXPECT_FALSE(panel->findChild<QWidget*>("noPhoto")->isVisible());
+    // Filled after it was shown, every line still shows whole.
+    EXPECT_TRUE(processEventsUntil([&] { return clippedLabels(*panel).isEmpty(); })) << clippedLabels(*panel).join(", ").toStdString();
 
     auto mixed = std::vector<ImageBytes>(6, photo);
     mixed[2] = makeImageBytes({'n', 'o', 'p', 'e'});

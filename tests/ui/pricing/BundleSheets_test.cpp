@@ -91,12 +91,23 @@ TEST_F(BundleSheetsTest, ThePriceFollowsReadableTextsAndTheSavingsLineTheItems) 
     EXPECT_TRUE(open.shows("savingsLine"));
     EXPECT_EQ(open.text("savingsLine"), "Individual total: $13.00  \u00b7  Saves $3.00");
 
-    open.sheet.findChild<QLineEdit*>("priceField")->setText("12,50");  // not a number: the price stays
-    EXPECT_EQ(open.sheet.bundle().bundlePrice, 10);
+    // A refused price is marked with its line and the sheet cannot be saved: the last
+    // accepted price would otherwise be stored under a text that says something else.
+    auto* accept = button(open.sheet, "acceptButton");
+    auto* price = open.sheet.findChild<QLineEdit*>("priceField");
+    for (const char* refused : {"12abc", "12,50", "", "-1", "1e3"}) {
+        typeInto(open.sheet, "priceField", refused);
+        EXPECT_TRUE(price->property("refused").toBool()) << refused;
+        EXPECT_TRUE(open.shows("priceFieldRefusal")) << refused;
+        EXPECT_EQ(open.text("priceFieldRefusal"), "Price must be an amount from 0.00 to 99999.99");
+        EXPECT_FALSE(accept->isEnabled()) << refused;
+        QTest::keyClick(price, Qt::Key_Return);
+        EXPECT_TRUE(open.saved.empty()) << refused;
+    }
     typeInto(open.sheet, "priceField", "13");
+    EXPECT_FALSE(open.shows("priceFieldRefusal"));
+    EXPECT_FALSE(price->property("refused").toBool());
     EXPECT_FALSE(open.shows("savingsLine"));
-    typeInto(open.sheet, "priceField", "");
-    EXPECT_EQ(open.sheet.bundle().bundlePrice, 13);
 
     QTest::mouseClick(button(open.sheet, "acceptButton"), Qt::LeftButton);
     ASSERT_EQ(open.saved.size(), 1u);

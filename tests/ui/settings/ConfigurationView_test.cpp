@@ -164,26 +164,64 @@ TEST_F(ConfigurationViewTest, SaveWithoutEditsStoresEveryKeyAnnouncesItAndSaysSa
     EXPECT_TRUE(processEventsUntil([&] { return !savedShown(); })) << "Saved goes again";
 }
 
-TEST_F(ConfigurationViewTest, TypedPortsWidthsAndTokens) {
+TEST_F(ConfigurationViewTest, ARefusedTypedNumberIsMarkedWhereTypedStoresNothingAndNeverShowsSaved) {
     open();
+    const json port = stored("serverPort");
     struct Case {
-        const char* port;
-        int storedPort;
+        SettingsPane pane;
+        const char* field;
+        const char* typed;
+        const char* line;
     };
-    for (const auto& c : {Case{"8080", 8080}, Case{"+80", 80}, Case{"8080 ", 80}, Case{"80a", 80}, Case{"", 80},
-                          Case{"65536", 80}, Case{"0", 80}, Case{"+-80", 80}}) {
-        edit("serverPort", &Fields::serverPort, c.port);
-        ASSERT_TRUE(saveAndWait()) << c.port;
-        EXPECT_EQ(stored("serverPort"), c.storedPort) << '"' << c.port << '"';
-        EXPECT_EQ(view->model().fields().serverPort, c.port) << "the field keeps what was typed";
+    const Case refused[] = {
+        {SettingsPane::appServer, "portField", "70000", "Port must be 1024-65535"},
+        {SettingsPane::appServer, "portField", "80a", "Port must be 1024-65535"},
+        {SettingsPane::appServer, "portField", "", "Port must be 1024-65535"},
+        {SettingsPane::appServer, "portField", "80", "Port must be 1024-65535"},
+        {SettingsPane::photos, "thumbnailField", "abc", "Thumbnail width must be 32-8192 pixels"},
+    };
+    for (const auto& c : refused) {
+        view->selectPane(c.pane);
+        auto* field = find<QLineEdit>(c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        const QString before = field->text();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        auto* line = view->findChild<QLabel*>(QString(c.field) + "Refusal");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible()) << c.typed;
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_TRUE(field->property("refused").toBool()) << c.typed;
+        EXPECT_EQ(field->accessibleDescription(), c.line);
+        const auto revision = appSettings().revision();
+        EXPECT_FALSE(saveAndWait()) << '"' << c.typed << "\" shows no Saved";
+        EXPECT_EQ(saveError()->text(), QString("Not saved: %1").arg(c.line));
+        EXPECT_EQ(appSettings().revision(), revision) << "nothing is stored";
+        EXPECT_EQ(stored("serverPort"), port);
+        EXPECT_EQ(stored("thumbnailMaxWidth"), 1920);
+        field->selectAll();
+        QTest::keyClicks(field, before);
+        EXPECT_FALSE(line->isVisible()) << "the accepted text clears the mark";
+        EXPECT_FALSE(field->property("refused").toBool());
     }
-    edit("thumbnailMaxWidth", &Fields::thumbnailMaxWidth, "abc");
-    ASSERT_TRUE(saveAndWait());
-    EXPECT_EQ(stored("thumbnailMaxWidth"), 1920);
-    edit("thumbnailMaxWidth", &Fields::thumbnailMaxWidth, "+640");
-    ASSERT_TRUE(saveAndWait());
-    EXPECT_EQ(stored("thumbnailMaxWidth"), 640);
 
+    view->selectPane(SettingsPane::appServer);
+    auto* portField = find<QLineEdit>("portField");
+    portField->selectAll();
+    QTest::keyClicks(portField, "+9100");
+    view->selectPane(SettingsPane::photos);
+    auto* thumbnail = find<QLineEdit>("thumbnailField");
+    thumbnail->selectAll();
+    QTest::keyClicks(thumbnail, "640");
+    ASSERT_TRUE(saveAndWait());
+    EXPECT_FALSE(saveError()->isVisible());
+    EXPECT_EQ(stored("serverPort"), 9100);
+    EXPECT_EQ(stored("thumbnailMaxWidth"), 640);
+}
+
+TEST_F(ConfigurationViewTest, TheTokenIsStoredAsTypedAndAnEmptyOneIsDeleted) {
+    open();
     testing::LogCapture log;
     edit("tillwaveToken", &Fields::tillwaveToken, " s ");
     ASSERT_TRUE(saveAndWait());

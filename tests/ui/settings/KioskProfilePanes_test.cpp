@@ -77,6 +77,14 @@ TEST_F(KioskProfilePanesTest, CustomerFlowOnAFreshStore) {
     EXPECT_TRUE(toggle("requirePhoneSwitch")->isEnabled());
 }
 
+TEST_F(KioskProfilePanesTest, AnAmpersandInASwitchLabelIsShownNotTakenForAShortcut) {
+    open(SettingsPane::photoEditor);
+    auto* shiftZoom = toggle("shiftZoomSwitch");
+    // A lone "&" would mark the next letter as a shortcut and show "Allow shift _zoom".
+    EXPECT_EQ(shiftZoom->text(), "Allow shift && zoom");
+    EXPECT_EQ(shiftZoom->accessibleName(), "Allow shift & zoom");
+}
+
 // A switch that depends on another is greyed while that one is off, keeps its value and is
 // stored as it stands.
 TEST_F(KioskProfilePanesTest, ADependentSwitchIsGreyedKeptAndSavedAsItStands) {

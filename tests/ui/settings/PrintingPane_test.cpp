@@ -218,31 +218,44 @@ TEST_F(PrintingPaneTest, AFreshStoreOpensWithTheDefaults) {
     EXPECT_EQ(unavailable->text(), "Printer list unavailable \u2014 see the log.");
 }
 
-TEST_F(PrintingPaneTest, NumbersAreSavedByTheirRules) {
+TEST_F(PrintingPaneTest, NumbersAreSavedByTheirRulesAndARefusedOneStoresNothing) {
     open({{"remotePrintPollInterval", 77}, {"orderSheetHoldSeconds", 7}});
+    const char* intervalLine = "Poll interval must be 10-3600 seconds";
+    const char* waitLine = "Wait must be 0-600 seconds";
     const struct {
+        const char* field;
         const char* typed;
-        std::optional<std::int64_t> stored;  // none: left as it was
-    } intervals[] = {
-        {"5", 10}, {"0", 10}, {"-3", 10}, {"45", 45}, {"+45", 45},
-        {"", std::nullopt}, {"abc", std::nullopt}, {" 45", std::nullopt}, {"+-45", std::nullopt},
-        {"99999999999999999999", std::nullopt},
+        const char* line;  // null: accepted
+        std::int64_t interval;
+        std::int64_t wait;
+    } cases[] = {
+        {"pollIntervalField", "45", nullptr, 45, 7},       {"pollIntervalField", "+45", nullptr, 45, 7},
+        {"pollIntervalField", "5", intervalLine, 77, 7},   {"pollIntervalField", "-3", intervalLine, 77, 7},
+        {"pollIntervalField", "", intervalLine, 77, 7},    {"pollIntervalField", "abc", intervalLine, 77, 7},
+        {"pollIntervalField", " 45", intervalLine, 77, 7}, {"pollIntervalField", "99999999999999999999", intervalLine, 77, 7},
+        {"holdSecondsField", "0", nullptr, 77, 0},         {"holdSecondsField", "12", nullptr, 77, 12},
+        {"holdSecondsField", "-4", waitLine, 77, 7},       {"holdSecondsField", "", waitLine, 77, 7},
     };
-    for (const auto& c : intervals) {
+    for (const auto& c : cases) {
         ASSERT_FALSE(settings().setRemotePrintPollInterval(77));
-        field("pollIntervalField")->setText(c.typed);
-        saveAndWait();
-        EXPECT_EQ(settings().remotePrintPollInterval(), c.stored.value_or(77)) << c.typed;
-    }
-    const struct {
-        const char* typed;
-        std::int64_t stored;
-    } waits[] = {{"-4", 0}, {"0", 0}, {"12", 12}, {"", 7}};
-    for (const auto& c : waits) {
         ASSERT_FALSE(settings().setOrderSheetHoldSeconds(7));
-        field("holdSecondsField")->setText(c.typed);
-        saveAndWait();
-        EXPECT_EQ(settings().orderSheetHoldSeconds(), c.stored) << c.typed;
+        field("pollIntervalField")->setText("77");
+        field("holdSecondsField")->setText("7");
+        field(c.field)->setText(c.typed);
+        const auto revision = settings().revision();
+        if (!c.line) {
+            saveAndWait();
+        } else {
+            // The refusal is answered at the click, before any write could start.
+            find<QPushButton>("saveButton")->click();
+            EXPECT_EQ(settings().revision(), revision) << c.typed;
+            EXPECT_FALSE(savedShown()) << c.typed;
+            EXPECT_TRUE(field(c.field)->property("refused").toBool()) << c.typed;
+            EXPECT_EQ(pane->findChild<QLabel*>(QString(c.field) + "Refusal")->text(), c.line);
+            EXPECT_EQ(find<QLabel>("saveError")->text(), QString("Not saved: %1").arg(c.line));
+        }
+        EXPECT_EQ(settings().remotePrintPollInterval(), c.interval) << c.typed;
+        EXPECT_EQ(settings().orderSheetHoldSeconds(), c.wait) << c.typed;
     }
 }
 

@@ -374,7 +374,11 @@ TEST_F(MainViewTest, TheMediaLibraryIsBuiltForTheSettingsFolderOrTheDefault) {
     EXPECT_TRUE(fallback.first.ends_with("/Corvanta/Kiosk"));
     EXPECT_FALSE(fallback.second);
     store("kioskBasePath", "/srv/kiosk");
-    EXPECT_EQ(folderOf(), std::make_pair(std::string("/srv/kiosk"), false));
+    EXPECT_EQ(folderOf(), std::make_pair(std::string("/srv/kiosk"), false)) << "no such folder";
+    // A folder named in settings.json that this program can read needs no grant on Linux.
+    testing::TempHome configured;
+    store("kioskBasePath", configured.path().string());
+    EXPECT_EQ(folderOf(), std::make_pair(configured.path().string(), true));
 }
 
 TEST_F(MainViewTest, AGrantedKioskFolderWinsAndGivesAccess) {

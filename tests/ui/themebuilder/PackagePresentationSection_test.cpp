@@ -231,7 +231,7 @@ TEST_F(PackagePresentationTest, EmptyStatesAndDividers) {
     EXPECT_FALSE(shown("noPackages"));
     EXPECT_TRUE(shown("noTemplates"));
     EXPECT_EQ(find<QLabel>("noTemplates")->text(),
-              "No templates found. Grant access to the Corvanta Base Folder in Configuration \u2192 General.");
+              "No templates found. Grant access to the Corvanta Base Folder in Configuration \u2192 Settings \u2192 App & Server.");
     EXPECT_TRUE(tab->findChildren<QWidget*>("PackagePresentationRow").isEmpty());
 }
 

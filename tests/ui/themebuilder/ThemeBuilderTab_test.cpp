@@ -72,7 +72,7 @@ protected:
 TEST_F(ThemeBuilderTabTest, AnEmptyIndexOffersNoPickerNoActivationAndNothingToSave) {
     open();
     EXPECT_TRUE(shown("noThemesText"));
-    EXPECT_EQ(find<QLabel>("noThemesText")->text(), "No themes \u2014 create one in Configuration \u2192 Themes & Schedules");
+    EXPECT_EQ(find<QLabel>("noThemesText")->text(), "No themes \u2014 create one in Styles and Theming \u2192 Themes & Schedules");
     EXPECT_FALSE(shown("themePicker"));
     EXPECT_FALSE(shown("activeMark"));
     EXPECT_FALSE(shown("setActiveButton"));
@@ -82,7 +82,7 @@ TEST_F(ThemeBuilderTabTest, AnEmptyIndexOffersNoPickerNoActivationAndNothingToSa
     EXPECT_EQ(content->currentWidget()->objectName(), "noThemes");
     EXPECT_TRUE(texts(content->currentWidget()).contains("No themes yet"));
     EXPECT_TRUE(texts(content->currentWidget())
-                    .contains("Create and manage themes in Configuration \u2192 Themes & Schedules."));
+                    .contains("Create and manage themes in Styles and Theming \u2192 Themes & Schedules."));
     EXPECT_FALSE(shown("sectionBar"));
 }
 

@@ -102,9 +102,17 @@ protected:
     std::unique_ptr<ThemesSchedulesPane> pane;
 };
 
+TEST_F(ThemesSchedulesPaneTest, TheEmptyListsNewThemeButtonMakesTheFirstTheme) {
+    open();
+    QTest::mouseClick(find<QPushButton>("emptyNewThemeButton"), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return list()->model()->rowCount() == 1 && list()->isVisibleTo(pane.get()); }));
+    EXPECT_FALSE(shown("themeListEmptyState"));
+}
+
 TEST_F(ThemesSchedulesPaneTest, AnEmptyIndexShowsThePlaceholdersAndOnlyNewAndImport) {
     open();
-    EXPECT_EQ(find<QLabel>("themeListEmpty")->text(), "No themes yet. Use + below to create one.");
+    EXPECT_EQ(find<QLabel>("themeListEmpty")->text(), "No themes yet.");
+    EXPECT_TRUE(shown("emptyNewThemeButton"));
     EXPECT_TRUE(shown("themeListEmpty"));
     EXPECT_FALSE(list()->isVisibleTo(pane.get()));
     EXPECT_EQ(find<QStackedWidget>("themeDetail")->currentWidget()->objectName(), "themePlaceholder");

@@ -55,7 +55,7 @@ PackagePresentationSection::PackagePresentationSection(ThemeBuilderEditor& edito
     noPackages_ = parts::noPackagesLine(canvas);
     canvas->content()->addWidget(noPackages_);
     noTemplates_ = parts::helpLine(
-        tr("No templates found. Grant access to the Corvanta Base Folder in Configuration \u2192 General."), canvas);
+        tr("No templates found. Grant access to the Corvanta Base Folder in Configuration \u2192 Settings \u2192 App & Server."), canvas);
     noTemplates_->setObjectName("noTemplates");
     setTone(*noTemplates_, TextTone::orange);
     canvas->content()->addWidget(noTemplates_);
