@@ -5,6 +5,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "platform/NumberText.h"
 #include "state/SettingsBatch.h"
+#include "state/SettingsRules.h"
 
 namespace mevo::configuration_save {
 
@@ -51,8 +52,7 @@ std::string trimmedSpacesAndTabs(std::string_view text) {
 
 std::optional<std::int64_t> serverPortToStore(std::string_view typed) {
     const auto port = integerFromString(typed);
-    // 0 would be stored and read back as the default port: nothing is stored instead.
-    if (!port || *port < 1 || *port > 65535) return std::nullopt;
+    if (!port || !settings_rules::isServerPort(*port)) return std::nullopt;
     return port;
 }
 
