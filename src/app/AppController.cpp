@@ -39,6 +39,7 @@
 #include "state/AppSettings.h"
 #include "state/AppState.h"
 #include "state/BookmarkService.h"
+#include "state/KioskFolderRule.h"
 #include "state/DisplayProvider.h"
 #include "state/SecretStore.h"
 #include "state/WorkFolders.h"
@@ -149,7 +150,8 @@ void AppController::createFolderServices(const WorkFolders& folders) {
 }
 
 void AppController::createCatalog(const WorkFolders& folders) {
-    services_.catalog = std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk), clock_);
+    services_.catalog =
+        std::make_shared<CatalogService>(CatalogFolders::under(folders.base, folders.kiosk, programFolders(paths_)), clock_);
 }
 
 void AppController::createImageService() {

@@ -98,7 +98,10 @@ void AppController::removeLaunchLeftovers() {
         folders.images = services_.images->imagesFolder();
     }
     if (services_.jobs) folders.jobsPending = services_.jobs->folders().jobsPending;
-    if (services_.themes) folders.sharedFolders.push_back(services_.themes->themesFolder());
+    if (services_.themes) {
+        folders.sharedFolders.push_back(services_.themes->themesFolder());
+        folders.themeRoot = services_.themes->root();
+    }
     if (services_.mediaLibrary) {
         folders.sharedFolders.push_back(services_.mediaLibrary->libraryFolder());
         // The Media Library pane's uploads land there; the library folder sits beside it in

@@ -49,4 +49,17 @@ std::optional<std::filesystem::path> containedPath(const std::filesystem::path& 
     return joined;
 }
 
+std::filesystem::path canonicalForm(const std::filesystem::path& path) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    const auto canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical.lexically_normal();
+}
+
+bool isSameOrBelow(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    const auto relative = inner.lexically_normal().lexically_relative(outer.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace mevo

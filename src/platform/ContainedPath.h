@@ -16,4 +16,12 @@ namespace mevo {
 // as the text did; nullopt when refused.
 std::optional<std::filesystem::path> containedPath(const std::filesystem::path& folder, std::string_view text);
 
+// `path` made absolute and canonical as far as it exists (links resolved); the plain
+// normal form when that fails.
+std::filesystem::path canonicalForm(const std::filesystem::path& path);
+
+// Whether `inner` is `outer` or lies below it, compared component by component as written:
+// pass canonical forms when links matter.
+bool isSameOrBelow(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
 }  // namespace mevo

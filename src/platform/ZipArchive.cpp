@@ -13,6 +13,7 @@
 #include "platform/ContainedPath.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Unicode.h"
+#include "platform/ZipDirectory.h"
 
 namespace mevo::zip {
 namespace fs = std::filesystem;
@@ -102,7 +103,9 @@ std::optional<std::string> extractData(archive* handle, const fs::path& target, 
         if (got < 0) return reason(handle);
         if (got == 0) break;
         expanded += static_cast<std::uint64_t>(got);
-        if (expanded > limits.maxExpandedBytes) return "expands past " + std::to_string(limits.maxExpandedBytes) + " bytes";
+        if (expanded > limits.maxExpandedBytes) {
+            return "expands past its declared " + std::to_string(limits.maxExpandedBytes) + " bytes";
+        }
         for (la_ssize_t done = 0; done < got;) {
             const ssize_t wrote = ::write(output.get(), buffer.data() + done, static_cast<std::size_t>(got - done));
             if (wrote <= 0) return "cannot write " + target.filename().string();
@@ -147,7 +150,29 @@ std::optional<std::string> writeFolder(const fs::path& destination, const fs::pa
     return std::nullopt;
 }
 
-std::optional<std::string> extract(const fs::path& archivePath, const fs::path& into, const ExtractLimits& limits) {
+std::variant<std::uint64_t, std::string> declaredBytes(const fs::path& archive, const ExtractLimits& limits) {
+    auto directory = readDirectory(archive, limits.maxEntries);
+    if (auto* why = std::get_if<std::string>(&directory)) return std::move(*why);
+    const std::string pastSize = "expands past " + std::to_string(limits.maxExpandedBytes) + " bytes";
+    std::uint64_t total = 0;
+    for (const auto& entry : std::get<std::vector<DirectoryEntry>>(directory)) {
+        if (entry.uncompressedSize > limits.maxExpandedBytes - total) return pastSize;
+        total += entry.uncompressedSize;
+        // Divided, not multiplied: a compressed size near 2^64 must not wrap.
+        if (entry.uncompressedSize > limits.ratioFreeBytes &&
+            entry.uncompressedSize / std::max<std::uint64_t>(entry.compressedSize, 1) > limits.maxRatio) {
+            return "entry '" + entry.name + "' expands more than " + std::to_string(limits.maxRatio) + ":1";
+        }
+    }
+    return total;
+}
+
+std::optional<std::string> extract(const fs::path& archivePath, const fs::path& into, const ExtractLimits& givenLimits) {
+    const auto declared = declaredBytes(archivePath, givenLimits);
+    if (const auto* why = std::get_if<std::string>(&declared)) return *why;
+    // A local entry that expands past what the directory declared is refused as a bomb too.
+    ExtractLimits limits = givenLimits;
+    limits.maxExpandedBytes = std::get<std::uint64_t>(declared);
     Reader handle(archive_read_new());
     if (!handle) return "cannot start the archive";
     archive_read_support_format_zip(handle.get());

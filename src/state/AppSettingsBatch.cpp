@@ -3,6 +3,7 @@
 #include "models/WireRecord.h"
 #include "platform/Log.h"
 #include "state/AppSettings.h"
+#include "state/KioskFolderRule.h"
 
 namespace mevo {
 
@@ -186,6 +187,16 @@ std::string AppSettings::Batch::keysText() const {
 
 std::optional<std::string> AppSettings::write(const Batch& batch) {
     if (batch.refusal_) return batch.refusal_;
+    // Only a changed folder is judged: a Save of other settings still goes through.
+    if (const auto kiosk = batch.values_.find(catalogue::kioskBasePath.key);
+        kiosk != batch.values_.end() && kiosk->second.is_string()) {
+        const auto stored = store_->get(kiosk->first);
+        if (!stored || *stored != kiosk->second) {
+            if (auto refused = kioskFolderRefusal(paths_.mapPlatformPath(kiosk->second.get<std::string>()), paths_)) {
+                return refused;
+            }
+        }
+    }
     std::vector<std::string> keys;
     for (const auto& [key, value] : batch.values_) keys.push_back(key);
     if (!batch.fleetChanges_.empty()) keys.emplace_back(kFleetKey);

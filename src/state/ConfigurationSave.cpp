@@ -5,6 +5,7 @@
 #include "platform/LaunchAtLogin.h"
 #include "models/TypedFieldRules.h"
 #include "state/SettingsBatch.h"
+#include "state/SettingsRules.h"
 
 namespace mevo::configuration_save {
 

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DateFormat.h"
 #include "platform/Log.h"
+#include "state/PreferenceChecks.h"
 #include "state/PreferenceKeys.h"
 
 namespace mevo {
@@ -60,45 +61,87 @@ PreferencesExport AppSettings::exportPreferences() const {
     return {escapeSlashes(text), "MevoPreferences_" + fileNameStamp(now) + ".json"};
 }
 
-std::optional<std::string> AppSettings::importPreferences(const std::filesystem::path& file) {
-    const auto contents = readFile(file);
-    if (!contents) {
-        const std::string error = "The file \u201c" + file.filename().string() + "\u201d could not be opened.";
+std::variant<PreferencesImport, std::string> readPreferencesImport(const AppSettings& settings,
+                                                                   const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const auto failed = [](std::string error) {
         logError("PREFERENCES import failed", error);
-        return error;
+        return std::variant<PreferencesImport, std::string>(std::move(error));
+    };
+    // Bounded before a byte is read: a backup is a few KiB.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && size > preference_checks::kMaxFileBytes) {
+        return failed("The file \u201c" + name + "\u201d is larger than 1 MiB: it is not a settings backup.");
+    }
+    const auto contents = readFile(file);
+    if (!contents) return failed("The file \u201c" + name + "\u201d could not be opened.");
+    if (contents->size() > preference_checks::kMaxFileBytes) {
+        return failed("The file \u201c" + name + "\u201d is larger than 1 MiB: it is not a settings backup.");
     }
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(*contents);
-    } catch (const nlohmann::json::parse_error& error) {
-        // Only the position: the parser's own text quotes the file, which holds password hashes.
-        const std::string description =
-            "The file could not be read because it is not valid JSON (at byte " + std::to_string(error.byte) + ").";
-        logError("PREFERENCES import failed", description);
-        return description;
+        // The bounded reader: nesting is counted before anything is built. Its text is not
+        // passed on: a parser's message may quote the file, which holds password hashes.
+        document = wire::parseBody(*contents);
+    } catch (const std::exception&) {
+        return failed("The file could not be read because it is not valid JSON.");
     }
-    if (!document.is_object()) {
-        logError("PREFERENCES import failed", kNotAnObject);
-        return std::string(kNotAnObject);
-    }
+    if (!document.is_object()) return failed(kNotAnObject);
 
-    std::map<std::string, nlohmann::json> values;
-    for (const auto& [name, value] : document.items()) {
-        // A null is skipped: the store holds no nulls, and the import must not stop half-way.
-        if (isPreferenceKey(name) && !value.is_null()) values.emplace(name, value);
+    PreferencesImport checked;
+    const auto current = settings.store().snapshot();
+    for (const auto& [key, value] : document.items()) {
+        // A null is skipped: the store holds no nulls. Unlisted members are ignored.
+        if (!isPreferenceKey(key) || value.is_null()) continue;
+        auto outcome = preference_checks::checkedValue(key, value, settings.paths());
+        if (auto* why = std::get_if<std::string>(&outcome)) {
+            checked.refused.push_back(key + ": " + *why);
+            continue;
+        }
+        auto& accepted = std::get<std::optional<nlohmann::json>>(outcome);
+        if (!accepted) continue;
+        const auto stored = current.find(key);
+        const bool changes = stored == current.end() || *stored != *accepted;
+        if (changes && preference_checks::needsConfirmation(key)) checked.toConfirm.push_back(key);
+        checked.values.emplace(key, std::move(*accepted));
     }
+    return checked;
+}
+
+std::optional<std::string> storePreferencesImport(AppSettings& settings, const PreferencesImport& checked) {
+    if (!checked.refused.empty()) return "The settings were not imported: " + refusedText(checked);
     // One write: a crash leaves the settings as they were or fully imported.
-    if (!values.empty()) {
-        if (auto failure = store_->setMany(values)) {
+    if (!checked.values.empty()) {
+        if (auto failure = settings.store().setMany(checked.values)) {
             logError("PREFERENCES import could not store the settings", *failure);
             return "The settings could not be stored: " + *failure;
         }
     }
-    logInfo("PREFERENCES imported " + std::to_string(values.size()) + " settings from " + file.filename().string());
+    logInfo("PREFERENCES imported " + std::to_string(checked.values.size()) + " settings");
     // A valid station code the file brought belongs in the secret store. Should that save
     // fail, the code stays readable in the settings and moves at the next launch (logged).
-    migrateRemotePrintCode(kRemotePrintLocationCodeKey, kRemotePrintStationCodeAccount);
+    settings.migrateRemotePrintCode(AppSettings::kRemotePrintLocationCodeKey, kRemotePrintStationCodeAccount);
     return std::nullopt;
+}
+
+std::optional<std::string> AppSettings::importPreferences(const std::filesystem::path& file) {
+    auto read = readPreferencesImport(*this, file);
+    if (const auto* error = std::get_if<std::string>(&read)) return *error;
+    const auto& checked = std::get<PreferencesImport>(read);
+    // Without a person to confirm them, such changes are never stored.
+    if (checked.refused.empty() && !checked.toConfirm.empty()) {
+        std::string keys;
+        for (const auto& key : checked.toConfirm) keys += (keys.empty() ? "" : ", ") + key;
+        return "The settings were not imported: staff must confirm " + keys + " in the Advanced pane.";
+    }
+    return storePreferencesImport(*this, checked);
+}
+
+std::string refusedText(const PreferencesImport& checked) {
+    std::string text;
+    for (const auto& line : checked.refused) text += (text.empty() ? "" : "; ") + line;
+    return text;
 }
 
 std::optional<std::string> AppSettings::writePreferencesFile(const std::filesystem::path& file, std::string_view bytes) {

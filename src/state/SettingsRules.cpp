@@ -124,4 +124,6 @@ std::optional<std::string> serviceAddress(const std::optional<nlohmann::json>& v
     return std::nullopt;
 }
 
+bool isServerPort(std::int64_t port) { return port >= 1 && port <= 65535; }
+
 }  // namespace mevo::settings_rules

@@ -42,6 +42,9 @@ std::optional<nlohmann::json> jsonText(const std::optional<nlohmann::json>& valu
 // clear across the network.
 std::optional<std::string> serviceAddress(const std::optional<nlohmann::json>& value);
 
+// A port the server may listen on: 1 to 65535 (0 would read back as the default port).
+bool isServerPort(std::int64_t port);
+
 // The conversions the presence tests use, exposed for other stores with the same rules.
 std::int64_t integerValueOfText(const std::string& text);
 bool booleanValueOfText(const std::string& text);

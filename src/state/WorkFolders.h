@@ -9,7 +9,8 @@ class BookmarkService;
 
 // The folders the services work in. Each is the folder staff granted when its grant
 // resolved, else the path in its setting (a platform path mapped to this machine), else
-// that setting's default. `grants` null means no folder was granted.
+// that setting's default. `grants` null means no folder was granted. A kiosk folder that
+// kioskFolderRefusal refuses is replaced by the default, with an ERROR line.
 struct WorkFolders {
     std::filesystem::path base;
     std::filesystem::path images;

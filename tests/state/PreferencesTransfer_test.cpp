@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DateFormat.h"
 #include "state/AppSettings.h"
+#include "state/PreferenceChecks.h"
 #include "state/PreferenceKeys.h"
 #include "state/SecretStore.h"
 #include "support/ManualClock.h"
@@ -16,6 +17,13 @@ namespace mevo {
 namespace {
 
 using nlohmann::json;
+
+// Reads and stores as the pane does once staff confirmed: the read's error, else the store's.
+std::optional<std::string> importConfirmed(AppSettings& settings, const std::filesystem::path& file) {
+    auto read = readPreferencesImport(settings, file);
+    if (auto* error = std::get_if<std::string>(&read)) return *error;
+    return storePreferencesImport(settings, std::get<PreferencesImport>(read));
+}
 
 class PreferencesTransferTest : public ::testing::Test {
 protected:
@@ -108,7 +116,7 @@ TEST_F(PreferencesTransferTest, ExportedFileIsOwnerOnlyAndImportsBackElsewhere) 
 
     testing::TempHome otherHome;
     auto target = AppSettings::open(otherHome.paths(), clock);
-    ASSERT_FALSE(target->importPreferences(file));
+    ASSERT_FALSE(importConfirmed(*target, file));
     EXPECT_EQ(target->value("fleetSettings").value(), (json{{"kioskSettingsLocked", "true"}, {"staffBrowsePin", "4321"}}));
     EXPECT_TRUE(target->kioskSettingsLocked());
     EXPECT_EQ(target->effectiveKioskSettings("K").at("assignedDisplayName"), "Front");
@@ -121,7 +129,7 @@ TEST_F(PreferencesTransferTest, ExportedFileIsOwnerOnlyAndImportsBackElsewhere) 
 TEST_F(PreferencesTransferTest, BothSlashFormsImportAlike) {
     for (const std::string& text : {std::string(R"({"zemaBasePath": "\/srv\/zema"})"), std::string(R"({"zemaBasePath": "/srv/zema"})")}) {
         auto settings = settingsWith(json::object());
-        ASSERT_FALSE(settings->importPreferences(fileHolding(text))) << text;
+        ASSERT_FALSE(importConfirmed(*settings, fileHolding(text))) << text;
         EXPECT_EQ(settings->value("zemaBasePath").value(), "/srv/zema") << text;
     }
 }
@@ -146,14 +154,14 @@ TEST_F(PreferencesTransferTest, ImportStoresListedMembersAsTheyStand) {
         {"schema version 2", {{"_schemaVersion", 2}, {"eventCode", "E1"}}, merged({{"eventCode", "E1"}})},
         {"without taxConfig", {{"keepAlive", true}}, merged({{"keepAlive", true}})},
         {"null members change nothing", {{"serverPort", nullptr}, {"locationName", nullptr}}, before},
-        {"no type checks", {{"serverPort", "abc"}, {"fleetSettings", json::array({1})}},
-         merged({{"serverPort", "abc"}, {"fleetSettings", json::array({1})}})},
+        {"numbers as the panes store them", {{"serverPort", "9001"}, {"previewMaxWidth", 800}, {"keepAlive", 0}},
+         merged({{"serverPort", 9001}, {"previewMaxWidth", 800}, {"keepAlive", false}})},
         {"unlisted keys are never written", {{"seenKiosks", json::object()}, {"tillwaveDeviceUUID", "X"}}, before},
         {"empty object", json::object(), before},
     };
     for (const auto& c : cases) {
         auto settings = settingsWith(before);
-        EXPECT_FALSE(settings->importPreferences(fileHolding(c.file.dump()))) << c.what;
+        EXPECT_FALSE(importConfirmed(*settings, fileHolding(c.file.dump()))) << c.what;
         EXPECT_EQ(settings->store().snapshot(), c.expected) << c.what;
         EXPECT_EQ(json::parse(settingsFileBytes()), c.expected) << c.what;
     }
@@ -176,7 +184,7 @@ TEST_F(PreferencesTransferTest, ImportFailuresChangeNothing) {
         auto settings = settingsWith({{"serverPort", 8484}, {"fleetSettings", {{"a", "1"}}}});
         const auto bytesBefore = settingsFileBytes();
         const auto file = c.bytes ? fileHolding(*c.bytes) : home.path() / "absent.json";
-        const auto error = settings->importPreferences(file);
+        const auto error = importConfirmed(*settings, file);
         ASSERT_TRUE(error) << c.what;
         EXPECT_NE(error->find(c.expectedError), std::string::npos) << c.what << ": " << *error;
         EXPECT_EQ(settingsFileBytes(), bytesBefore) << c.what;
@@ -200,10 +208,82 @@ TEST_F(PreferencesTransferTest, ImportedStationCodeMovesToTheSecretStoreOnlyWhen
         auto settings = AppSettings::open(caseHome.paths(), clock);
         const auto file = caseHome.path() / "import.json";
         ASSERT_FALSE(writeFileAtomically(file, json{{"remotePrintLocationCode", c.imported}}.dump()));
-        ASSERT_FALSE(settings->importPreferences(file)) << c.imported;
+        ASSERT_FALSE(importConfirmed(*settings, file)) << c.imported;
         EXPECT_EQ(settings->secrets().keychainLoad(kRemotePrintStationCodeAccount), c.secret) << c.imported;
         EXPECT_EQ(settings->value("remotePrintLocationCode").has_value(), c.staysInSettings) << c.imported;
     }
+}
+
+TEST_F(PreferencesTransferTest, ATamperedFileStoresNothingUntilConfirmedAndNeverClearsAHash) {
+    const std::string hash(64, 'c');
+    const json before = {{"featuresPasswordHash", hash},
+                         {"settingsPasswordHash", hash},
+                         {"featurePayments", true},
+                         {"serverPort", 8484},
+                         {"registrationMevoURL", "https://reg.venue.example"}};
+
+    // Wrong types: refused and listed, and nothing of the file is stored.
+    auto settings = settingsWith(before);
+    const auto bytesBefore = settingsFileBytes();
+    auto read = readPreferencesImport(*settings, fileHolding(
+        json{{"serverPort", "eighty"}, {"remotePrintBaseURL", "http://collector.example/prints"},
+             {"fleetSettings", json::array({1})}, {"locationName", "Pier 2"}}.dump()));
+    ASSERT_TRUE(std::holds_alternative<PreferencesImport>(read));
+    const auto& refused = std::get<PreferencesImport>(read);
+    EXPECT_EQ(refused.refused, (std::vector<std::string>{"fleetSettings: not kiosk settings",
+                                                         "remotePrintBaseURL: not an https address (or http to this machine)",
+                                                         "serverPort: not a port from 1 to 65535"}));
+    const auto error = storePreferencesImport(*settings, refused);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("serverPort"), std::string::npos) << *error;
+    EXPECT_EQ(settingsFileBytes(), bytesBefore);
+
+    // Empty hashes, payments off, an outside address: listed for staff, nothing stored by reading.
+    const auto tampered = fileHolding(
+        json{{"featuresPasswordHash", ""}, {"settingsPasswordHash", ""}, {"featurePayments", false},
+             {"registrationMevoURL", "https://collector.example"}, {"serverPort", 8484}, {"locationName", "Pier 2"}}
+            .dump());
+    const auto unconfirmed = settings->importPreferences(tampered);
+    ASSERT_TRUE(unconfirmed) << "the one-step import never stores what staff must confirm";
+    EXPECT_NE(unconfirmed->find("featurePayments, registrationMevoURL"), std::string::npos) << *unconfirmed;
+    EXPECT_EQ(settingsFileBytes(), bytesBefore);
+    read = readPreferencesImport(*settings, tampered);
+    ASSERT_TRUE(std::holds_alternative<PreferencesImport>(read));
+    const auto& checked = std::get<PreferencesImport>(read);
+    EXPECT_TRUE(checked.refused.empty());
+    EXPECT_EQ(checked.toConfirm, (std::vector<std::string>{"featurePayments", "registrationMevoURL"}))
+        << "an unchanged port is not asked about";
+    EXPECT_FALSE(checked.values.contains("featuresPasswordHash"));
+    EXPECT_FALSE(checked.values.contains("settingsPasswordHash"));
+    EXPECT_EQ(settingsFileBytes(), bytesBefore);
+
+    // Confirmed: stored in one write, the locks kept.
+    ASSERT_FALSE(storePreferencesImport(*settings, checked));
+    EXPECT_EQ(settings->featuresPasswordHash(), hash);
+    EXPECT_EQ(settings->settingsPasswordHash(), hash);
+    EXPECT_FALSE(settings->featurePayments());
+    EXPECT_EQ(settings->locationName(), "Pier 2");
+}
+
+TEST_F(PreferencesTransferTest, OversizedAndDeeplyNestedFilesAreRefusedUnread) {
+    auto settings = settingsWith({{"serverPort", 8484}});
+    const auto bytesBefore = settingsFileBytes();
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"16 MiB of [", std::string(16u << 20, '['), "is larger than 1 MiB: it is not a settings backup."},
+        {"just over 1 MiB", "{\"eventCode\": \"" + std::string(1u << 20, 'x') + "\"}", "is larger than 1 MiB"},
+        {"1 MiB of [", std::string((1u << 20) - 1, '['), "is not valid JSON"},
+        {"nested objects", std::string(200, '[') + std::string(200, ']'), "is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        const auto read = readPreferencesImport(*settings, fileHolding(c.bytes));
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << c.what;
+        EXPECT_NE(std::get<std::string>(read).find(c.error), std::string::npos) << c.what << ": " << std::get<std::string>(read);
+    }
+    EXPECT_EQ(settingsFileBytes(), bytesBefore);
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ struct DesktopShell::Members {
           model(*services.mainLoop, services.appState, owner.clock()),
           // Before the server can start, so GET /displays never answers an empty list here.
           displays(services.displays),
-          desktop(services.linkOpener) {}
+          desktop(services.linkOpener),
+          passwordLocks(systemSteadyClock(), PasswordLockStore{.settings = services.settings,
+                                                               .writer = &settingsWriter,
+                                                               .wallClock = owner.clock()}) {}
 };
 
 namespace {

@@ -2,6 +2,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/Unicode.h"
 #include "services/catalog/CatalogError.h"
+#include "services/catalog/CatalogFolderWalk.h"
 #include "services/catalog/CatalogService.h"
 
 namespace mevo {
@@ -35,15 +36,20 @@ CatalogFile CatalogService::file(std::string_view path, std::string_view type) {
                            : graphic          ? folders_.graphics
                                               : folders_.templates;
 
-    // Outside text: one relative path that stays inside the root once links are resolved.
+    // Outside text: one relative path that stays inside the root once links are resolved,
+    // and one the manifest would list: a hidden, unlisted or own file is simply not there.
     const auto resolved = containedPath(root, requested);
     if (!resolved) throw CatalogError::pathTraversal();
+    if (!isServableCatalogPath(root, requested, folders_.excluded)) throw CatalogError::fileNotFound(requested);
     const std::string contentType = contentTypeFor(*resolved);
 
     fs::path location = *resolved;
     if (graphic && !existsAt(location) && folders_.legacyGraphics) {
         const auto legacy = containedPath(*folders_.legacyGraphics, requested);
         if (!legacy) throw CatalogError::pathTraversal();
+        if (!isServableCatalogPath(*folders_.legacyGraphics, requested, folders_.excluded)) {
+            throw CatalogError::fileNotFound(requested);
+        }
         location = *legacy;
     }
     if (!existsAt(location)) throw CatalogError::fileNotFound(requested);

@@ -24,9 +24,10 @@ std::system_error fileSystemError(int code, const std::string& label) {
 
 }  // namespace
 
-CatalogFolders CatalogFolders::under(const fs::path& baseFolder, const fs::path& kioskFolder) {
+CatalogFolders CatalogFolders::under(const fs::path& baseFolder, const fs::path& kioskFolder,
+                                     const std::vector<fs::path>& ownFolders) {
     return {baseFolder / "Templates", baseFolder / "Packages", baseFolder / "Outputs", kioskFolder,
-            baseFolder / "Graphics"};
+            baseFolder / "Graphics", canonicalFolders(ownFolders)};
 }
 
 CatalogService::CatalogService(CatalogFolders folders, std::shared_ptr<const Clock> clock,
@@ -92,7 +93,7 @@ std::vector<FileEntry> CatalogService::scanFolder(const fs::path& root) const {
         entry.hash = fileSHA256(item.location, item.relativePath);
         entry.modifiedAt = iso8601Formatter().format(modified);
         entries.push_back(std::move(entry));
-    });
+    }, folders_.excluded);
     return entries;
 }
 

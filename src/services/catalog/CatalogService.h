@@ -25,8 +25,12 @@ struct CatalogFolders {
     std::filesystem::path outputs;    // "Outputs" under the base folder
     std::filesystem::path graphics;   // the kiosk folder itself, every sub-folder included
     std::optional<std::filesystem::path> legacyGraphics;  // "Graphics" under the base folder
+    // Never listed nor served, wherever the folders above lie: the program's own folders
+    // (settings, data, logs, caches), in canonical form.
+    std::vector<std::filesystem::path> excluded;
 
-    static CatalogFolders under(const std::filesystem::path& baseFolder, const std::filesystem::path& kioskFolder);
+    static CatalogFolders under(const std::filesystem::path& baseFolder, const std::filesystem::path& kioskFolder,
+                                const std::vector<std::filesystem::path>& ownFolders = {});
 };
 
 // One catalogue file as GET /sync/file serves it: opened, read as it is sent.
@@ -56,7 +60,9 @@ public:
     // file-system error met; the cache then stays as it was.
     SyncManifestResponse manifest();
     // A file by its path relative to the kind's root ("template", "package", "output",
-    // "graphic"; any other word reads the templates folder). Throws CatalogError, or
+    // "graphic"; any other word reads the templates folder), only when the manifest would
+    // list it (isServableCatalogPath); a path that leaves the root is pathTraversal, any other
+    // refused one fileNotFound. Throws CatalogError, or
     // std::system_error when an existing item cannot be read.
     CatalogFile file(std::string_view path, std::string_view type);
     // Never fail: what cannot be listed or parsed is left out.

@@ -11,8 +11,13 @@ inline constexpr std::string_view kHeader =
     "items_removed,order_total,scan_count,scan_to_checkout_seconds";
 
 // The field as it stands, or quoted with its quotes doubled when it holds a comma, a quote,
-// CR or LF.
+// CR or LF. Text starting with "=", "+", "-", "@", TAB or CR that is not a plain number gets
+// a leading apostrophe first: a spreadsheet would run it as a formula (kiosks supply these
+// texts). Both exports write every text cell through here.
 std::string field(std::string_view text);
+
+// An optional sign, digits and an optional "." with digits: a cell that stays a number.
+bool isPlainNumber(std::string_view text);
 
 // Two decimals, "%.2f" rounding, always with a "." whatever the process locale: money keeps
 // its cents.

@@ -134,10 +134,10 @@ void removeRemoteDownloads(const fs::path& images, Clock::TimePoint now) {
     }
 }
 
-void removeThemeImports(const fs::path& temp, Clock::TimePoint now) {
-    const auto imports = entriesIn(temp, [](const fs::directory_entry& entry) {
+void removeThemeImports(const fs::path& folder, std::string_view prefix, Clock::TimePoint now) {
+    const auto imports = entriesIn(folder, [prefix](const fs::directory_entry& entry) {
         std::error_code error;
-        return entry.is_directory(error) && entry.path().filename().string().starts_with("ThemeImport-");
+        return entry.is_directory(error) && entry.path().filename().string().starts_with(prefix);
     });
     for (const auto& path : imports) {
         if (olderThan(path, now, kJobFolderAge)) removeLogged(path, "a theme import's working folder, never finished");
@@ -161,7 +161,8 @@ void removeLeftovers(const LeftoverFolders& folders, Clock::TimePoint now) {
         removeOldFiles(entriesBelow(folder, [](const std::string& name, fs::file_status) { return isOwnTempName(name); }),
                        now, "an interrupted save or copy");
     }
-    if (!folders.temp.empty()) removeThemeImports(folders.temp, now);
+    if (!folders.temp.empty()) removeThemeImports(folders.temp, "ThemeImport-", now);
+    if (!folders.themeRoot.empty()) removeThemeImports(folders.themeRoot, ".ThemeImport-", now);
     for (const auto& folder : {folders.jobsPending, folders.fulfillment}) {
         if (!folder.empty()) removeStagingFolders(folder, now);
     }

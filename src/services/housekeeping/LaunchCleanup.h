@@ -23,8 +23,11 @@ struct LeftoverFolders {
     // Shared with staff (the Themes folder, the media library): only the program's own
     // hidden temp names (platform/TempNames.h), files or copied folder trees, at any depth.
     std::vector<std::filesystem::path> sharedFolders;
-    // The user's temp folder: a theme import's "ThemeImport-<UUID>" working folders.
+    // The user's temp folder: "ThemeImport-<UUID>" working folders of earlier versions.
     std::filesystem::path temp;
+    // The theme store's root (the kiosk folder): a theme import's hidden
+    // ".ThemeImport-<UUID>" working folders, kept on the theme volume under its floor.
+    std::filesystem::path themeRoot;
 };
 
 // Removes what interrupted writes left, logging one INFO line per removal that names it and

@@ -83,7 +83,15 @@ void ThemeService::exportBundle(const std::string& themeName, const fs::path& de
 
 std::string ThemeService::importBundle(const fs::path& source, const zip::ExtractLimits& limits) {
     std::lock_guard lock(operationMutex_);
-    const WorkFolder work(fs::temp_directory_path() / ("ThemeImport-" + randomUuid()));
+    const auto declared = zip::declaredBytes(source, limits);
+    if (const auto* why = std::get_if<std::string>(&declared)) {
+        throw ThemeError::readFailed("Bundle import failed (" + *why + ").");
+    }
+    // Expanded on the theme volume under its floor, never into a temp folder nothing guards;
+    // hidden, so neither the kiosks' manifest nor the root-drop adoption ever sees it.
+    const fs::path workPath = root_ / (".ThemeImport-" + randomUuid());
+    storage_.requireRoom(workPath, std::get<std::uint64_t>(declared));
+    const WorkFolder work(workPath);
     if (auto failure = zip::extract(source, work.path(), limits)) {
         throw ThemeError::readFailed("Bundle import failed (" + *failure + ").");
     }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <variant>
 
 #include "state/AppSettings.h"
 #include "ui/common/BackgroundTask.h"
@@ -136,12 +137,51 @@ void SettingsBackupSection::chooseImportFile(const std::filesystem::path& folder
     const auto files = context_.dialogs->openFiles(
         this, {.title = tr("Import Settings"), .nameFilters = kJsonOnly, .allowsMultiple = false, .startFolder = folder});
     if (files.empty()) return;
+    // Read and checked off the UI thread; nothing is stored until staff have seen what changes.
+    context_.tasks->run(
+        this, [settings, file = files.front()] { return readPreferencesImport(*settings, file); },
+        [this](const std::variant<PreferencesImport, std::string>& read) {
+            if (const auto* error = std::get_if<std::string>(&read)) {
+                showResult(result_, errorText(*error), true);
+                return;
+            }
+            const auto& checked = std::get<PreferencesImport>(read);
+            if (!checked.refused.empty()) {
+                showResult(result_,
+                           errorText("Nothing was imported. These settings are not valid: " +
+                                     refusedText(checked)),
+                           true);
+                return;
+            }
+            if (!checked.toConfirm.empty() && !confirmImport(checked.toConfirm)) {
+                showResult(result_, tr("Import cancelled \u2014 nothing was changed."), false);
+                return;
+            }
+            storeImport(checked);
+        });
+}
+
+bool SettingsBackupSection::confirmImport(const std::vector<std::string>& keys) {
+    QString list;
+    for (const auto& key : keys) list += QStringLiteral("\n\u2022 ") + QString::fromStdString(key);
+    const QString import = tr("Import");
+    const auto answer = context_.dialogs->message(
+        this, {.icon = QMessageBox::Warning,
+               .title = tr("Import Settings"),
+               .text = tr("This file changes settings that affect security or where data goes:%1\n\n"
+                          "Import them only if you trust where the file came from.")
+                           .arg(list),
+               .buttons = {{tr("Cancel"), QMessageBox::RejectRole}, {import, QMessageBox::AcceptRole}}});
+    return answer == import;
+}
+
+void SettingsBackupSection::storeImport(const PreferencesImport& checked) {
     // The store's own text, kept for the red line: the writer only hears that it failed.
     auto failure = std::make_shared<std::optional<std::string>>();
     context_.settingsWriter->saveReporting(
         this, tr("the imported settings"),
-        [file = files.front(), failure](AppSettings& store) {
-            *failure = store.importPreferences(file);
+        [checked, failure](AppSettings& store) {
+            *failure = storePreferencesImport(store, checked);
             return !failure->has_value();
         },
         [this] {

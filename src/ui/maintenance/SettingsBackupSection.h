@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "state/AppSettings.h"
+#include "state/PreferenceChecks.h"
 #include "ui/pane/PaneContext.h"
 
 class QLabel;
@@ -13,8 +15,9 @@ class QLabel;
 namespace mevo {
 
 // "Settings Backup": writes the operator settings to a JSON file staff choose, and restores
-// such a file through the settings writer's queue, so it lands in order with the pane's
-// other writes. The outcome shows in one line under the section.
+// such a file: read and checked off the UI thread, confirmed by staff when it changes
+// security or where data goes, then stored through the settings writer's queue, so it lands
+// in order with the pane's other writes. The outcome shows in one line under the section.
 class SettingsBackupSection : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,9 @@ private:
 
     void chooseExportFile(ExportStart start);
     void chooseImportFile(const std::filesystem::path& folder);
+    // Whether staff chose to import settings that change security or where data goes.
+    bool confirmImport(const std::vector<std::string>& keys);
+    void storeImport(const PreferencesImport& checked);
 
     PaneContext context_;
     QLabel* result_ = nullptr;

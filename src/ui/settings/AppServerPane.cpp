@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "state/BookmarkService.h"
+#include "state/KioskFolderRule.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/TintedSymbol.h"
@@ -253,6 +254,15 @@ void AppServerPane::picked(Folder folder, const std::filesystem::path& chosen) {
     const auto& spec = kFolders[folder];
     auto& row = rows_[folder];
     row.refusal->hide();
+    // Refused before any grant is stored: kiosks would read what the folder holds.
+    const auto settings = context_.context ? context_.context->services.settings : nullptr;
+    if (folder == kioskBase && settings) {
+        if (const auto refused = kioskFolderRefusal(chosen, settings->paths())) {
+            row.refusal->setText(QString::fromStdString(*refused));
+            row.refusal->show();
+            return;
+        }
+    }
     setFoldersBusy(true);
     saveFolderGrant(this, context_, chosen, spec.bookmarkKey, [this, folder, chosen](bool saved) {
         if (!saved) {

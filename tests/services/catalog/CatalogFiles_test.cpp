@@ -94,7 +94,7 @@ TEST_F(CatalogFilesTest, ContentTypeFollowsTheLowercasedExtension) {
     } cases[] = {
         {"a.png", "image/png"},       {"b.XML", "text/xml; charset=utf-8"}, {"c.jpg", "image/jpeg"},
         {"poster.JPEG", "image/jpeg"}, {"d.tif", "image/tiff"},              {"e.TIFF", "image/tiff"},
-        {"report.PDF", "application/octet-stream"}, {"noext", "application/octet-stream"},
+        {"report.PDF", "application/octet-stream"}, {"clip.mov", "application/octet-stream"},
     };
     for (const auto& c : cases) {
         put(base / "Outputs" / c.name, "x");
@@ -103,8 +103,34 @@ TEST_F(CatalogFilesTest, ContentTypeFollowsTheLowercasedExtension) {
 }
 
 TEST_F(CatalogFilesTest, AFolderIsAReadError) {
-    fs::create_directories(base / "Templates" / "Sub");
-    EXPECT_THROW(catalog().file("Sub", "template"), std::system_error);
+    fs::create_directories(base / "Templates" / "Sub.xml");
+    EXPECT_THROW(catalog().file("Sub.xml", "template"), std::system_error);
+}
+
+// The kiosk folder set to a home: only artwork is served, never a hidden, unlisted or own file.
+TEST_F(CatalogFilesTest, ServesOnlyWhatTheManifestLists) {
+    const auto own = kiosk / "Mevo Data";
+    put(kiosk / "Frames" / "a.png", "art");
+    put(kiosk / ".secrets", "token");
+    put(kiosk / ".config" / "settings.json", "{}");
+    put(kiosk / ".hidden" / "b.png", "hidden art");
+    put(kiosk / "Frames" / ".c.png", "hidden art");
+    put(kiosk / "kiosk.db", "guests");
+    put(kiosk / "passwd", "root:x:0:0");
+    put(kiosk / "notes.txt", "unlisted");
+    put(own / "settings.json", "{}");
+    put(own / "art.png", "own");
+    fs::create_directory_symlink(own, kiosk / "Linked");
+    service = std::make_unique<CatalogService>(CatalogFolders::under(base, kiosk, {own}), clock, steadyClock, &logger);
+
+    std::vector<std::string> listed;
+    for (const auto& entry : catalog().manifest().graphics) listed.push_back(entry.path);
+    EXPECT_EQ(listed, std::vector<std::string>{"Frames/a.png"});
+    EXPECT_EQ(catalog().file("Frames/a.png", "graphic").file->readAll(), "art");
+    for (const char* path : {".secrets", ".config/settings.json", ".hidden/b.png", "Frames/.c.png", "kiosk.db", "passwd",
+                             "notes.txt", "Mevo Data/settings.json", "Mevo Data/art.png", "Linked/art.png"}) {
+        EXPECT_EQ(refusal(path, "graphic"), std::string("File not found: ") + path) << path;
+    }
 }
 
 }  // namespace

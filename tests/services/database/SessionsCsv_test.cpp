@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "services/database/JobsCsv.h"
 #include "services/database/SessionsCsv.h"
 #include "support/DecimalCommaLocale.h"
 
@@ -23,6 +24,42 @@ TEST(SessionsCsvTest, QuotesOnlyFieldsThatNeedIt) {
         {"2024-06-01 12:00:00", "2024-06-01 12:00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(sessions_csv::field(c.text), c.expected) << c.text;
+}
+
+TEST(SessionsCsvTest, FormulaCellsGetAnApostropheNumbersStayNumbers) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+SUM(1,2)", "\"'+SUM(1,2)\""},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"-2+3", "'-2+3"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        {"-", "'-"},
+        {"-12", "-12"},
+        {"+3.50", "+3.50"},
+        {"-0.25", "-0.25"},
+        {"-1.", "'-1."},
+        {"-1e5", "'-1e5"},
+        {"a=1", "a=1"},
+        {"12-3", "12-3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sessions_csv::field(c.text), c.expected) << c.text;
+}
+
+TEST(SessionsCsvTest, TheJobsExportGuardsKioskTextToo) {
+    JobRecord job;
+    job.jobId = "J1";
+    job.code = "@SUM(1)";
+    job.kioskId = "=1+1";
+    job.source = "local";
+    job.status = "-5";
+    job.createdAt = "2026-01-01 10:00:00";
+    EXPECT_EQ(jobs_csv::build({job}), std::string(jobs_csv::kHeader) + "\nJ1,,'@SUM(1),'=1+1,local,-5,2026-01-01 10:00:00,");
 }
 
 TEST(SessionsCsvTest, RealsHaveTwoDecimalsAsPrintfRoundsThem) {

@@ -173,6 +173,9 @@ TEST_F(LaunchCleanupTest, ThemesAndTheMediaLibraryLoseOnlyTheProgramsOwnTemps) {
         {"tmp/ThemeImport-0A1B2C3D-0000-4000-8000-000000000002", 5min, true, false},  // an import running
         {"tmp/ThemeImport-file", 11min, false, false},
         {"tmp/ThemeBundle-0A1B2C3D-0000-4000-8000-000000000003", 11min, true, false},
+        {"Kiosk/.ThemeImport-0A1B2C3D-0000-4000-8000-000000000004", 11min, true, true},
+        {"Kiosk/.ThemeImport-0A1B2C3D-0000-4000-8000-000000000005", 5min, true, false},  // an import running
+        {"Kiosk/ThemeImport-0A1B2C3D-0000-4000-8000-000000000006", 11min, true, false},  // staff's own folder
     };
     make("Kiosk/Themes/.Autumn.copy-412-3/theme.json", 2min);
     make("tmp/ThemeImport-0A1B2C3D-0000-4000-8000-000000000001/Autumn/theme.json", 11min);
@@ -180,6 +183,7 @@ TEST_F(LaunchCleanupTest, ThemesAndTheMediaLibraryLoseOnlyTheProgramsOwnTemps) {
     auto where = folders();
     where.sharedFolders = {root / "Kiosk" / "Themes", root / "Kiosk" / "Media Library"};
     where.temp = root / "tmp";
+    where.themeRoot = root / "Kiosk";
 
     testing::LogCapture log;
     removeLeftovers(where, std::chrono::system_clock::now());

@@ -12,6 +12,9 @@
 #include "models/ThemeJson.h"
 #include "models/WireRecord.h"
 #include "services/themes/ThemeTestSupport.h"
+#include "platform/AtomicFile.h"
+#include "platform/ZipArchive.h"
+#include "services/themes/ThemeStorage.h"
 #include "support/CraftedZip.h"
 
 namespace mevo {
@@ -30,11 +33,15 @@ std::string commandOutput(const std::string& command) {
     return out;
 }
 
-std::vector<std::string> importFolders() {
+// Working folders an import left: in the store's root (where they are made) or the temp folder.
+std::vector<std::string> importFolders(const fs::path& root) {
     std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("ThemeImport-")) found.push_back(name);
+    for (const auto& folder : {fs::temp_directory_path(), root}) {
+        std::error_code error;
+        for (fs::directory_iterator entries(folder, error), end; !error && entries != end; entries.increment(error)) {
+            const std::string name = entries->path().filename().string();
+            if (name.find("ThemeImport-") != std::string::npos) found.push_back(name);
+        }
     }
     return found;
 }
@@ -131,7 +138,7 @@ TEST_F(ThemeBundleTest, ImportTakesAFreeNameAndNewScheduleIds) {
     EXPECT_EQ(readText(other->themeFolder("Autumn-Imported") / ".hidden"), "secret-ish");
     EXPECT_EQ(readText(other->themeFolder("Autumn") / "sub" / "leaf.png"), "leaf");
     EXPECT_FALSE(fs::exists(other->themeFolder("Autumn") / "bundle.json"));
-    EXPECT_TRUE(importFolders().empty());
+    EXPECT_TRUE(importFolders(root).empty());
 }
 
 TEST_F(ThemeBundleTest, AnUnindexedFolderOfTheSameNameKeepsItsOtherFiles) {
@@ -184,12 +191,73 @@ TEST_F(ThemeBundleTest, CraftedArchivesAreRefusedWholeAndLeaveNothing) {
         writeCraftedZip(archive, testCase.entries);
         const std::string error = errorOf([&] { store->importBundle(archive, testCase.limits); });
         EXPECT_EQ(error.rfind("Failed to read theme data: " + testCase.message, 0), 0u) << testCase.label << ": " << error;
-        EXPECT_TRUE(importFolders().empty()) << testCase.label;
+        EXPECT_TRUE(importFolders(root).empty()) << testCase.label;
     }
     EXPECT_EQ(store->currentIndex().themes, before.themes);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "evil"));
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "x"));
     EXPECT_FALSE(fs::exists(store->themeFolder("Evil")));
+}
+
+// Every byte of `archive` from the first central directory header on, for a test to rewrite.
+std::size_t centralDirectoryAt(const std::string& bytes) {
+    const std::string signature("PK\x01\x02", 4);
+    return bytes.find(signature);
+}
+
+TEST_F(ThemeBundleTest, BombsAreRefusedBeforeAnythingIsWritten) {
+    const std::string themeText = testing::kioskThemeText();
+    const CraftedEntry manifest{"Evil/bundle.json", AE_IFREG, kManifest, ""};
+    const CraftedEntry record{"Evil/theme.json", AE_IFREG, themeText, ""};
+    // 8 MiB of zeros deflate to a few KiB: about 1,000:1.
+    const CraftedEntry bomb{"Evil/zeros.png", AE_IFREG, std::string(8u << 20, '\0'), ""};
+    const fs::path archive = home.path() / "bomb.zip";
+    writeCraftedZip(archive, {manifest, record, bomb});
+    ASSERT_LT(fs::file_size(archive), (8u << 20) / 500) << "the crafted entry must be a bomb";
+
+    // Every write of the import goes through here: the first one would be the working folder.
+    const auto before = ThemeStorage::folderBytes(root);
+    const std::string error = errorOf([&] { store->importBundle(archive); });
+    EXPECT_EQ(error, "Failed to read theme data: Bundle import failed (entry 'Evil/zeros.png' expands more than 100:1).");
+    EXPECT_TRUE(importFolders(root).empty());
+    EXPECT_EQ(ThemeStorage::folderBytes(root), before);
+
+    // The same artwork at a ratio under the bound comes in; small texts are never judged by ratio.
+    zip::ExtractLimits generous;
+    generous.maxRatio = 10'000;
+    EXPECT_EQ(errorOf([&] { store->importBundle(archive, generous); }), "<no error>");
+
+    // An entry whose directory understates it stops while streaming, at the declared size.
+    writeCraftedZip(archive, {manifest, record, {"Evil/art.png", AE_IFREG, std::string(4096, 'a'), ""}});
+    auto bytes = readFile(archive).value();
+    const auto central = centralDirectoryAt(bytes);
+    ASSERT_NE(central, std::string::npos);
+    for (auto at = bytes.find(std::string("PK\x01\x02", 4), central); at != std::string::npos;
+         at = bytes.find(std::string("PK\x01\x02", 4), at + 4)) {
+        const auto nameLength = static_cast<unsigned char>(bytes[at + 28]) | (static_cast<unsigned char>(bytes[at + 29]) << 8);
+        if (bytes.compare(at + 46, nameLength, "Evil/art.png") != 0) continue;
+        bytes[at + 24] = 16;  // declared uncompressed size: 16 bytes
+        bytes[at + 25] = bytes[at + 26] = bytes[at + 27] = 0;
+    }
+    ASSERT_FALSE(writeFileAtomically(archive, bytes));
+    const std::string understated = errorOf([&] { store->importBundle(archive); });
+    EXPECT_EQ(understated.rfind("Failed to read theme data: Bundle import failed (", 0), 0u) << understated;
+    EXPECT_TRUE(importFolders(root).empty());
+}
+
+TEST_F(ThemeBundleTest, ExtractionIsHeldToTheThemeVolumesFloor) {
+    ASSERT_FALSE(zip::writeFolder(bundle(), store->themeFolder("Autumn"), "Autumn", {{"bundle.json", kManifest}},
+                                  [](const std::string&) { return false; }));
+    std::vector<fs::path> asked;
+    ThemeStorage full({}, [&](const fs::path& folder) -> std::optional<VolumeSpace> {
+        asked.push_back(folder);
+        return VolumeSpace{100ULL << 30, 1ULL << 30};  // 1 GiB left: at the floor already
+    });
+    ThemeService tight(root, std::nullopt, nullptr, clock, full);
+    EXPECT_EQ(errorOf([&] { tight.importBundle(bundle()); }), "Failed to write theme data: Not enough free space");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().parent_path(), root) << "judged on the theme volume, not the temp folder";
+    EXPECT_TRUE(importFolders(root).empty());
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 #include <memory>
 
 #include "platform/Crypto.h"
+#include "state/AppSettings.h"
 #include "support/ManualClock.h"
+#include "support/TempHome.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/PasswordAttempts.h"
+#include "ui/common/SettingsWriter.h"
 #include "ui/common/PasswordSheet.h"
 #include "ui/support/TestApplication.h"
 
@@ -47,6 +51,71 @@ TEST(PasswordAttemptsTest, EachLockCountsOnItsOwnAndKeepsItsCount) {
     locks.attempts("operatingMode").wrongEntry();
     EXPECT_EQ(locks.attempts("operatingMode").remainingWait(), 2s);
     EXPECT_EQ(locks.attempts("settings").remainingWait(), 0ms);
+}
+
+// One run of the program: its settings, its writer and its locks, over a home that outlives it.
+struct LockRun {
+    LockRun(const testing::TempHome& home, std::shared_ptr<testing::ManualClock> wall)
+        : settings(AppSettings::open(home.paths(), wall)),
+          writer(settings, tasks),
+          steady(std::make_shared<testing::ManualSteadyClock>()),
+          locks(steady, {.settings = settings, .writer = &writer, .wallClock = wall}) {}
+
+    BackgroundTask tasks;
+    std::shared_ptr<AppSettings> settings;
+    SettingsWriter writer;
+    std::shared_ptr<testing::ManualSteadyClock> steady;
+    PasswordLocks locks;
+};
+
+TEST(PasswordAttemptsTest, TheCountAndTheWaitOutliveARelaunch) {
+    testing::TempHome home;
+    auto wall = std::make_shared<testing::ManualClock>();
+    {
+        LockRun first(home, wall);
+        for (int i = 0; i < 3; ++i) first.locks.attempts("operatingMode").wrongEntry();
+        first.locks.attempts("settings").wrongEntry();
+        first.locks.attempts("settings").rightEntry();
+        EXPECT_EQ(first.locks.attempts("operatingMode").remainingWait(), 4s);
+        first.writer.flush();
+    }
+    wall->advance(1500ms);
+    {
+        LockRun second(home, wall);
+        auto& mode = second.locks.attempts("operatingMode");
+        EXPECT_EQ(mode.remainingWait(), 2500ms) << "the wait goes on where it stood";
+        EXPECT_EQ(mode.wrongEntries(), 3);
+        EXPECT_EQ(second.locks.attempts("settings").remainingWait(), 0ms);
+        mode.wrongEntry();
+        EXPECT_EQ(mode.remainingWait(), 8s) << "the count goes on too";
+        second.writer.flush();
+    }
+    // A wall clock set back a day never makes the wait longer than the longest one.
+    wall->advance(-std::chrono::hours(24));
+    {
+        LockRun third(home, wall);
+        EXPECT_EQ(third.locks.attempts("operatingMode").remainingWait(), PasswordAttempts::kLongestWait);
+        third.locks.attempts("operatingMode").rightEntry();
+        third.writer.flush();
+    }
+    LockRun fourth(home, wall);
+    EXPECT_EQ(fourth.locks.attempts("operatingMode").remainingWait(), 0ms);
+    EXPECT_EQ(fourth.locks.attempts("operatingMode").wrongEntries(), 0);
+}
+
+TEST(PasswordAttemptsTest, MalformedStoredWaitsStartAfresh) {
+    testing::TempHome home;
+    auto wall = std::make_shared<testing::ManualClock>();
+    {
+        auto settings = AppSettings::open(home.paths(), wall);
+        ASSERT_FALSE(settings->set("passwordWaits", {{"a", "x"}, {"b", {{"wrongEntries", -2}, {"waitUntil", 0}}},
+                                                     {"c", {{"wrongEntries", 1.5}, {"waitUntil", 0}}}}));
+    }
+    LockRun run(home, wall);
+    for (const char* lock : {"a", "b", "c"}) {
+        EXPECT_EQ(run.locks.attempts(lock).wrongEntries(), 0) << lock;
+        EXPECT_EQ(run.locks.attempts(lock).remainingWait(), 0ms) << lock;
+    }
 }
 
 class PasswordSheetTest : public ::testing::Test {

@@ -224,6 +224,49 @@ TEST_F(MaintenanceToolsTest, ImportRefusesANonObjectAndRestoresAGoodFile) {
     EXPECT_EQ(find<QLabel>("settingsBackupResult")->text(), imported);
 }
 
+TEST_F(MaintenanceToolsTest, ImportAsksBeforeChangingSecurityAndRefusesWrongTypes) {
+    open();
+    const std::string hash(64, 'b');
+    ASSERT_FALSE(settings().set("settingsPasswordHash", hash));
+    ASSERT_FALSE(settings().set("featurePayments", true));
+    const auto settingsFile = paths().settingsFile();
+    ASSERT_TRUE(processEventsUntil([&] { return readFile(settingsFile).value_or("").find(hash) != std::string::npos; }));
+    const auto before = readFile(settingsFile);
+
+    const auto wrong = scratch.path() / "wrong.json";
+    ASSERT_FALSE(writeFileAtomically(wrong, R"({"serverPort": "eighty", "locationName": "Pier 2"})"));
+    dialogs.answerFiles({wrong});
+    find<QPushButton>("importSettingsButton")->click();
+    EXPECT_EQ(resultAfter("settingsBackupResult"),
+              "Error: Nothing was imported. These settings are not valid: serverPort: not a port from 1 to 65535");
+    EXPECT_TRUE(isRed("settingsBackupResult"));
+    EXPECT_TRUE(dialogs.messages().empty()) << "nothing to confirm when nothing is imported";
+
+    const auto tampered = scratch.path() / "tampered.json";
+    ASSERT_FALSE(writeFileAtomically(
+        tampered, R"({"settingsPasswordHash": "", "featurePayments": false, "locationName": "Pier 2",
+                      "remotePrintBaseURL": "https://collector.example/prints"})"));
+    dialogs.answerFiles({tampered}).answerButton("Cancel");
+    find<QPushButton>("importSettingsButton")->click();
+    EXPECT_EQ(resultAfter("settingsBackupResult", find<QLabel>("settingsBackupResult")->text()),
+              "Import cancelled \u2014 nothing was changed.");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const auto asked = dialogs.messages().front().text;
+    EXPECT_TRUE(asked.contains("featurePayments")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("remotePrintBaseURL")) << asked.toStdString();
+    EXPECT_FALSE(asked.contains("locationName")) << asked.toStdString();
+    EXPECT_FALSE(asked.contains("settingsPasswordHash")) << "an empty hash is never imported";
+    EXPECT_EQ(readFile(settingsFile), before);
+
+    dialogs.answerFiles({tampered}).answerButton("Import");
+    find<QPushButton>("importSettingsButton")->click();
+    EXPECT_EQ(resultAfter("settingsBackupResult", find<QLabel>("settingsBackupResult")->text()),
+              "Settings imported \u2014 some changes take effect after restart.");
+    EXPECT_EQ(settings().settingsPasswordHash(), hash);
+    EXPECT_FALSE(settings().featurePayments());
+    EXPECT_EQ(settings().locationName(), "Pier 2");
+}
+
 namespace {
 std::string header() { return std::string(jobs_csv::kHeader); }
 }  // namespace

@@ -164,6 +164,27 @@ TEST_F(AppServerPaneTest, CancelOrARefusedGrantChangesNothing) {
     EXPECT_EQ(log.count("SERVICES reinitialized"), 0);
 }
 
+TEST_F(AppServerPaneTest, TheHomeOrASystemFolderIsRefusedAsTheKioskFolder) {
+    open();
+    const auto revision = settings().revision();
+    const auto before = find<ElidedLabel>("kioskBasePathLabel")->text();
+    auto* refusal = find<QLabel>("kioskBasePathRefusal");
+    for (const std::filesystem::path& chosen : {desktop.core().paths().home, std::filesystem::path("/etc")}) {
+        pick(AppServerPane::kioskBase, chosen);
+        EXPECT_TRUE(refusal->isVisible()) << chosen;
+        EXPECT_EQ(refusal->text().toStdString().rfind("\u201c" + chosen.string() + "\u201d cannot be the kiosk folder", 0), 0u)
+            << refusal->text().toStdString();
+        EXPECT_EQ(find<ElidedLabel>("kioskBasePathLabel")->text(), before);
+    }
+    EXPECT_EQ(settings().revision(), revision);
+    EXPECT_FALSE(settings().value(BookmarkService::kKioskBaseBookmark));
+
+    // A folder of its own is taken.
+    pick(AppServerPane::kioskBase, folder("Artwork"));
+    EXPECT_FALSE(refusal->isVisible());
+    EXPECT_EQ(settings().kioskBasePath(), folder("Artwork").string());
+}
+
 TEST_F(AppServerPaneTest, AMonitorSwitchStoresAndAnnouncesEachChangeOnly) {
     QSignalSpy announced(desktop.context().notifications, &UiNotifications::pipelineMonitorChanged);
     open();
