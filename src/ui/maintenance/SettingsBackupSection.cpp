@@ -134,6 +134,8 @@ void SettingsBackupSection::importSettings() {
 }
 
 void SettingsBackupSection::chooseImportFile(const std::filesystem::path& folder) {
+    const auto settings = context_.services.settings;
+    if (!settings) return;
     const auto files = context_.dialogs->openFiles(
         this, {.title = tr("Import Settings"), .nameFilters = kJsonOnly, .allowsMultiple = false, .startFolder = folder});
     if (files.empty()) return;
@@ -158,7 +160,8 @@ void SettingsBackupSection::chooseImportFile(const std::filesystem::path& folder
                 return;
             }
             storeImport(checked);
-        });
+        },
+        [this](const QString& error) { showResult(result_, errorText(error.toStdString()), true); });
 }
 
 bool SettingsBackupSection::confirmImport(const std::vector<std::string>& keys) {
