@@ -459,7 +459,9 @@ TEST_F(MaintenanceToolsTest, RunDiagnosticsPresentsOneSheetAtATimeProbingOnlyThe
     ASSERT_TRUE(log.waitFor("DIAGNOSTICS probe complete"));
     // Every probe went to the fake (the core's own sidebar probe reads the same setting); a
     // machine with a link probed it at least once.
-    if (sheet->report()->network.isConnected) EXPECT_GE(internet.requests().size(), 1u);
+    if (sheet->report()->network.isConnected) {
+        EXPECT_GE(internet.requests().size(), 1u);
+    }
     for (const auto& request : internet.requests()) EXPECT_EQ(request.target, "/hotspot-detect.html");
 
     run->click();  // while the sheet is presented: no second one

@@ -11,6 +11,7 @@
 
 #include "models/SidebarSection.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
 #include "ui/support/DesktopFixture.h"
 
@@ -92,7 +93,7 @@ protected:
 
 TEST_F(PanesFitTest, EveryPaneShowsItsControlsWithoutScrollingSidewaysAtTheOpeningAndTheSmallestSize) {
     QMainWindow window;
-    auto* view = new MainView(desktop.context());
+    auto* view = new MainView(desktop.context(), &paneFactory);
     window.setCentralWidget(view);
     window.show();
     for (const QSize size : {QSize(1000, 650), QSize(800, 500)}) {
