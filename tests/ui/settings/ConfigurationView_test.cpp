@@ -166,7 +166,9 @@ TEST_F(ConfigurationViewTest, SaveWithoutEditsStoresEveryKeyAnnouncesItAndSaysSa
 
 TEST_F(ConfigurationViewTest, ARefusedTypedNumberIsMarkedWhereTypedStoresNothingAndNeverShowsSaved) {
     open();
+    // A default is not in the file until something stores it: compare with what was there.
     const json port = stored("serverPort");
+    const json thumbnailWidth = stored("thumbnailMaxWidth");
     struct Case {
         SettingsPane pane;
         const char* field;
@@ -199,7 +201,7 @@ TEST_F(ConfigurationViewTest, ARefusedTypedNumberIsMarkedWhereTypedStoresNothing
         EXPECT_EQ(saveError()->text(), QString("Not saved: %1").arg(c.line));
         EXPECT_EQ(appSettings().revision(), revision) << "nothing is stored";
         EXPECT_EQ(stored("serverPort"), port);
-        EXPECT_EQ(stored("thumbnailMaxWidth"), 1920);
+        EXPECT_EQ(stored("thumbnailMaxWidth"), thumbnailWidth);
         field->selectAll();
         QTest::keyClicks(field, before);
         EXPECT_FALSE(line->isVisible()) << "the accepted text clears the mark";
