@@ -44,6 +44,7 @@ using testing::processEventsUntil;
 using testing::resolvedAt;
 
 constexpr const char* kStarted = "SYNC coordinator started";
+constexpr const char* kWatcherStarted = "SERVICE WATCHER started";
 
 // Holds every copy of a pass until the test opens it; a held copy waits at most 20 s.
 struct CopyGate {
@@ -108,11 +109,14 @@ protected:
         shares.reset();
         desktop.reset();
         const int before = log.count(kStarted);
+        const int watchersBefore = log.count(kWatcherStarted);
         desktop = std::make_unique<testing::DesktopFixture>(settings);
         const auto& services = *desktop->context().services;
         // The core starts its own coordinator at launch: stopped once started, and its line
-        // is not counted as one of the pane's restarts.
+        // is not counted as one of the pane's restarts. The service watcher's first pass runs
+        // as it starts and would restart a coordinator stopped before it: stop it after that.
         ASSERT_TRUE(log.waitFor(kStarted, before + 1));
+        ASSERT_TRUE(log.waitFor(kWatcherStarted, watchersBefore + 1));
         if (services.folderSync) services.folderSync->stop();
         startedAtOpen = log.count(kStarted);
         home = desktop->core().paths().home;
