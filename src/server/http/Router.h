@@ -63,6 +63,7 @@ public:
         RoutePattern pattern;
         ParkedHandler handler;  // blocking and quick handlers are wrapped into this form
         bool quick = false;     // runs on the socket thread, not the worker pool (QuickHandler)
+        bool parked = false;    // answers later through its Reply, holding no thread (addParked)
     };
     struct Match {
         const Route* route;
