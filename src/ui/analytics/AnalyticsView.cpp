@@ -110,6 +110,10 @@ AnalyticsView::AnalyticsView(AnalyticsSources sources, QWidget* parent) : QWidge
     tabs_->addWidget(new DayReportTab(sources_, tabs_));
     behavior_ = new BehaviorTab(sources_, tabs_);
     tabs_->addWidget(verticalScroller(behavior_, tabs_));
+    // A page that scrolls is a Tab stop: a screen reader names it by its tab.
+    for (int index = 0; index < tabs_->count(); ++index) {
+        if (tabs_->widget(index)->accessibleName().isEmpty()) tabs_->widget(index)->setAccessibleName(tabPicker_->tabText(index));
+    }
     column->addWidget(tabs_, 1);
     connect(tabPicker_, &QTabBar::currentChanged, tabs_, &QStackedWidget::setCurrentIndex);
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "models/AnalyticsTiles.h"
@@ -84,6 +85,7 @@ CodeActivityTab::CodeActivityTab(AnalyticsSources sources, QWidget* parent)
                               {tr("Conversion"), 80, Qt::AlignRight}},
                              QString(), false, codes_);
     table_->setObjectName("topCodesTable");
+    table_->table()->setAccessibleName(tr("Top Codes Today"));
     codes_->addWidget(noCodes_);
     codes_->addWidget(table_);
     column->addWidget(codes_, 1);

@@ -1,6 +1,7 @@
 #include "ui/analytics/FigureTable.h"
 
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <algorithm>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -74,8 +75,14 @@ FigureTable::FigureTable(std::vector<Column> columns, const QString& emptyText, 
     table_->setObjectName("figureTable");
     table_->setModel(model_);
     table_->setSortingEnabled(false);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setFocusPolicy(Qt::NoFocus);
+    // Reachable and readable from the keyboard: arrows move a row at a time, a screen reader
+    // reads the row; nothing is edited. Named after the card around it.
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setTabKeyNavigation(false);
+    if (const auto* box = qobject_cast<const QGroupBox*>(parent); box && !box->title().isEmpty()) {
+        table_->setAccessibleName(box->title());
+    }
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->setShowGrid(false);

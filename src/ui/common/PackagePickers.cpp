@@ -177,7 +177,14 @@ SegmentedPicker::SegmentedPicker(const std::vector<themebuilder::ScopeOption>& o
         button->setAccessibleName(button->text());
         row->addWidget(button);
         buttons_.push_back(button);
-        connect(button, &QToolButton::clicked, this, [this, tag = option.tag] {
+        // On toggled, not clicked: a screen reader's toggle changes the check without a click.
+        // The segments stay one of a kind: a segment toggled off is checked again.
+        connect(button, &QToolButton::toggled, this, [this, button, tag = option.tag](bool checked) {
+            if (!checked) {
+                const QSignalBlocker quiet(button);
+                button->setChecked(true);
+                return;
+            }
             setValue(tag);
             Q_EMIT chosen(text(tag));
         });

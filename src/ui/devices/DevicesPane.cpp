@@ -108,6 +108,7 @@ DevicesPane::DevicesPane(const PaneContext& context, QWidget* parent)
         "Pick a kiosk from the list to configure per-device overrides for that device.", detailStack_));
     detailScroll_ = new QScrollArea(detailStack_);
     detailScroll_->setObjectName("deviceDetail");
+    detailScroll_->setAccessibleName(tr("Device overrides"));
     detailScroll_->setWidgetResizable(true);
     detailScroll_->setFrameShape(QFrame::NoFrame);
     detailStack_->addWidget(detailScroll_);
@@ -161,6 +162,7 @@ QWidget* DevicesPane::buildListColumn() {
     listStack_->addWidget(empty);
     list_ = new QListView(listStack_);
     list_->setObjectName("deviceList");
+    list_->setAccessibleName(tr("Kiosks"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/Badge.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/devices/OverrideStepper.h"
@@ -88,6 +89,7 @@ void OverrideRowWidget::buildEditor() {
         case OverrideKind::number:
             stepper_ = new OverrideStepper(row_, holder);
             stepper_->setObjectName("overrideStepper");
+            stepper_->setAccessibleName(row_.label);
             stepper_->setFixedWidth(kEditorWidth);
             layout->addWidget(stepper_);
             connect(stepper_, &QSpinBox::valueChanged, this,
@@ -96,7 +98,7 @@ void OverrideRowWidget::buildEditor() {
         case OverrideKind::choice:
             picker_ = new QComboBox(holder);
             picker_->setObjectName("overridePicker");
-            picker_->setAccessibleName(row_.label);
+            nameComboBox(*picker_, row_.label);
             picker_->setFixedWidth(kEditorWidth);
             for (const auto& choice : row_.choices) picker_->addItem(choice.title, QString(choice.value));
             layout->addWidget(picker_);

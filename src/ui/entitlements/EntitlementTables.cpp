@@ -104,6 +104,8 @@ QTableView* grantTable(QAbstractTableModel* model, const std::vector<int>& fixed
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table (it would go round its cells for ever); arrows move inside.
+    table->setTabKeyNavigation(false);
     table->setShowGrid(false);
     table->setWordWrap(false);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -77,6 +77,7 @@ EntitlementsPane::EntitlementsPane(const PaneContext& context, QWidget* parent)
     layout->addWidget(horizontalDivider(this));
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(tr("Entitlements"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -142,6 +143,7 @@ void EntitlementsPane::buildSections(QVBoxLayout* column) {
     pendingModel_ = new PendingGrantsModel(this);
     pendingTable_ = grantTable(pendingModel_, {200}, content);
     pendingTable_->setObjectName("pendingTable");
+    pendingTable_->setAccessibleName(tr("Pending"));
     pending->addWidget(pendingTable_);
     column->addLayout(pending);
 
@@ -154,6 +156,7 @@ void EntitlementsPane::buildSections(QVBoxLayout* column) {
     sentModel_ = new SentGrantsModel(this);
     sentTable_ = grantTable(sentModel_, {200, 190, 160}, content);
     sentTable_->setObjectName("sentTable");
+    sentTable_->setAccessibleName(tr("Sent"));
     sent->addWidget(sentTable_);
     column->addLayout(sent);
 

@@ -20,8 +20,10 @@ constexpr int kPadY = 4;
 
 }  // namespace
 
-HealthCapsule::HealthCapsule(QWidget* parent) : QWidget(parent) {
+HealthCapsule::HealthCapsule(QWidget* parent) : QAbstractButton(parent) {
     setObjectName("healthCapsule");
+    // A mouse press activates at once (below); a click comes only from a press action.
+    connect(this, &QAbstractButton::clicked, this, &HealthCapsule::activated);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -78,7 +80,7 @@ void HealthCapsule::keyPressEvent(QKeyEvent* event) {
         Q_EMIT activated();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }
 
 PipelineIcon::PipelineIcon(const QString& name, const char* symbol, bool running, QWidget* parent)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
 
 namespace mevo {
 
 // The footer's health word: a small disc and the word in bold, in the health colour, inside
-// a capsule outline of the same colour. A click, Space or Return activates it.
-class HealthCapsule : public QWidget {
+// a capsule outline of the same colour. A click, Space, Return or a screen reader's press
+// activates it: a button, so assistive technology hears a button with a press action.
+class HealthCapsule : public QAbstractButton {
     Q_OBJECT
 
 public:

@@ -64,9 +64,14 @@ void KioskDownBanner::evaluate() {
         shown.push_back(
             metrics.elidedText(withoutBidiControls(QString::fromStdString(id)), Qt::ElideMiddle, kLongestIdShown).toStdString());
     }
-    message.setText(QString::fromStdString(KioskDownAlerts::message(shown)));
-    message.setToolTip(plainTextToolTip(withoutBidiControls(QString::fromStdString(KioskDownAlerts::message(listed_)))));
+    const QString text = QString::fromStdString(KioskDownAlerts::message(shown));
+    // Spoken once per new message: the 5 s tick repeats the same one.
+    const bool news = isHidden() || message.text() != text;
+    const QString whole = withoutBidiControls(QString::fromStdString(KioskDownAlerts::message(listed_)));
+    message.setText(text);
+    message.setToolTip(plainTextToolTip(whole));
     show();
+    if (news) announcer_->announce(*this, whole);
 }
 
 void KioskDownBanner::dismiss() {

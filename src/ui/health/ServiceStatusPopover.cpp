@@ -73,6 +73,10 @@ ServiceStatusPopover::ServiceStatusPopover(AppStateModel& model, std::shared_ptr
     // A press on the row that opened it only closes it, as a second tap should.
     setAttribute(Qt::WA_NoMouseReplay);
     setFixedWidth(kWidth);
+    // Focus moves in when it opens, so a keyboard or screen-reader user lands in it (Tab to
+    // the Restart buttons, Escape closes it).
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::PopupFocusReason);
 
     header_ = new QWidget(this);
     header_->setObjectName("popoverHeader");
@@ -141,6 +145,7 @@ void ServiceStatusPopover::rebuild() {
     titles->setSpacing(2);
     auto* headline = textLabel(tr(look.headline), TextSize::headline, TextTone::primary, header_);
     headline->setObjectName("popoverHeadline");
+    setAccessibleName(headline->text());
     titles->addWidget(headline);
     if (state.startTime) {
         auto* uptime = textLabel(tr("Uptime: %1").arg(text(health_texts::popoverUptime(since(*state.startTime, now)))),
@@ -185,6 +190,7 @@ void ServiceStatusPopover::rebuild() {
 QWidget* ServiceStatusPopover::serviceRow(const ServiceStatus& row, Clock::TimePoint now) {
     auto* widget = new ServiceRow(row.isAlive, list_);
     widget->setObjectName(text("service_" + row.id));
+    widget->setAccessibleName(QStringLiteral("%1: %2").arg(text(row.displayName), row.isAlive ? tr("Up") : tr("Down")));
     auto* lines = new QVBoxLayout(widget);
     lines->setContentsMargins(12, 6, 12, 6);
     lines->setSpacing(3);

@@ -78,7 +78,9 @@ SidebarFooter::SidebarFooter(const ViewContext& context, OperatingMode mode, Cha
     modeBlock->addLayout(picker);
     column->addLayout(modeBlock);
     column->addSpacing(4);
-    connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
+    // On toggled, not clicked: a screen reader's toggle checks a segment without a click.
+    connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked || id == static_cast<int>(mode_)) return;
         // The picker shows the window's mode; a choice only asks for a change.
         showMode(mode_);
         requestModeChange(static_cast<OperatingMode>(id));

@@ -36,6 +36,8 @@ AdvancedPane::AdvancedPane(const PaneContext& context, DisplayStartupSection::Di
                            QWidget* parent)
     : QScrollArea(parent), database_(context.services.database) {
     setObjectName("AdvancedPane");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Advanced"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     const auto& settings = context.services.settings;

@@ -55,6 +55,7 @@ DeleteDataDialog::DeleteDataDialog(QWidget* parent) : QDialog(parent) {
     confirmation_ = new QLineEdit(this);
     confirmation_->setObjectName("deleteConfirmation");
     confirmation_->setPlaceholderText(tr("Type DELETE to confirm"));
+    confirmation_->setAccessibleName(tr("Type DELETE to confirm"));
     confirmation_->setFixedWidth(kFieldWidth);
     column->addWidget(confirmation_, 0, Qt::AlignHCenter);
 

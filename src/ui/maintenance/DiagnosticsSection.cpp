@@ -56,7 +56,9 @@ DiagnosticsSection::DiagnosticsSection(PaneContext context, QWidget* parent)
     // One line, cut in the middle: the folder's end is the part that tells staff where it is.
     logButton_->setText(QFontMetrics(small).elidedText(logFolder_, Qt::ElideMiddle, kLogPathWidth));
     logButton_->setToolTip(logFolder_);
-    logButton_->setAccessibleName(logFolder_);
+    // Named for what it does; the path itself is its description.
+    logButton_->setAccessibleName(tr("Open %1").arg(tr("Log Directory")));
+    logButton_->setAccessibleDescription(logFolder_);
     logs->controls()->addWidget(logButton_);
     column->addWidget(logs);
     openError_ = refusalLine("logDirectoryError", this);

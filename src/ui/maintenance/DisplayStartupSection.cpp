@@ -10,6 +10,7 @@
 #include "models/SidebarSection.h"
 #include "state/AppSettings.h"
 #include "state/SettingsBatch.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SettingsWriter.h"
 #include "ui/common/ToneColors.h"
@@ -29,7 +30,7 @@ QString text(std::string_view value) { return QString::fromUtf8(value.data(), st
 QComboBox* picker(const char* name, const QString& label, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
-    combo->setAccessibleName(label);
+    nameComboBox(*combo, label);
     combo->setFixedWidth(kPickerWidth);
     return combo;
 }

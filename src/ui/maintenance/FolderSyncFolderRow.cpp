@@ -43,6 +43,7 @@ FolderSyncFolderRow::FolderSyncFolderRow(const QString& title, const QString& he
 
     auto* browse = new QPushButton(tr("Browse\u2026"), this);
     browse->setObjectName("browseButton");
+    browse->setAccessibleName(tr("Browse for %1").arg(title));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &FolderSyncFolderRow::browseClicked);
     grid->addWidget(browse, 0, 2, 2, 1, Qt::AlignVCenter);

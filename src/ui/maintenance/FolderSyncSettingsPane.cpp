@@ -88,6 +88,8 @@ FolderSyncSettingsPane::FolderSyncSettingsPane(const PaneContext& context, QWidg
       writer_(context.settingsWriter),
       dialogs_(context.dialogs) {
     setObjectName("FolderSyncSettingsPane");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Image Sync"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     build();
@@ -225,6 +227,7 @@ QWidget* FolderSyncSettingsPane::buildBehavior(QWidget* parent) {
     line->setContentsMargins(0, 0, 0, 0);
     intervalField_ = field("intervalField", intervalRow);
     intervalField_->setFixedWidth(kIntervalWidth);
+    intervalField_->setAccessibleName(tr("Check every (seconds)"));
     line->addWidget(intervalField_);
     line->addWidget(toneCaption("secondsCaption", tr("seconds"), TextTone::secondary, intervalRow));
     line->addStretch(1);

@@ -29,6 +29,9 @@ PasswordRow::PasswordRow(Texts texts, setting_kind::Text key, bool locked, Setti
     entry_->setFixedWidth(kEntryWidth);
     setButton_ = smallButton("setButton", tr("Set"), row_);
     clearButton_ = clearButton(row_);
+    // Several rows have the two buttons: each is named with its row.
+    setButton_->setAccessibleName(tr("Set %1").arg(texts_.title));
+    clearButton_->setAccessibleName(tr("Clear %1").arg(texts_.title));
     row_->controls()->addWidget(entry_);
     row_->controls()->addWidget(setButton_);
     row_->controls()->addWidget(clearButton_);

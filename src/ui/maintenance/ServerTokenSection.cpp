@@ -43,6 +43,8 @@ ServerTokenSection::ServerTokenSection(std::shared_ptr<AppSettings> settings, Ba
     generateButton_ = smallButton("generateButton", tr("Generate"), row_);
     setButton_ = smallButton("setButton", tr("Set"), row_);
     clearButton_ = clearButton(row_);
+    setButton_->setAccessibleName(tr("Set %1").arg(tr("Server access token")));
+    clearButton_->setAccessibleName(tr("Clear %1").arg(tr("Server access token")));
     row_->controls()->addWidget(entry_);
     row_->controls()->addWidget(generateButton_);
     row_->controls()->addWidget(setButton_);

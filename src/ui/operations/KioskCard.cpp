@@ -10,6 +10,7 @@
 
 #include "models/KioskMonitorRules.h"
 #include "models/PricingRecord.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/OutsideText.h"
 #include "ui/common/PaneWidgets.h"
@@ -85,7 +86,7 @@ KioskCard::KioskCard(const QString& kioskId, QWidget* parent) : RoundedPanel(kCa
     displayLayout->addWidget(displaySymbol_);
     displayPicker_ = new QComboBox(displayRow_);
     displayPicker_->setObjectName("displayPicker");
-    displayPicker_->setAccessibleName(tr("Screen for %1").arg(withoutBidiControls(kioskId)));
+    nameComboBox(*displayPicker_, tr("Screen for %1").arg(withoutBidiControls(kioskId)));
     QFont pickerFont = displayPicker_->font();
     pickerFont.setPointSizeF(pickerFont.pointSizeF() > 0 ? pickerFont.pointSizeF() * 0.85 : 9);
     displayPicker_->setFont(pickerFont);
@@ -140,11 +141,15 @@ KioskCard::KioskCard(const QString& kioskId, QWidget* parent) : RoundedPanel(kCa
 
     auto* commands = new QHBoxLayout();
     commands->setSpacing(8);
+    // Named with the kiosk: every card has these two.
+    const QString kioskName = kioskId.isEmpty() ? tr("Unnamed kiosk") : kioskId;
     auto* idle = commandButton(tr("Return to idle"), "house", "returnToIdleButton", body);
+    idle->setAccessibleName(tr("Return %1 to idle").arg(kioskName));
     connect(idle, &QPushButton::clicked, this, [this] { Q_EMIT returnToIdleRequested(kioskId_); });
     commands->addWidget(idle);
     commands->addStretch(1);
     auto* restart = commandButton(tr("Restart"), "arrow.clockwise", "restartButton", body);
+    restart->setAccessibleName(tr("Restart %1").arg(kioskName));
     mw::tintButton(*restart, TextTone::red);
     connect(restart, &QPushButton::clicked, this, [this] { Q_EMIT restartRequested(kioskId_); });
     commands->addWidget(restart);

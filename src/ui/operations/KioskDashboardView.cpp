@@ -68,6 +68,8 @@ KioskDashboardView::KioskDashboardView(AppStateModel& model, std::shared_ptr<App
       tasks_(tasks),
       queries_(std::move(queries)) {
     setObjectName("KioskDashboardView");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Dashboard"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     refreshTimer_ = new QTimer(this);

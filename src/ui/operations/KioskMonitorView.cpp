@@ -80,6 +80,8 @@ KioskMonitorView::KioskMonitorView(const PaneContext& context, QWidget* parent)
       settingsWriter_(*context.settingsWriter),
       dialogs_(context.dialogs) {
     setObjectName("KioskMonitorView");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Kiosk Monitor"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     // Always on: the grid's column count follows its width, and a bar that came and went

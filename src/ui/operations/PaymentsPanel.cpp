@@ -83,12 +83,14 @@ QWidget* paymentRow(const PaymentSession& payment, bool simulated, PaymentsPanel
         const QString paymentRef = QString::fromStdString(payment.ref);
         auto* approve = new QPushButton(PaymentsPanel::tr("Approve"), row);
         approve->setObjectName("approveButton");
+        approve->setAccessibleName(PaymentsPanel::tr("Approve payment %1").arg(paymentRef));
         mw::tintButton(*approve, TextTone::green);
         QObject::connect(approve, &QPushButton::clicked, &panel,
                          [&panel, paymentRef] { Q_EMIT panel.settleRequested(paymentRef, QStringLiteral("paid")); });
         layout->addWidget(approve);
         auto* decline = new QPushButton(PaymentsPanel::tr("Decline"), row);
         decline->setObjectName("declineButton");
+        decline->setAccessibleName(PaymentsPanel::tr("Decline payment %1").arg(paymentRef));
         mw::tintButton(*decline, TextTone::red);
         QObject::connect(decline, &QPushButton::clicked, &panel,
                          [&panel, paymentRef] { Q_EMIT panel.settleRequested(paymentRef, QStringLiteral("declined")); });

@@ -57,6 +57,8 @@ CodeSection::CodeSection(PhotoFinderView& view, ImageBrowseGroup group, QWidget*
     strip_ = new PhotoTiles(view_, group_.code, group_.images, PhotoTiles::Layout::strip, this);
     stripScroll_ = new QScrollArea(this);
     stripScroll_->setObjectName("stripScroll");
+    // It scrolls, so Tab stops on it: named with its code.
+    stripScroll_->setAccessibleName(tr("Photos of %1").arg(QString::fromStdString(group_.code)));
     stripScroll_->setFrameShape(QFrame::NoFrame);
     stripScroll_->setWidget(strip_);
     stripScroll_->setWidgetResizable(false);
@@ -128,6 +130,8 @@ QWidget* CodeSection::buildHeader() {
     renameButton_ = new QToolButton(header);
     renameButton_->setObjectName("renameButton");
     renameButton_->setText(tr("Rename code"));
+    // Every section has these buttons: each is named with its code.
+    renameButton_->setAccessibleName(tr("Rename code %1").arg(QString::fromStdString(group_.code)));
     renameButton_->setIcon(symbolIcon("pencil"));
     renameButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     renameButton_->setAutoRaise(true);
@@ -141,6 +145,7 @@ QToolButton* CodeSection::kioskMenuButton(const QString& title, const char* symb
     auto* button = new QToolButton(this);
     button->setObjectName(QString(name) + "Button");
     button->setText(title);
+    button->setAccessibleName(tr("%1 for %2").arg(title, QString::fromStdString(group_.code)));
     button->setIcon(symbolIcon(symbol));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -211,7 +216,7 @@ void CodeSection::updateHeroLine() {
 void CodeSection::refresh() {
     const bool expanded = view_.expandedCodes().count(group_.code) > 0;
     expandButton_->setIcon(symbolIcon(expanded ? "chevron.down" : "chevron.right"));
-    expandButton_->setAccessibleName(expanded ? tr("Collapse") : tr("Expand"));
+    expandButton_->setAccessibleName((expanded ? tr("Collapse %1") : tr("Expand %1")).arg(QString::fromStdString(group_.code)));
     heroMark_->setVisible(view_.heroOf(group_.code).has_value());
 
     const auto views = view_.codeViews().find(group_.code);

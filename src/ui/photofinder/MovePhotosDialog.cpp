@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "models/PhotoFinderRules.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PaneWidgets.h"
 
 namespace mevo {
@@ -23,7 +24,7 @@ MovePhotosDialog::MovePhotosDialog(std::size_t photos, const QStringList& dayCod
     form->setContentsMargins(0, 0, 0, 0);
     family_ = new QComboBox(holder);
     family_->setObjectName("familyPicker");
-    family_->setAccessibleName(tr("Existing family"));
+    nameComboBox(*family_, tr("Existing family"));
     family_->addItem(tr("New code\u2026"), QString());
     for (const auto& code : dayCodes) textTaggedWithItself(family_, code);
     family_->setCurrentIndex(std::max(0, family_->findData(existing)));

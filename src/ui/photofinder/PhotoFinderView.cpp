@@ -117,6 +117,7 @@ PhotoFinderView::PhotoFinderView(const PaneContext& context, QWidget* parent)
 
     groupsPage_ = new QScrollArea(this);
     groupsPage_->setObjectName("groupsPage");
+    groupsPage_->setAccessibleName(tr("Photos"));
     groupsPage_->setFrameShape(QFrame::NoFrame);
     groupsPage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new DayColumn(*groupsPage_, [this](const DayColumn::Row& row, QWidget* parent) {
@@ -505,7 +506,12 @@ void PhotoFinderView::setStatusMessage(const QString& text) {
 void PhotoFinderView::updateStatusLine() {
     // An outcome shows over the busy text of work still running; the busy text comes back after.
     const bool busy = !statusMessage_ && fileWork_;
-    statusText_->setText(statusMessage_ ? *statusMessage_ : fileWork_.value_or(QString()));
+    const QString shown = statusMessage_ ? *statusMessage_ : fileWork_.value_or(QString());
+    // A live line: each new text is spoken.
+    if (!shown.isEmpty() && (shown != statusText_->text() || statusLine_->isHidden())) {
+        announcer_->announce(*statusText_, shown);
+    }
+    statusText_->setText(shown);
     statusBusy_->setVisible(busy);
     statusLine_->setVisible(statusMessage_ || fileWork_);
     statusLine_->raise();

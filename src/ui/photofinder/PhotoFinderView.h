@@ -17,6 +17,7 @@
 #include "models/KioskDeepLink.h"
 #include "server/ServiceSet.h"
 #include "services/database/CodeDetails.h"
+#include "ui/common/Announcer.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/photofinder/DelaySource.h"
 #include "ui/photofinder/HeroEdits.h"
@@ -67,6 +68,8 @@ public:
 
     // Before the pane is shown: tests step the rescan and the status line by hand.
     void setDelaySource(DelaySource delays) { delays_ = std::move(delays); }
+    // Who speaks the status line's new texts (tests record them).
+    void setAnnouncer(std::shared_ptr<Announcer> announcer) { announcer_ = std::move(announcer); }
 
     // ---- the pane's state ----
     QDate date() const { return date_; }
@@ -189,6 +192,7 @@ private:
     BackgroundTask* tasks_ = nullptr;
     DesktopActions* desktop_ = nullptr;
     DelaySource delays_;
+    std::shared_ptr<Announcer> announcer_ = std::make_shared<AccessibleAnnouncer>();
 
     QDate date_;
     std::optional<ImageBrowseResponse> browse_;

@@ -70,6 +70,8 @@ PinsLocksPane::PinsLocksPane(const PaneContext& context, QWidget* parent)
       tasks_(context.tasks),
       services_(context.services) {
     setObjectName("PinsLocksPane");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Pins & Locks"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     buildForm();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "models/PricingTexts.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/pricing/PricingWidgets.h"
 #include "ui/pricing/SheetFrame.h"
 
@@ -22,7 +23,7 @@ AddDiscountSheet::AddDiscountSheet(OnSave onSave, OnCancel onCancel, QWidget* pa
     name_ = sheet_frame::textField(tr("e.g. Staff Discount"), tr("Name"), "nameField", this);
     type_ = new QComboBox(this);
     type_->setObjectName("typePicker");
-    type_->setAccessibleName(tr("Type"));
+    nameComboBox(*type_, tr("Type"));
     for (auto kind : {DiscountType::percentage, DiscountType::fixedAmount, DiscountType::promoCode}) {
         type_->addItem(QString::fromStdString(pricing::discountTypeName(kind)), static_cast<int>(kind));
     }

@@ -73,6 +73,8 @@ CartPricingPane::CartPricingPane(const PaneContext& context, QWidget* parent)
     const auto addTab = [this](QWidget* tab, std::string_view title, std::string_view symbol) {
         const auto label = labelWithSystemImage(title, symbol);
         tabs_->addTab(tab, label.icon, label.text);
+        // The tab's page scrolls, so Tab stops on it: named by its tab.
+        tab->setAccessibleName(label.text);
     };
     addTab(buildTaxTab(), "Tax Rates", "percent");
     addTab(buildDiscountsTab(), "Discounts", "tag");

@@ -18,6 +18,7 @@
 #include "models/PricingInput.h"
 #include "models/PricingRecord.h"
 #include "models/PricingTexts.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/pricing/CartPricingPane.h"
 #include "ui/pricing/PricingWidgets.h"
 
@@ -109,9 +110,10 @@ void finishDetail(QHBoxLayout* detail) { detail->addStretch(1); }
 
 QString rateText(double fraction) { return QLocale().toString(fraction * 100.0, 'f', kRateDecimals); }
 
-QPushButton* editButton(QWidget* row) {
+QPushButton* editButton(QWidget* row, const QString& item) {
     auto* edit = new QPushButton(QObject::tr("Edit"), row);
     edit->setObjectName("editButton");
+    if (!item.isEmpty()) edit->setAccessibleName(QObject::tr("Edit %1").arg(item));
     edit->setFlat(true);
     edit->setAutoDefault(false);
     return edit;
@@ -123,14 +125,16 @@ template <typename Entry>
 void endRow(QObject* pane, QHBoxLayout* line, QWidget* row, QCheckBox* active, std::vector<Entry>& list,
             const std::string& id, std::function<void()> redraw, std::function<void(const Entry&)> edit = {}) {
     line->addStretch(1);
+    const auto* entry = pricing::firstWithId(list, id);
+    const QString item = entry ? QString::fromStdString(entry->name) : QString();
     if (edit) {
-        auto* button = editButton(row);
+        auto* button = editButton(row, item);
         line->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, pane, [&list, id, edit] {
             if (const auto* found = pricing::firstWithId(list, id)) edit(*found);
         });
     }
-    auto* remove = pricing_widgets::deleteButton(row);
+    auto* remove = pricing_widgets::deleteButton(row, item);
     line->addWidget(remove);
     QObject::connect(active, &QCheckBox::toggled, pane, [&list, id](bool on) { pricing::setActive(list, id, on); });
     QObject::connect(remove, &QPushButton::clicked, pane, [&list, id, redraw] {
@@ -193,7 +197,7 @@ void CartPricingPane::showTaxRates() {
         row->setObjectName("taxRateRow");
         auto* line = rowLayout(row);
         auto* marker = pricing_widgets::symbolButton(rate.isDefault ? "largecircle.fill.circle" : "circle",
-                                                     tr("Set as default rate"),
+                                                     tr("Set %1 as default rate").arg(QString::fromStdString(rate.name)),
                                                      rate.isDefault ? TextTone::blue : TextTone::secondary, row);
         marker->setObjectName("defaultMarker");
         marker->setProperty("filled", rate.isDefault);
@@ -212,7 +216,7 @@ void CartPricingPane::showTaxRates() {
         line->addWidget(field);
         line->addWidget(textLabel(QStringLiteral("%"), row, TextTone::secondary));
         line->addStretch(1);
-        auto* remove = pricing_widgets::deleteButton(row);
+        auto* remove = pricing_widgets::deleteButton(row, QString::fromStdString(rate.name));
         line->addWidget(remove);
         rows->addWidget(row);
 
@@ -256,7 +260,7 @@ void CartPricingPane::showOverrides() {
         plu->setAccessibleName(tr("PLU code"));
         auto* behavior = new QComboBox(row);
         behavior->setObjectName("overrideBehavior");
-        behavior->setAccessibleName(tr("Tax behavior"));
+        nameComboBox(*behavior, tr("Tax behavior for %1").arg(QString::fromStdString(entry.pluCode)));
         for (auto kind : {TaxBehavior::taxable, TaxBehavior::taxExempt, TaxBehavior::taxIncluded}) {
             behavior->addItem(QString::fromStdString(pricing::taxBehaviorName(kind)), static_cast<int>(kind));
             if (kind == entry.behavior) behavior->setCurrentIndex(behavior->count() - 1);
@@ -264,7 +268,7 @@ void CartPricingPane::showOverrides() {
         line->addWidget(plu, 1);
         line->addWidget(behavior);
         line->addStretch(1);
-        auto* remove = pricing_widgets::deleteButton(row);
+        auto* remove = pricing_widgets::deleteButton(row, tr("override %1").arg(QString::fromStdString(entry.pluCode)));
         line->addWidget(remove);
         rows->addWidget(row);
 
@@ -302,7 +306,7 @@ void CartPricingPane::showDiscounts() {
         auto* row = new QWidget(discountRows_);
         row->setObjectName("discountRow");
         auto* line = rowLayout(row);
-        auto* active = pricing_widgets::rowSwitch(discount.isActive, tr("Active"), row);
+        auto* active = pricing_widgets::rowSwitch(discount.isActive, tr("Active: %1").arg(QString::fromStdString(discount.name)), row);
         line->addWidget(active);
         auto* detail = nameBlock(line, row, discount.name);
         detail->addWidget(textLabel(pricing::discountTypeName(discount.type), row, TextTone::secondary, true));
@@ -344,7 +348,7 @@ void CartPricingPane::showBundles() {
         auto* row = new QWidget(bundleRows_);
         row->setObjectName("bundleRow");
         auto* line = rowLayout(row);
-        auto* active = pricing_widgets::rowSwitch(bundle.isActive, tr("Active"), row);
+        auto* active = pricing_widgets::rowSwitch(bundle.isActive, tr("Active: %1").arg(QString::fromStdString(bundle.name)), row);
         line->addWidget(active);
         auto* detail = nameBlock(line, row, bundle.name);
         auto* price = textLabel(pricing::moneyText(bundle.bundlePrice), row, TextTone::secondary, true);
@@ -387,7 +391,7 @@ void CartPricingPane::showVolumes() {
         auto* row = new QWidget(volumeRows_);
         row->setObjectName("volumeRow");
         auto* line = rowLayout(row);
-        auto* active = pricing_widgets::rowSwitch(volume.isActive, tr("Active"), row);
+        auto* active = pricing_widgets::rowSwitch(volume.isActive, tr("Active: %1").arg(QString::fromStdString(volume.name)), row);
         line->addWidget(active);
         QVBoxLayout* block = nullptr;
         auto* detail = nameBlock(line, row, volume.name, &block);

@@ -61,8 +61,9 @@ QPushButton* symbolButton(std::string_view symbol, const QString& accessibleName
     return button;
 }
 
-QPushButton* deleteButton(QWidget* parent) {
-    auto* button = symbolButton("trash", QObject::tr("Delete"), TextTone::red, parent);
+QPushButton* deleteButton(QWidget* parent, const QString& item) {
+    const QString name = item.isEmpty() ? QObject::tr("Delete") : QObject::tr("Delete %1").arg(item);
+    auto* button = symbolButton("trash", name, TextTone::red, parent);
     button->setObjectName("deleteButton");
     return button;
 }

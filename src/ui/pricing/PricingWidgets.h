@@ -23,8 +23,8 @@ QLabel* textLabel(const std::string& text, QWidget* parent, TextTone tone = Text
 QLabel* separatorDot(QWidget* parent);
 // A borderless button with a symbol drawn in `color` (the red trash of a delete).
 QPushButton* symbolButton(std::string_view symbol, const QString& accessibleName, TextTone tone, QWidget* parent);
-// The red trash button that ends a row.
-QPushButton* deleteButton(QWidget* parent);
+// The red trash button that ends a row, named with the row's item ("Delete Summer Sale").
+QPushButton* deleteButton(QWidget* parent, const QString& item = {});
 // A borderless "plus.circle" button under a list.
 QPushButton* addButton(const QString& title, QWidget* parent);
 // A switch without a visible label (its accessible name says what it switches).

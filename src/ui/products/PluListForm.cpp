@@ -40,6 +40,8 @@ PluListForm::PluListForm(const PaneContext& context, const PluListFormTraits& tr
       savedNoticeDuration_(savedNoticeDuration),
       text_((context.services.settings.get()->*traits.read)()) {
     setObjectName("PluListForm");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr(traits.sectionTitle));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(this);
@@ -95,6 +97,8 @@ PluListForm::PluListForm(const PaneContext& context, const PluListFormTraits& tr
     footer->addWidget(saved_);
     auto* save = new QPushButton(tr("Save"), content);
     save->setObjectName("saveListButton");
+    // Beside the theme's Save: named for its list.
+    save->setAccessibleName(tr("Save %1").arg(tr(traits_.sectionTitle)));
     save->setAutoDefault(false);
     // The pane's theme bar has a Save of its own: each says what it saves.
     const QString saves = tr("Save %1").arg(tr(traits.what));

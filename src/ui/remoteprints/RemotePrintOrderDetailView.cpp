@@ -260,6 +260,7 @@ QWidget* RemotePrintOrderDetailView::buildItemRow(const JobRecord& job, QWidget*
 
     auto* reprint = new BusyButton(tr("Reprint"), QIcon(), false, card);
     reprint->setObjectName("reprintItemButton");
+    reprint->setAccessibleName(tr("Reprint print %1").arg(text(job.jobId)));
     reprint->setProperty("jobId", text(job.jobId));
     reprint->setToolTip(tr("Reprint just this item, from the image already on disk"));
     connect(reprint, &QPushButton::clicked, this,

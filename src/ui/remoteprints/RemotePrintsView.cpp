@@ -69,6 +69,8 @@ RemotePrintsView::RemotePrintsView(const PaneContext& context, QWidget* parent)
     orders_ = new RemoteOrdersModel(std::move(imagesFolder), this);
     table_ = new QTableView(this);
     table_->setObjectName("ordersTable");
+    // Tab leaves the table (it would go round its cells for ever); arrows move inside.
+    table_->setTabKeyNavigation(false);
     table_->setAccessibleName(tr("Remote print orders"));
     table_->setModel(orders_);
     table_->setItemDelegate(new RemoteOrdersDelegate(table_));
@@ -83,7 +85,8 @@ RemotePrintsView::RemotePrintsView(const PaneContext& context, QWidget* parent)
     table_->setShowGrid(false);
     table_->setAlternatingRowColors(true);
     applyColumnWidths(*table_->horizontalHeader(), kColumns, RemoteOrdersModel::accountLocation);
-    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RemotePrintsView::openSelectedOrder);
+    // Return/Enter or a double click opens a row; arrows only move through the rows.
+    connect(table_, &QAbstractItemView::activated, this, &RemotePrintsView::openOrder);
 
     disabledView_ = new ContentUnavailable(
         "printer.dotmatrix", tr("Remote Prints Disabled"),
@@ -283,11 +286,10 @@ void RemotePrintsView::pollNow() {
         });
 }
 
-void RemotePrintsView::openSelectedOrder() {
-    const auto rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return;
+void RemotePrintsView::openOrder(const QModelIndex& index) {
+    if (!index.isValid() || (detailSheet_ && detailSheet_->isVisible())) return;
     const auto& groups = orders_->groups();
-    const auto row = static_cast<std::size_t>(rows.front().row());
+    const auto row = static_cast<std::size_t>(index.row());
     if (row >= groups.size()) {
         detailGroup_.reset();
         return;
@@ -304,11 +306,7 @@ void RemotePrintsView::showOrderDetail(const RemoteOrderGroup& group) {
         },
         this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, [this] {
-        detailGroup_.reset();
-        // So that the same row opens the sheet again.
-        table_->clearSelection();
-    });
+    connect(sheet, &QDialog::finished, this, [this] { detailGroup_.reset(); });
     detailSheet_ = sheet;
     sheet->open();
 }

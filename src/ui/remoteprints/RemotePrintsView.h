@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -67,7 +68,7 @@ private:
     void onStateChanged(AppState::Property property);
     void updateControls();
     void showContent();
-    void openSelectedOrder();
+    void openOrder(const QModelIndex& index);
     void showOrderDetail(const RemoteOrderGroup& group);
     bool remotePrintEnabled() const;
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/DialogKeys.h"
 #include "ui/common/PaneWidgets.h"
 
@@ -44,10 +45,10 @@ AddSeasonSheet::AddSeasonSheet(const QStringList& setNames, int currentYear, OnA
         row->addStretch();
         return row;
     };
-    startMonth_ = monthPicker("startMonthPicker", 1);
-    startDay_ = dayPicker("startDayPicker", 1);
-    endMonth_ = monthPicker("endMonthPicker", 12);
-    endDay_ = dayPicker("endDayPicker", 31);
+    startMonth_ = monthPicker("startMonthPicker", tr("Start month"), 1);
+    startDay_ = dayPicker("startDayPicker", tr("Start day"), 1);
+    endMonth_ = monthPicker("endMonthPicker", tr("End month"), 12);
+    endDay_ = dayPicker("endDayPicker", tr("End day"), 31);
     form->addRow(tr("Start:"), dateRow(startMonth_, startDay_));
     form->addRow(tr("End:"), dateRow(endMonth_, endDay_));
 
@@ -91,19 +92,19 @@ AddSeasonSheet::AddSeasonSheet(const QStringList& setNames, int currentYear, OnA
     refresh();
 }
 
-QComboBox* AddSeasonSheet::monthPicker(const char* name, int month) {
+QComboBox* AddSeasonSheet::monthPicker(const char* name, const QString& label, int month) {
     auto* picker = new QComboBox(this);
     picker->setObjectName(name);
-    picker->setAccessibleName(tr("Month"));
+    nameComboBox(*picker, label);
     for (int m = 1; m <= 12; ++m) picker->addItem(shortMonthName(m), m);
     picker->setCurrentIndex(month - 1);
     return picker;
 }
 
-QComboBox* AddSeasonSheet::dayPicker(const char* name, int day) {
+QComboBox* AddSeasonSheet::dayPicker(const char* name, const QString& label, int day) {
     auto* picker = new QComboBox(this);
     picker->setObjectName(name);
-    picker->setAccessibleName(tr("Day"));
+    nameComboBox(*picker, label);
     for (int d = 1; d <= 31; ++d) picker->addItem(QString::number(d), d);
     picker->setCurrentIndex(day - 1);
     return picker;

@@ -36,8 +36,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QComboBox* dayPicker(const char* name, int day);
-    QComboBox* monthPicker(const char* name, int month);
+    QComboBox* dayPicker(const char* name, const QString& label, int day);
+    QComboBox* monthPicker(const char* name, const QString& label, int month);
     void refresh();
 
     OnAdd onAdd_;

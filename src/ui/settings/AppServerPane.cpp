@@ -92,6 +92,8 @@ QWidget* AppServerPane::buildServer(QWidget* parent) {
     auto* form = new QFormLayout(box);
     auto* port = new QLineEdit(box);
     port->setObjectName("portField");
+    // Inside its refusal line, so the form's label is no buddy: named here.
+    port->setAccessibleName(tr("Port"));
     port->setMaximumWidth(100);
     bindText(port, *context_.model, "serverPort", &Fields::serverPort);
     form->addRow(tr("Port:"), withRefusalLine(port, checkBy(typed_fields::serverPort), box));
@@ -201,6 +203,7 @@ QWidget* AppServerPane::buildFolders(QWidget* parent) {
         layout->addWidget(row.granted);
         auto* browseButton = new QPushButton(tr("Browse..."), line);
         browseButton->setObjectName(QString::fromLatin1(spec.pathName) + "Browse");
+        browseButton->setAccessibleName(tr("Browse for %1").arg(tr(spec.title)));
         connect(browseButton, &QPushButton::clicked, this, [this, index] { browse(static_cast<Folder>(index)); });
         layout->addWidget(browseButton);
         rows->addWidget(line);

@@ -119,8 +119,12 @@ ConfigurationView::ConfigurationView(const PaneContext& context, ConfigurationIn
             requestSave();
         });
     }
-    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item && item->data(kPaneRole).isValid()) selectPane(static_cast<SettingsPane>(item->data(kPaneRole).toInt()));
+    // Follows the selection, as the main sidebar does: a screen reader selects a row without
+    // moving the current item.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto chosen = list_->selectedItems();
+        if (chosen.isEmpty() || !chosen.front()->data(kPaneRole).isValid()) return;
+        selectPane(static_cast<SettingsPane>(chosen.front()->data(kPaneRole).toInt()));
     });
     selectPane(SettingsPane::appServer);
 }
@@ -194,6 +198,8 @@ void ConfigurationView::selectPane(SettingsPane pane) {
     QWidget* next = page(pane);
     if (!next) {
         next = settingsPaneFactory(pane)(paneContext_).release();
+        // A pane that scrolls is a Tab stop: a screen reader names it by its row.
+        if (next->accessibleName().isEmpty()) next->setAccessibleName(translatedTitle(settingsPaneInfo(pane).title));
         stack_->addWidget(next);
         pages_[pane] = next;
     }
@@ -203,7 +209,7 @@ void ConfigurationView::selectPane(SettingsPane pane) {
     for (int index = 0; index < list_->count(); ++index) {
         auto* item = list_->item(index);
         if (item->data(kPaneRole).isValid() && item->data(kPaneRole).toInt() == static_cast<int>(pane)) {
-            if (list_->currentItem() != item) list_->setCurrentItem(item);
+            if (list_->currentItem() != item || !item->isSelected()) list_->setCurrentItem(item);
             break;
         }
     }

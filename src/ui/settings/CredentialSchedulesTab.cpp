@@ -116,7 +116,7 @@ void CredentialSchedulesTab::redraw() {
         }
         auto* trash = new QToolButton(group);
         trash->setObjectName("deleteScheduleButton");
-        trash->setAccessibleName(tr("Delete"));
+        trash->setAccessibleName(tr("Delete schedule %1, %2").arg(text(schedule.credentialSetName), rangeText(schedule)));
         trash->setToolTip(tr("Delete"));
         trash->setAutoRaise(true);
         trash->setIcon(tintedSymbolIcon("trash", toneColor(TextTone::red, palette()), 16));

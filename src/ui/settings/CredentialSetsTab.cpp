@@ -285,7 +285,9 @@ QWidget* CredentialSetsTab::setSection(const CredentialSet& set, QWidget* parent
     auto* edit = captionButton("editSetButton", tr("Edit"), section);
     edit->setFlat(true);
     edit->setIcon(tintedSymbolIcon("pencil", toneColor(TextTone::blue, palette()), 14));
+    edit->setAccessibleName(tr("Edit %1").arg(QString::fromStdString(set.name)));
     auto* remove = captionButton("removeSetButton", tr("Remove"), section);
+    remove->setAccessibleName(tr("Remove %1").arg(QString::fromStdString(set.name)));
     remove->setFlat(true);
     remove->setIcon(tintedSymbolIcon("trash", toneColor(TextTone::red, palette()), 14));
     actions->addWidget(edit);

@@ -116,6 +116,8 @@ CredentialSheet::CredentialSheet(std::optional<CredentialSet> existing, TestRunn
     account_ = field("accountField", tr("photographer account"));
     pipelineForm->addRow(tr("Account:"), account_);
     location_ = field("locationField", tr("8-char code"));
+    // In a row of its own, so the form's label is no buddy: named here.
+    location_->setAccessibleName(tr("Location"));
     locationMessage_ = new QLabel(this);
     locationMessage_->setObjectName("locationMessage");
     locationMessage_->setFont(scaledFont(locationMessage_->font(), 0.75));

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -156,6 +157,9 @@ void EmailKeyboardPane::buildOrder(QWidget* parent) {
     orderFooter_ = secondaryText("orderFooter", QString(), orderBox_);
     rows->addWidget(orderFooter_);
     connect(order_->model(), &QAbstractItemModel::rowsMoved, this, &EmailKeyboardPane::orderMoved);
+    // The keyboard's drag: Alt+Up/Down move the current domain a place.
+    order_->setAccessibleDescription(tr("Alt+Up and Alt+Down move the current domain."));
+    order_->installEventFilter(this);
     parent->layout()->addWidget(orderBox_);
 }
 
@@ -187,6 +191,8 @@ QWidget* EmailKeyboardPane::buildSaveRow(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto* save = new QPushButton(tr("Save"), bar);
     save->setObjectName("emailKeyboardSaveButton");
+    // Beside the settings' own Save: named for what it stores.
+    save->setAccessibleName(tr("Save Email Keyboard"));
     row->addWidget(save);
     saved_ = new SavedLabel(bar);
     saved_->hide();
@@ -263,6 +269,28 @@ void EmailKeyboardPane::orderMoved() {
     std::vector<std::string> order;
     for (int row = 0; row < order_->count(); ++row) order.push_back(order_->item(row)->text().toStdString());
     context_.model->set("domainStaticOrder", &Fields::domainStaticOrder, std::move(order));
+}
+
+bool EmailKeyboardPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == order_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveCurrentDomain(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void EmailKeyboardPane::moveCurrentDomain(int step) {
+    const int row = order_->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= order_->count()) return;
+    auto order = context_.model->fields().domainStaticOrder;
+    if (static_cast<int>(order.size()) != order_->count()) return;
+    std::swap(order[static_cast<std::size_t>(row)], order[static_cast<std::size_t>(target)]);
+    context_.model->set("domainStaticOrder", &Fields::domainStaticOrder, std::move(order));
+    order_->setCurrentRow(target);
 }
 
 void EmailKeyboardPane::showMode() {

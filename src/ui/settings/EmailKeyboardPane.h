@@ -33,6 +33,9 @@ public:
     // How long "Saved" stays (tests shorten it).
     void setSavedShownFor(int milliseconds) { savedShownMs_ = milliseconds; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildOrdering(QWidget* parent);
     void buildRegion(QWidget* parent);
@@ -43,6 +46,7 @@ private:
     void load();
     void regionPicked(int index);
     void orderMoved();
+    void moveCurrentDomain(int step);
     void showMode();
     void showRegion();
     void showOrder();

@@ -33,6 +33,8 @@ GalleryKeyPasswordRow::GalleryKeyPasswordRow(std::shared_ptr<AppSettings> settin
     field_->setAccessibleName(tr("Gallery key password"));
     save_ = new QPushButton(tr("Save"), entryRow_);
     save_->setObjectName("saveKeyPasswordButton");
+    // Beside the pane's own Save: named for what it stores.
+    save_->setAccessibleName(tr("Save gallery key password"));
     save_->setEnabled(false);
     entry->addWidget(field_, 1);
     entry->addWidget(save_);

@@ -66,6 +66,7 @@ PhotosPane::PhotosPane(const SettingsPaneContext& context, QWidget* parent) : QS
     qualityForm->addRow(tr("Kiosk Image Quality:"), quality_);
     auto* thumbnail = new QLineEdit(qualityBox);
     thumbnail->setObjectName("thumbnailField");
+    thumbnail->setAccessibleName(tr("Thumbnail Max Width (px)"));
     thumbnail->setMaximumWidth(120);
     bindText(thumbnail, model, "thumbnailMaxWidth", &Fields::thumbnailMaxWidth);
     qualityForm->addRow(tr("Thumbnail Max Width (px):"),
@@ -79,6 +80,7 @@ PhotosPane::PhotosPane(const SettingsPaneContext& context, QWidget* parent) : QS
     dateLayout->setContentsMargins(0, 0, 0, 0);
     dateFormat_ = new QLineEdit(dateRow);
     dateFormat_->setObjectName("dateFormatField");
+    dateFormat_->setAccessibleName(tr("Date Folder Format"));
     bindText(dateFormat_, model, "imageDateFolderFormat", &Fields::imageDateFolderFormat);
     dateLayout->addWidget(dateFormat_, 1);
     datePreview_ = new ElidedLabel(QString(), dateRow);

@@ -74,6 +74,7 @@ void PrintingPane::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(tr("Printing"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -105,6 +106,8 @@ QWidget* PrintingPane::buildRemoteSection(QWidget* parent) {
     rows->setContentsMargins(0, 0, 0, 0);
     auto* intervalForm = new QFormLayout;
     pollInterval_ = numberField("pollIntervalField", pollingRows_);
+    // Inside its refusal line, so the form's label is no buddy: named here.
+    pollInterval_->setAccessibleName(tr("Poll Interval (seconds)"));
     intervalForm->addRow(tr("Poll Interval (seconds):"),
                          withRefusalLine(pollInterval_, checkBy(typed_fields::remotePrintPollInterval), pollingRows_));
     rows->addLayout(intervalForm);
@@ -208,6 +211,7 @@ QWidget* PrintingPane::buildOrderSheetSection(QWidget* parent) {
     auto* holdForm = new QFormLayout(holdRows_);
     holdForm->setContentsMargins(0, 0, 0, 0);
     holdSeconds_ = numberField("holdSecondsField", holdRows_);
+    holdSeconds_->setAccessibleName(tr("Wait before printing (seconds)"));
     holdForm->addRow(tr("Wait before printing (seconds):"),
                      withRefusalLine(holdSeconds_, checkBy(typed_fields::orderSheetHoldSeconds), holdRows_));
     holdForm->addRow(toneCaption("holdCaption",

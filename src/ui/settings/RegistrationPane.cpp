@@ -100,6 +100,7 @@ void RegistrationPane::buildLookup(QWidget* section) {
     addressLine->setContentsMargins(0, 0, 0, 0);
     address_ = new QLineEdit(addressRow);
     address_->setObjectName("registrationURLField");
+    address_->setAccessibleName(tr("Registration Mevo URL"));
     address_->setPlaceholderText(QStringLiteral("http://reg-mevo.local:8585"));
     address_->setFixedWidth(fontMetrics().averageCharWidth() * 36);
     bindText(address_, model_, "registrationMevoURL", &Fields::registrationMevoURL);
@@ -201,6 +202,7 @@ void RegistrationPane::showServers() {
         if (model_.fields().registrationMevoURL != server.urlString) {
             auto* use = new QPushButton(tr("Use"), line);
             use->setObjectName("useServerButton");
+            use->setAccessibleName(tr("Use %1").arg(QString::fromStdString(server.name)));
             connect(use, &QPushButton::clicked, this, [this, address = server.urlString] { useServer(address); });
             row->addWidget(use);
         } else {

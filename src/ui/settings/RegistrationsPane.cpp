@@ -124,6 +124,7 @@ QWidget* RegistrationsPane::buildSearchBar() {
 QTableView* RegistrationsPane::buildTable() {
     auto* table = new QTableView(this);
     table->setObjectName("registrationsTable");
+    table->setAccessibleName(tr("Registrations"));
     table->setModel(model_);
     table->setItemDelegate(new RegistrationsDelegate(table));
     makeReadOnlyList(*table);

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "services/catalog/PreviewTemplateListing.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/settings/ProfileControls.h"
 #include "ui/pane/PaneContext.h"
@@ -37,12 +38,12 @@ TemplatesPane::TemplatesPane(const SettingsPaneContext& context, QWidget* parent
     category_ = new QComboBox(form_->parentWidget());
     category_->setObjectName("categoryPicker");
     category_->setFixedWidth(kPickerWidth);
-    category_->setAccessibleName(tr("Show only this category:"));
+    nameComboBox(*category_, tr("Show only this category:"));
     form_->addRow(tr("Show only this category:"), category_);
     template_ = new QComboBox(form_->parentWidget());
     template_->setObjectName("templatePicker");
     template_->setFixedWidth(kPickerWidth);
-    template_->setAccessibleName(tr("Pre-select this template:"));
+    nameComboBox(*template_, tr("Pre-select this template:"));
     form_->addRow(tr("Pre-select this template:"), template_);
     addSwitch(form_, tr("Hide all other templates"), "hideOtherTemplatesSwitch", model, "fleetHideOtherTemplates",
               &Fields::fleetHideOtherTemplates);

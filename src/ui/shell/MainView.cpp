@@ -52,7 +52,12 @@ MainView::MainView(const ViewContext& context, PaneTable panes, QWidget* parent)
 
     showSidebar();
     host_->show(selected_);
-    connect(sidebar_, &SidebarList::sectionChosen, this, [this](SidebarSection section) { select(section); });
+    connect(sidebar_, &SidebarList::sectionChosen, this, [this](SidebarSection section) {
+        // Arrowing onto the password-guarded row only marks it: Return or a click asks.
+        if (section == kSettingsSection && !context_.services->settings->settingsPasswordHash().empty()) return;
+        select(section);
+    });
+    connect(sidebar_, &SidebarList::sectionActivated, this, [this](SidebarSection section) { select(section); });
     connect(context_.notifications, &UiNotifications::kioskFeatureFlagsChanged, this, &MainView::reloadFeatureFlags);
 }
 

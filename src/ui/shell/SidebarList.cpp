@@ -39,6 +39,12 @@ SidebarList::SidebarList(QWidget* parent) : QListWidget(parent) {
         const auto value = chosen.front()->data(kSectionRole);
         if (value.isValid()) Q_EMIT sectionChosen(static_cast<SidebarSection::Value>(value.toInt()));
     });
+    const auto activate = [this](QListWidgetItem* item) {
+        const auto value = item ? item->data(kSectionRole) : QVariant();
+        if (value.isValid()) Q_EMIT sectionActivated(static_cast<SidebarSection::Value>(value.toInt()));
+    };
+    connect(this, &QListWidget::itemActivated, this, activate);
+    connect(this, &QListWidget::itemClicked, this, activate);
 }
 
 void SidebarList::showLayout(const SidebarLayout& layout, std::optional<SidebarSection> selection) {

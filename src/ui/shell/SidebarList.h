@@ -8,7 +8,9 @@
 namespace mevo {
 
 // The sidebar's list: a greyed header per group, then its rows, each selecting a section.
-// Filling it or marking the selection reports nothing; only a row staff choose does.
+// Filling it or marking the selection reports nothing; only a row staff choose does: chosen
+// when selected (a click, arrows, a screen reader's select), activated by Return, Enter or a
+// click.
 class SidebarList : public QListWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
 
 Q_SIGNALS:
     void sectionChosen(mevo::SidebarSection section);
+    void sectionActivated(mevo::SidebarSection section);
 };
 
 }  // namespace mevo

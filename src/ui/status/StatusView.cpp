@@ -121,7 +121,9 @@ QWidget* rowWidget(const std::string& section, const StatusRow& row, QWidget* pa
     }
     value->setObjectName("statusValue");
     value->setFont(mono);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches each value and the keyboard selects it (to copy); its label is its buddy.
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setBuddy(value);
     line->addWidget(value);
     if (row.isPath) {
         auto* mark = symbolLabel(row.granted ? "checkmark.circle.fill" : "xmark.circle.fill", 12, widget);
@@ -143,6 +145,8 @@ StatusView::StatusView(const PaneContext& context, QWidget* parent)
       desktop_(context.desktop),
       dialogs_(context.dialogs) {
     setObjectName("StatusView");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Status"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
 

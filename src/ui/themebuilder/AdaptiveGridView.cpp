@@ -1,5 +1,6 @@
 #include "ui/themebuilder/AdaptiveGridView.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <algorithm>
@@ -51,6 +52,16 @@ void AdaptiveGridView::setModel(QAbstractItemModel* model) {
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { relayout(); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { relayout(); });
     relayout();
+}
+
+void AdaptiveGridView::keyPressEvent(QKeyEvent* event) {
+    const bool remove = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (remove && event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+        Q_EMIT deletePressed(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void AdaptiveGridView::resizeEvent(QResizeEvent* event) {

@@ -31,8 +31,13 @@ public:
     QSize sizeHint() const override;
     void setModel(QAbstractItemModel* model) override;
 
+Q_SIGNALS:
+    // Delete or Backspace on the current tile.
+    void deletePressed(const QModelIndex& index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void relayout();

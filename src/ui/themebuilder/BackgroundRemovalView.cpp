@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "models/themebuilder/BackgroundTiers.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/pane/PaneContext.h"
@@ -115,7 +116,7 @@ QWidget* BackgroundRemovalView::buildThemeRow() {
 
     themePicker_ = new QComboBox(bar);
     themePicker_->setObjectName("themePicker");
-    themePicker_->setAccessibleName(tr("Theme"));
+    nameComboBox(*themePicker_, tr("Theme"));
     themePicker_->setMaximumWidth(280);
     themePicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(themePicker_, &QComboBox::activated, this, [this](int index) {

@@ -11,6 +11,7 @@
 
 #include "models/PricingRecord.h"
 #include "models/themebuilder/BackgroundTiers.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/ScaledImageLoader.h"
 #include "ui/common/TintedSymbol.h"
@@ -118,7 +119,7 @@ BackgroundTile::BackgroundTile(std::string fileName, ScaledImageLoader& images, 
     row->setSpacing(4);
     tierPicker_ = new QComboBox(this);
     tierPicker_->setObjectName("tierPicker");
-    tierPicker_->setAccessibleName(tr("Tier of %1").arg(name));
+    nameComboBox(*tierPicker_, tr("Tier of %1").arg(name));
     tierPicker_->setMaximumWidth(120);
     tierPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     useCaptionFont(*tierPicker_);

@@ -1,5 +1,8 @@
 #include "ui/themebuilder/ImageTileDelegate.h"
 
+#include <QPainter>
+#include <QStyle>
+
 #include "ui/themebuilder/AdaptiveGridView.h"
 #include "ui/themebuilder/ImageTiles.h"
 
@@ -21,6 +24,17 @@ bool ImageTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
         return true;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+void ImageTileDelegate::paintFocus(QPainter& painter, const QStyleOptionViewItem& option, const QRect& tile) {
+    const bool focused = option.state & QStyle::State_HasFocus;
+    if (!focused && !(option.state & QStyle::State_Selected)) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(option.palette.color(QPalette::Highlight), 2, focused ? Qt::SolidLine : Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(tile).adjusted(1, 1, -1, -1), 8, 8);
+    painter.restore();
 }
 
 }  // namespace mevo

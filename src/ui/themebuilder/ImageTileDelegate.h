@@ -25,6 +25,8 @@ protected:
     virtual QRect markOf(const QRect& tile) const = 0;
     // The size outside a grid (a plain list view).
     virtual QSize fallbackSize(const QFont& font) const = 0;
+    // The keyboard's mark on the current or selected tile, painted last.
+    static void paintFocus(QPainter& painter, const QStyleOptionViewItem& option, const QRect& tile);
 };
 
 }  // namespace mevo

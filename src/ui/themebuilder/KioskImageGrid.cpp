@@ -68,6 +68,7 @@ void KioskImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                    tile.height() - kPictureHeight - kCaptionGap),
                              index.data(Qt::DisplayRole).toString(), imagetiles::captionFont(option.font), kCaptionLines);
     painter->restore();
+    paintFocus(*painter, option, tile);
 }
 
 }  // namespace mevo

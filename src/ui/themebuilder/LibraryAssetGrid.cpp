@@ -72,6 +72,8 @@ QVariant LibrarySetModel::data(const QModelIndex& index, int role) const {
     case RemoveNameRole:
         return QStringLiteral("Remove ") + QString::fromStdString(ScreenArtworkCatalog::slotLabel(asset.slotKey));
     case Qt::ToolTipRole: return plainTextToolTip(QString::fromStdString(asset.slotKey));
+    // What Delete (or the mark) does to the tile.
+    case Qt::AccessibleDescriptionRole: return QStringLiteral("Remove this image from the library");
     default: return {};
     }
 }
@@ -134,6 +136,7 @@ void LibraryAssetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         paintBadge(*painter, QRect(x, rowTop, badge.width(), rowHeight), languageBadge(language), option.palette);
     }
     painter->restore();
+    paintFocus(*painter, option, tile);
 }
 
 }  // namespace mevo

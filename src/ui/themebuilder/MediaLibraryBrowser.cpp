@@ -309,16 +309,17 @@ void MediaLibraryBrowser::showAssets() {
         grid->setObjectName("librarySetGrid");
         grid->setAccessibleName(text(setName));
         grid->setModel(setModel);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
         auto* delegate = new LibraryAssetDelegate(grid);
         grid->setItemDelegate(delegate);
-        connect(
-            delegate, &ImageTileDelegate::removeRequested, this,
-            [this](const QModelIndex& index) {
-                const QString id = index.data(LibrarySetModel::IdRole).toString();
-                // Queued: the grid may be made anew by what the removal publishes.
-                QMetaObject::invokeMethod(
-                    this, [this, id] { model_.removeLibraryAsset(id.toStdString()); }, Qt::QueuedConnection);
-            });
+        const auto remove = [this](const QModelIndex& index) {
+            const QString id = index.data(LibrarySetModel::IdRole).toString();
+            // Queued: the grid may be made anew by what the removal publishes.
+            QMetaObject::invokeMethod(
+                this, [this, id] { model_.removeLibraryAsset(id.toStdString()); }, Qt::QueuedConnection);
+        };
+        connect(delegate, &ImageTileDelegate::removeRequested, this, remove);
+        connect(grid, &AdaptiveGridView::deletePressed, this, remove);
         layout->addWidget(grid);
         sectionsLayout_->addWidget(section);
     }

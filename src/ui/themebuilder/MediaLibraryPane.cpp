@@ -235,15 +235,18 @@ QWidget* MediaLibraryPane::buildImageArea() {
     grid_->setObjectName("mediaImageGrid");
     grid_->setAccessibleName(tr("Images"));
     grid_->setModel(imageModel_);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* delegate = new KioskImageDelegate(grid_);
     grid_->setItemDelegate(delegate);
-    // Queued: the question opens after the click is done with the grid.
-    connect(delegate, &KioskImageDelegate::removeRequested, this, [this](const QModelIndex& index) {
+    // Queued: the question opens after the click or the key is done with the grid.
+    const auto remove = [this](const QModelIndex& index) {
         const auto& images = imageModel_->images();
         if (index.row() < 0 || index.row() >= static_cast<int>(images.size())) return;
         KioskImage image = images[static_cast<std::size_t>(index.row())];
         QMetaObject::invokeMethod(this, [this, image] { confirmRemove(image); }, Qt::QueuedConnection);
-    });
+    };
+    connect(delegate, &KioskImageDelegate::removeRequested, this, remove);
+    connect(grid_, &AdaptiveGridView::deletePressed, this, remove);
     gridLayout->addWidget(grid_);
     imageStack_->insertWidget(gridPage, gridHolder);
     return imageStack_;

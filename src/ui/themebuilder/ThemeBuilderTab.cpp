@@ -205,8 +205,12 @@ QWidget* ThemeBuilderTab::buildEditorArea() {
     }
     column->addWidget(buttons);
     column->addWidget(horizontalDivider(editorArea_));
-    connect(sections_, &QButtonGroup::idClicked, this,
-            [this](int id) { selectSection(static_cast<ThemeBuilderSection::Value>(id)); });
+    // On toggled, not clicked: a screen reader's toggle checks a section without a click.
+    connect(sections_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != static_cast<int>(static_cast<ThemeBuilderSection::Value>(selectedSection_))) {
+            selectSection(static_cast<ThemeBuilderSection::Value>(id));
+        }
+    });
 
     editorStack_ = new QStackedWidget(editorArea_);
     editorStack_->setObjectName("editorStack");

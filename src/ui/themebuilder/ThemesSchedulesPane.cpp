@@ -71,10 +71,11 @@ QToolButton* toolButton(const char* objectName, const QIcon& icon, const QString
 
 QToolButton* menuButton(const char* objectName, const QIcon& icon, const QString& tip, QMenu* menu,
                         QWidget* parent) {
+    // A plain button whose press opens the menu: an instant-popup menu button offers assistive
+    // technology a "show menu" action that does nothing.
     auto* button = toolButton(objectName, icon, tip, parent);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+    QObject::connect(button, &QToolButton::clicked, menu,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     return button;
 }
 
@@ -335,6 +336,8 @@ QWidget* ThemesSchedulesPane::buildDetail() {
 
     auto* scroll = new QScrollArea(detail_);
     scroll->setObjectName("themeCards");
+    // It scrolls, so Tab stops on it: named for what it holds.
+    scroll->setAccessibleName(tr("Theme details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -362,8 +365,11 @@ QWidget* ThemesSchedulesPane::identityCard() {
     displayName_->setObjectName("displayNameField");
     displayName_->setPlaceholderText(tr("Untitled Theme"));
     displayName_->setAccessibleName(tr("Display name"));
-    connect(displayName_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { model_->setDisplayNameDraft(typed.toStdString()); });
+    // textChanged, not textEdited: text set through the accessible text interface is typed
+    // too. The model's own draft shown again changes nothing.
+    connect(displayName_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (typed.toStdString() != model_->displayNameDraft()) model_->setDisplayNameDraft(typed.toStdString());
+    });
     nameRow->addWidget(displayName_, 1);
     saveName_ = new QPushButton(tr("Save name"), card);
     saveName_->setObjectName("saveNameButton");

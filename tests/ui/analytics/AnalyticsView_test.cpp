@@ -207,7 +207,10 @@ TEST_F(AnalyticsViewTest, TopCodesListAtMostTwentyWithTheirConversion) {
     EXPECT_EQ(cell(*table, none, 3, FigureTableModel::ToneRole), "secondary");
     EXPECT_EQ(cell(*table, one, 3), "25%");
     EXPECT_EQ(cell(*table, one, 3, FigureTableModel::ToneRole), "green");
-    EXPECT_EQ(table->table()->selectionMode(), QAbstractItemView::NoSelection);
+    // Read from the keyboard a row at a time, never edited.
+    EXPECT_EQ(table->table()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(table->table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(table->table()->accessibleName(), "Top Codes Today");
     EXPECT_FALSE(table->table()->isSortingEnabled());
 }
 

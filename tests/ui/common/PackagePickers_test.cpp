@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/common/PackagePickers.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/support/TestApplication.h"
 
 namespace mevo {
@@ -102,6 +104,30 @@ TEST(SegmentedPickerTest, AnUnknownValueChecksNoSegmentAndAClickChoosesOne) {
     // Clicking the checked one keeps it checked.
     segments.findChildren<QToolButton*>("segment").at(0)->click();
     EXPECT_EQ(segments.value(), "perPackage");
+}
+
+// A screen reader toggles segments without clicks: one segment stays checked, each change
+// is chosen once, and toggling the checked one off leaves it on.
+TEST(SegmentedPickerTest, AccessibleTogglesKeepOneSegmentCheckedAndReportTheChoice) {
+    testing::TestApplication app;
+    SegmentedPicker picker({{"All packages", "all"}, {"Only these", "only"}, {"All but these", "except"}});
+    picker.setValue("all");
+    QSignalSpy chosen(&picker, &SegmentedPicker::chosen);
+    const auto segments = picker.findChildren<QToolButton*>("segment");
+    ASSERT_EQ(segments.size(), 3);
+    struct Case {
+        int segment;
+        const char* value;
+        int reports;
+    };
+    for (const Case& step : {Case{1, "only", 1}, Case{2, "except", 2}, Case{2, "except", 2}}) {
+        ASSERT_TRUE(testing::doAccessibleAction(*segments[step.segment], QAccessibleActionInterface::toggleAction()));
+        EXPECT_EQ(picker.value(), std::optional<std::string>(step.value));
+        EXPECT_EQ(std::count_if(segments.begin(), segments.end(), [](auto* s) { return s->isChecked(); }), 1);
+        EXPECT_EQ(chosen.size(), step.reports);
+    }
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(chosen.last().at(0).toString(), "except");
 }
 
 }  // namespace package_pickers_test

@@ -7,6 +7,7 @@
 #include "ui/MainContent.h"
 #include "ui/health/HealthTestSupport.h"
 #include "ui/health/KioskDownBanner.h"
+#include "ui/support/RecordingAnnouncer.h"
 
 namespace mevo {
 namespace kiosk_down_banner_test {
@@ -78,6 +79,24 @@ TEST_F(KioskDownBannerTest, KiosksGoingQuietTogetherAlertOnceAndAReturningOneLea
     EXPECT_EQ(message(), "2 kiosks stopped responding: K1, K3");
     EXPECT_EQ(sound->plays, 2);
     EXPECT_EQ(log.count("KIOSK DOWN"), 2);
+}
+
+// A live banner: each new message is announced once; the 5 s evaluation repeating it says
+// nothing.
+TEST_F(KioskDownBannerTest, EachNewMessageIsAnnouncedOnce) {
+    const auto events = std::make_shared<testing::RecordingAnnouncer>();
+    banner->setAnnouncer(events);
+    report("K1");
+    report("K2");
+    desktop.clock().advance(seconds(60));
+    report("K2");
+    after(seconds(31));
+    EXPECT_EQ(events->saidBy(*banner), QStringList{"Kiosk \"K1\" stopped responding"});
+    after(seconds(5));
+    EXPECT_EQ(events->saidBy(*banner).size(), 1);
+    after(seconds(60));
+    EXPECT_EQ(events->saidBy(*banner),
+              (QStringList{"Kiosk \"K1\" stopped responding", "2 kiosks stopped responding: K1, K2"}));
 }
 
 TEST_F(KioskDownBannerTest, DismissHidesAndMutesUntilTheKioskReportsAgain) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "ui/common/UiNotifications.h"
 #include "ui/health/HealthCapsule.h"
 #include "ui/health/HealthTestSupport.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/health/ServiceStatusPopover.h"
 #include "ui/health/SidebarFooter.h"
 #include "ui/shell/MainView.h"
@@ -153,6 +156,50 @@ TEST_F(SidebarFooterTest, AClickOnTheHealthOrThePipelineRowTogglesThePopover) {
     EXPECT_TRUE(testing::processEventsUntil([this] { return !footer->popover(); }));
     QTest::mouseClick(footer->findChild<QWidget*>("pipelineRow"), Qt::LeftButton);
     EXPECT_TRUE(footer->popover());
+}
+
+// A screen reader toggles a segment of the mode picker without a click: the window follows,
+// or the picker goes back to the window's mode.
+TEST_F(SidebarFooterTest, TheModePickersAccessibleToggleChangesTheMode) {
+    open(json{{"operatingMode", "setup"}});
+    auto* inOperation = footer->findChild<QPushButton*>("modeInOperation");
+    ASSERT_TRUE(testing::doAccessibleAction(*inOperation, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(view->operatingMode(), OperatingMode::inOperation);
+    EXPECT_TRUE(inOperation->isChecked());
+
+    store("operatingModePasswordHash", sha256Hex("pw"));
+    auto* setup = footer->findChild<QPushButton*>("modeSetup");
+    ASSERT_TRUE(testing::doAccessibleAction(*setup, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(view->operatingMode(), OperatingMode::inOperation);
+    EXPECT_TRUE(footer->passwordSheet());
+    EXPECT_TRUE(inOperation->isChecked());
+    EXPECT_FALSE(setup->isChecked());
+}
+
+// "Health" is a button a screen reader can press; the popover it opens takes the focus and
+// names what it shows and each action in it.
+TEST_F(SidebarFooterTest, HealthIsAButtonWhosePressOpensANamedPopover) {
+    open(json{{"autoStartOnLaunch", false}});
+    allRestartableAlive(true);
+    change([](AppState& state) { state.recordError("catalog", std::string("gone")); },
+           [this] { return health().word() == "Warning"; });
+    auto* face = QAccessible::queryAccessibleInterface(&health());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), "Health: Warning");
+    ASSERT_TRUE(testing::doAccessibleAction(health(), QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(testing::processEventsUntil([this] { return footer->popover() && footer->popover()->isVisible(); }));
+
+    auto* popover = footer->popover();
+    EXPECT_TRUE(popover->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == popover);
+    auto* popoverFace = QAccessible::queryAccessibleInterface(popover);
+    ASSERT_NE(popoverFace, nullptr);
+    EXPECT_EQ(popoverFace->text(QAccessible::Name), "Degraded Performance");
+    auto* row = testing::accessibleDescendant(*popoverFace, "Catalog: Down");
+    EXPECT_NE(row, nullptr);
+    auto* restart = testing::accessibleDescendant(*popoverFace, "Restart Catalog");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_TRUE(restart->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 TEST_F(SidebarFooterTest, WithoutAStoredPasswordSetupIsChosenAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -77,6 +78,36 @@ TEST(SettingsLock, EnteringSettingsAsksForThePasswordAndCancelStaysWhereItWas) {
     ASSERT_TRUE(processEventsUntil([&] { return view.selectedSection() == S::settings; }));
     EXPECT_NE(qobject_cast<SettingsSection*>(view.pane()), nullptr);
     EXPECT_EQ(log.count(sha256Hex("open sesame")), 0);
+}
+
+// Arrowing through the sidebar passes the guarded row without a sheet in the way.
+TEST(SettingsLock, ArrowingOntoTheSettingsRowAsksNothingAndReturnAsks) {
+    testing::DesktopFixture desktop(json{{"settingsPasswordHash", sha256Hex("pw")}});
+    MainView view(desktop.context(), &paneFactory);
+    view.resize(1000, 650);
+    view.show();
+    auto* list = view.findChild<QListWidget*>("SidebarList");
+    ASSERT_NE(list, nullptr);
+    QListWidgetItem* settingsRow = nullptr;
+    for (auto* item : list->findItems("Settings", Qt::MatchExactly)) {
+        if (item->flags() & Qt::ItemIsSelectable) settingsRow = item;
+    }
+    ASSERT_NE(settingsRow, nullptr);
+    int above = list->row(settingsRow) - 1;
+    while (above >= 0 && !(list->item(above)->flags() & Qt::ItemIsSelectable)) --above;
+    ASSERT_GE(above, 0);
+    list->setFocus();
+    list->setCurrentRow(above);
+    const auto before = view.selectedSection();
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem(), settingsRow);
+    EXPECT_EQ(openSheet(), nullptr);
+    EXPECT_EQ(view.selectedSection(), before);
+
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(view.selectedSection(), before);
 }
 
 TEST(SettingsLock, WithoutAPasswordSettingsOpensAtOnceAndALockedDefaultOpensTheDashboard) {

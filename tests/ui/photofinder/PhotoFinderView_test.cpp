@@ -20,6 +20,7 @@
 #include "ui/photofinder/PhotoThumbnails.h"
 #include "ui/photofinder/PhotoTiles.h"
 #include "ui/photofinder/PhotoFinderFixture.h"
+#include "ui/support/RecordingAnnouncer.h"
 
 namespace mevo {
 namespace photo_finder_view_test {
@@ -449,6 +450,23 @@ TEST_F(PhotoFinderViewTest, RescansWaitForOpenSheetsAndTheStatusLineGoesThreeSec
     view->hide();
     ASSERT_TRUE(delays.fire(30s));
     EXPECT_FALSE(view->isScanning());
+}
+
+// The status line is live: each new text is announced, the same text again only once the
+// line has gone and come back.
+TEST_F(PhotoFinderViewTest, EachNewStatusTextIsAnnounced) {
+    auto view = open();
+    const auto events = std::make_shared<testing::RecordingAnnouncer>();
+    view->setAnnouncer(events);
+    auto* line = view->findChild<QLabel*>("statusText");
+    ASSERT_NE(line, nullptr);
+    view->setStatusMessage("first");
+    view->setStatusMessage("second");
+    view->setStatusMessage("second");
+    EXPECT_EQ(events->saidBy(*line), (QStringList{"first", "second"}));
+    ASSERT_TRUE(delays.fire(3s));
+    view->setStatusMessage("second");
+    EXPECT_EQ(events->saidBy(*line), (QStringList{"first", "second", "second"}));
 }
 
 TEST_F(PhotoFinderViewTest, ThumbnailsLoadScaledAndABrokenOneKeepsItsPlaceholderSilently) {

@@ -18,6 +18,7 @@ namespace remote_print_order_detail_view_test {
 namespace fs = std::filesystem;
 using testing::child;
 using testing::labelTexts;
+using testing::openRow;
 using testing::processEventsUntil;
 
 JobRecord row(std::string jobId, std::optional<std::string> orderId, std::string code = "AB12") {
@@ -226,7 +227,7 @@ TEST_F(RemotePrintOrderDetailViewTest, AnAcceptedRequeueForgetsTheOrderAndReload
     ASSERT_TRUE(processEventsUntil([&] { return pane.orders().groups().size() == 2; }));
     auto* table = child<QTableView>(pane, "ordersTable");
     const int rowOfO1 = pane.orders().groups()[0].id == "O1" ? 0 : 1;
-    table->selectRow(rowOfO1);
+    openRow(*table, rowOfO1);
     ASSERT_NE(pane.detailSheet(), nullptr);
     EXPECT_EQ(pane.detailGroup()->id, "O1");
     QPointer<RemotePrintOrderDetailView> sheet = pane.detailSheet();
@@ -326,7 +327,7 @@ TEST_F(RemotePrintOrderDetailViewTest, ClosingWhileAnActionRunsLetsItFinish) {
     const auto rowOf = [&](const std::string& id) { return pane.orders().groups()[0].id == id ? 0 : 1; };
 
     // A reprint, then Escape: the job is written all the same.
-    child<QTableView>(pane, "ordersTable")->selectRow(rowOf("O2"));
+    openRow(*child<QTableView>(pane, "ordersTable"), rowOf("O2"));
     QPointer<RemotePrintOrderDetailView> sheet = pane.detailSheet();
     ASSERT_FALSE(sheet.isNull());
     held.runAll();
@@ -339,7 +340,7 @@ TEST_F(RemotePrintOrderDetailViewTest, ClosingWhileAnActionRunsLetsItFinish) {
     EXPECT_EQ(names(fulfillment).size(), before + 1);
 
     // An accepted re-queue, then Escape: the rows go and the pane reloads.
-    child<QTableView>(pane, "ordersTable")->selectRow(rowOf("O1"));
+    openRow(*child<QTableView>(pane, "ordersTable"), rowOf("O1"));
     sheet = pane.detailSheet();
     ASSERT_FALSE(sheet.isNull());
     held.runAll();

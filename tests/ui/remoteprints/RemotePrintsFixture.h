@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
 #include <memory>
 
 #include "services/ordersheets/OrderSheetService.h"
@@ -69,6 +71,12 @@ inline QStringList labelTexts(const QWidget& parent) {
         if (!label->text().isEmpty()) texts << label->text();
     }
     return texts;
+}
+
+// Opens `row` of an orders table as staff do from the keyboard: the row current, then Return.
+inline void openRow(QTableView& table, int row) {
+    table.setCurrentIndex(table.model()->index(row, 0));
+    QTest::keyClick(&table, Qt::Key_Return);
 }
 
 template <typename Widget>

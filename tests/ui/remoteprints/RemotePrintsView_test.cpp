@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -9,6 +10,7 @@
 
 #include "ui/remoteprints/BusyButton.h"
 #include "ui/remoteprints/RemoteOrdersModel.h"
+#include "ui/remoteprints/RemotePrintOrderDetailView.h"
 #include "ui/remoteprints/RemotePrintsView.h"
 #include "ui/remoteprints/RemotePrintsFixture.h"
 
@@ -97,6 +99,38 @@ TEST_F(RemotePrintsViewTest, ListsOrdersAndFindsThemByPhoneDigits) {
     child<QDateEdit>(*view, "orderDateEdit")->setDate(QDate(2001, 1, 1));
     ASSERT_TRUE(settle(*view));
     EXPECT_TRUE(labelTexts(*shown(*view)).contains("No remote print orders were received on this day."));
+}
+
+// Arrows move through the orders and open nothing; Return or a double click opens the row's.
+TEST_F(RemotePrintsViewTest, ReturnOrADoubleClickOpensAnOrderAndArrowsOnlyMove) {
+    record(order("O1", RemotePrintRoute::pickup, {print("J1", "AB12")}));
+    record(order("O2", RemotePrintRoute::pickup, {print("J2", "CD34")}));
+    record(order("O3", RemotePrintRoute::pickup, {print("J3", "EF56")}));
+    auto view = open();
+    ASSERT_EQ(view->orders().groups().size(), 3u);
+    auto* table = child<QTableView>(*view, "ordersTable");
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_EQ(view->detailSheet(), nullptr);
+
+    QTest::keyClick(table, Qt::Key_Return);
+    QPointer<RemotePrintOrderDetailView> sheet = view->detailSheet();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_EQ(view->detailGroup()->id, view->orders().groups()[1].id);
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet.isNull(); }));
+
+    // A double click is a click, then the second press: the click alone opens nothing.
+    const auto rowRect = table->visualRect(table->model()->index(2, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect.center());
+    EXPECT_EQ(view->detailSheet(), nullptr);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowRect.center());
+    ASSERT_NE(view->detailSheet(), nullptr);
+    EXPECT_EQ(view->detailGroup()->id, view->orders().groups()[2].id);
 }
 
 TEST_F(RemotePrintsViewTest, AnEmptyListAndRemotePrintingSwitchedOff) {

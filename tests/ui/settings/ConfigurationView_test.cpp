@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include "ui/PaneFactories.h"
 #include "ui/shell/MainView.h"
 #include "ui/pane/PaneContext.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ShowCount.h"
 
@@ -120,6 +122,25 @@ TEST_F(ConfigurationViewTest, TwelvePanesInTheirGroupsWithPushOnlyOnKioskProfile
 
 // Every pane row draws its symbol, and a selected one draws it in the highlight's text colour:
 // the symbol's own grey vanishes into the highlight.
+// A screen reader selects a row without moving the current item; arrows move both. Each
+// shows the row's pane.
+TEST_F(ConfigurationViewTest, TheRowSelectedByAScreenReaderOrByArrowsShowsItsPane) {
+    open();
+    auto* list = find<QListWidget>("settingsPaneList");
+    auto* listFace = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listFace, nullptr);
+    auto* photos = testing::accessibleDescendant(*listFace, "Photos");
+    ASSERT_NE(photos, nullptr);
+    ASSERT_TRUE(testing::doAccessibleAction(*photos, QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(view->selectedPane(), SettingsPane::photos);
+    EXPECT_EQ(list->currentItem()->text(), "Photos");
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem()->text(), "Photo Finder");
+    EXPECT_EQ(view->selectedPane(), SettingsPane::photoFinder);
+}
+
 TEST_F(ConfigurationViewTest, EveryPaneRowShowsItsSymbolAlsoWhenSelected) {
     open();
     auto* list = find<QListWidget>("settingsPaneList");

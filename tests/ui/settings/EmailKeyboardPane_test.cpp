@@ -130,6 +130,31 @@ TEST_F(EmailKeyboardPaneTest, ADraggedStaticOrderReachesTheKiosksAndARegionChang
     EXPECT_EQ(stored("domainRegion"), "uk");
 }
 
+// The keyboard's drag: Alt+Down and Alt+Up move the current domain, the list keeps it current.
+TEST_F(EmailKeyboardPaneTest, AltArrowsMoveTheCurrentDomainAsADragWould) {
+    openPane({{"domainOrderMode", "static"}});
+    const Texts us = mailDomainList("us");
+    ASSERT_GE(us.size(), 3u);
+    order()->setFocus();
+    order()->setCurrentRow(0);
+    QTest::keyClick(order(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(order(), Qt::Key_Down, Qt::AltModifier);
+    Texts moved = us;
+    std::rotate(moved.begin(), moved.begin() + 1, moved.begin() + 3);
+    EXPECT_EQ(listed(), moved);
+    EXPECT_EQ(order()->currentRow(), 2);
+    QTest::keyClick(order(), Qt::Key_Up, Qt::AltModifier);
+    std::swap(moved[1], moved[2]);
+    EXPECT_EQ(listed(), moved);
+    EXPECT_EQ(view->model().fields().domainStaticOrder, moved);
+    // At the top nothing moves further.
+    order()->setCurrentRow(0);
+    QTest::keyClick(order(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(listed(), moved);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(storedList("domainStaticOrder"), moved);
+}
+
 TEST_F(EmailKeyboardPaneTest, BothCaptionsStateThePageSizeOfTheColumns) {
     openPane({{"domainOrderMode", "static"}});
     auto* layout = inPane<QLabel>("layoutCaption");

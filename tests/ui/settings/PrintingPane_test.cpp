@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingPrintSystem.h"
 #include "ui/common/Announcer.h"
+#include "ui/support/RecordingAnnouncer.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/ToneColors.h"
@@ -47,10 +48,7 @@ constexpr const char* kStation = "QK0123456789ABCDEFGHJKMNPQ";
 constexpr const char* kTypedStation = "qk 0123-4567\u201389ab cdef ghjk mnpq";
 constexpr const char* kWithO = "QK0123456789ABCDEFGHJKMNPO";
 
-struct RecordingAnnouncer final : Announcer {
-    void announce(QWidget&, const QString& text) override { said << text; }
-    QStringList said;
-};
+using testing::RecordingAnnouncer;
 
 // A print system whose printer list cannot be read.
 class BrokenPrintSystem final : public PrintSystem {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -7,6 +8,7 @@
 
 #include "ui/themebuilder/AdvancedThemeBuilderFixture.h"
 #include "ui/themebuilder/MediaLibraryBrowser.h"
+#include "ui/themebuilder/advanced/ElementList.h"
 
 namespace mevo::testing {
 namespace {
@@ -55,6 +57,61 @@ TEST_F(AdvancedBuilderTabsTest, DropsReorderAtOnceAndTheFileHoldsTheShownOrder) 
         settleBuilder();
         EXPECT_EQ(storedOrder(), json(shown));
     }
+}
+
+// Keys only: Tab to the tabs, arrows to a screen, Space selects it; Tab to the element rows,
+// Down and Space select an element; Alt+arrows move a tab as a drop would.
+TEST_F(AdvancedBuilderTabsTest, TheKeyboardSelectsAScreenAndAnElementAndMovesATab) {
+    openBuilder();
+    builder->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return builder->isActiveWindow(); }));
+    auto* first = strip().tab("common");
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), strip().tab("home"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settleBuilder();
+    EXPECT_EQ(builder->selection().screenKey(), "home");
+    EXPECT_TRUE(strip().tab("home")->isChecked());
+    EXPECT_FALSE(strip().tab("common")->isChecked());
+
+    // The first element row, then the next one down.
+    const auto rows = builder->findChildren<ElementRow*>();
+    ElementRow* firstRow = nullptr;
+    for (auto* row : rows) {
+        if (row->isVisible()) {
+            firstRow = row;
+            break;
+        }
+    }
+    ASSERT_NE(firstRow, nullptr);
+    for (int press = 0; press < 300 && QApplication::focusWidget() != firstRow; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), firstRow);
+    QTest::keyClick(firstRow, Qt::Key_Down);
+    auto* second = qobject_cast<ElementRow*>(QApplication::focusWidget());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, firstRow);
+    const auto wanted = second->rowId();
+    QTest::keyClick(second, Qt::Key_Return);
+    settleBuilder();
+    const auto& selection = builder->selection();
+    EXPECT_TRUE(selection.isRowSelected(wanted)) << wanted;
+
+    // "codeEntry" one place left, then back right; the anchored first tab never moves.
+    auto* moving = strip().tab("codeEntry");
+    QTest::keyClick(moving, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(shownOrder()[1], "codeEntry");
+    QTest::keyClick(moving, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(shownOrder()[1], "codeEntry");
+    EXPECT_EQ(shownOrder().front(), "common");
+    QTest::keyClick(moving, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(shownOrder(), kCatalogue);
+    settleBuilder();
+    EXPECT_EQ(storedOrder(), json(kCatalogue));
 }
 
 TEST_F(AdvancedBuilderTabsTest, RefusedDropsChangeNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -168,6 +169,29 @@ TEST_F(MediaLibraryBrowserTest, ATilesMarkRemovesTheAssetAndItsFileAtOnce) {
     EXPECT_NE(model->libraryAssets().front().id, spanishId);
     EXPECT_FALSE(fs::exists(spanishFile));
     EXPECT_EQ(grid(0)->model()->rowCount(), 1);
+}
+
+// Keys only: Tab into the set's grid, End to its last tile (the Spanish one), Delete removes it.
+TEST_F(MediaLibraryBrowserTest, DeleteRemovesTheCurrentTileFromTheKeyboard) {
+    open();
+    importThroughChooser(winterFolder());
+    const std::string spanishId = cell(0, 1, LibrarySetModel::IdRole).toString().toStdString();
+    EXPECT_EQ(cell(0, 1, Qt::AccessibleDescriptionRole).toString(), "Remove this image from the library");
+    auto* tiles = grid(0);
+    browser->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return browser->isActiveWindow(); }));
+    for (int press = 0; press < 40 && QApplication::focusWidget() != tiles; ++press) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : browser.get(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), tiles);
+    ASSERT_EQ(tiles->currentIndex().row(), 0);
+    ASSERT_EQ(tiles->model()->rowCount(), 2);
+    QTest::keyClick(tiles, Qt::Key_End);
+    ASSERT_EQ(tiles->currentIndex().row(), 1);
+    QTest::keyClick(tiles, Qt::Key_Delete);
+    ASSERT_TRUE(processEventsUntil([&] { return model->libraryAssets().size() == 1u; }));
+    EXPECT_NE(model->libraryAssets().front().id, spanishId);
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(MediaLibraryBrowserTest, DeletingASetAsksFirstAndCancelKeepsIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "ui/PaneFactories.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/advanced/InspectorColumn.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
@@ -115,6 +117,27 @@ TEST_F(ThemeBuilderTabTest, SevenSectionButtonsInBarOrderWithColorsFirstShown) {
     ASSERT_NE(tab->editor(), nullptr);
     EXPECT_EQ(tab->editor()->section(), ThemeBuilderSection::colors);
     EXPECT_EQ(editorPage(), tab->editor());
+}
+
+// A screen reader toggles a section button without a click: the editor follows, one button
+// stays checked.
+TEST_F(ThemeBuilderTabTest, TheSectionBarsAccessibleToggleShowsTheSection) {
+    store("A", "Alpha");
+    open();
+    QToolButton* copy = nullptr;
+    for (auto* button : sectionButtons()) {
+        if (button->property("section").toString() == "Copy & Text") copy = button;
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(testing::doAccessibleAction(*copy, QAccessibleActionInterface::toggleAction()));
+    settle();
+    EXPECT_EQ(tab->selectedSection(), ThemeBuilderSection::copyAndText);
+    ASSERT_NE(tab->editor(), nullptr);
+    EXPECT_EQ(tab->editor()->section(), ThemeBuilderSection::copyAndText);
+    int checked = 0;
+    for (auto* button : sectionButtons()) checked += button->isChecked();
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(copy->isChecked());
 }
 
 TEST_F(ThemeBuilderTabTest, ChoosingAnotherThemeWithUnsavedEditsAsksFirst) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,6 +18,7 @@
 #include "support/CraftedZip.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/PaneFactories.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/support/ScriptedDialogPresenter.h"
 #include "ui/themebuilder/ThemeBuilderFixture.h"
 #include "ui/themebuilder/ThemeList.h"
@@ -168,6 +171,46 @@ TEST_F(ThemesSchedulesPaneTest, SaveNameShowsWhileTheFieldDiffersAndStoresItAsTy
     press("saveNameButton");
     EXPECT_EQ(rows(), QStringList{"Spring Sale|Spring||"});
     EXPECT_EQ(find<QLabel>("folderNameLabel")->text(), "Spring");
+}
+
+// A screen reader sets the field's text through its accessible text interface: no key is
+// typed, and the name is still an edit to save.
+TEST_F(ThemesSchedulesPaneTest, ANameSetThroughTheAccessibleTextInterfaceEnablesSaveName) {
+    store("Spring", "Spring");
+    open();
+    auto* face = QAccessible::queryAccessibleInterface(find<QLineEdit>("displayNameField"));
+    ASSERT_NE(face, nullptr);
+    face->setText(QAccessible::Value, "Spring Sale");
+    EXPECT_TRUE(saveNameShown());
+    ASSERT_TRUE(testing::doAccessibleAction(*find<QPushButton>("saveNameButton"),
+                                            QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(processEventsUntil([&] { return !saveNameShown(); }));
+    settle();
+    EXPECT_EQ(rows(), QStringList{"Spring Sale|Spring||"});
+}
+
+// The New-theme menu as a screen reader reaches it: the button's press opens the menu, whose
+// items are named and pressed like any other.
+TEST_F(ThemesSchedulesPaneTest, TheNewThemeMenuIsReachedAndUsedThroughAccessibleActions) {
+    open();
+    auto* menu = find<QMenu>("newThemeMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testing::doAccessibleAction(*find<QToolButton>("newThemeButton"),
+                                            QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
+    auto* menuFace = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(menuFace, nullptr);
+    for (const auto& preset : ThemePreset::builtIn()) {
+        EXPECT_NE(testing::accessibleDescendant(*menuFace, QString::fromStdString(preset.displayName)), nullptr)
+            << preset.displayName;
+    }
+    auto* blank = testing::accessibleDescendant(*menuFace, "Blank theme");
+    ASSERT_NE(blank, nullptr);
+    ASSERT_TRUE(testing::doAccessibleAction(*blank, QAccessibleActionInterface::pressAction()));
+    settle();
+    menu->close();
+    EXPECT_TRUE(fs::exists(folder("NewTheme") / "theme.json"));
+    EXPECT_EQ(pane->model().selectedName(), "NewTheme");
 }
 
 TEST_F(ThemesSchedulesPaneTest, PickingAnotherThemeWithAnUnsavedNameAsksFirst) {

@@ -60,6 +60,7 @@ AdvancedThemeBuilder::AdvancedThemeBuilder(ThemeBuilderViewModel* model, Service
     columns->setSpacing(0);
     auto* elementScroll = new QScrollArea(this);
     elementScroll->setObjectName("elementListColumn");
+    elementScroll->setAccessibleName(tr("Elements"));
     elementScroll->setFrameShape(QFrame::NoFrame);
     elementScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     elementScroll->setWidgetResizable(true);

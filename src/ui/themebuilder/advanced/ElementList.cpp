@@ -1,8 +1,8 @@
 #include "ui/themebuilder/advanced/ElementList.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -16,7 +16,7 @@
 namespace mevo {
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString textOf(const std::string& value) { return QString::fromStdString(value); }
 
 // The rows' text a little under the body size.
 constexpr double kRowTextScale = 12.0 / 13.0;
@@ -45,9 +45,17 @@ protected:
 
 ElementRow::ElementRow(const std::string& rowId, const QString& label, const std::string& icon,
                        themebuilder::RowMark mark, QWidget* parent)
-    : QWidget(parent), rowId_(rowId) {
+    : QAbstractButton(parent), rowId_(rowId) {
     using themebuilder::RowMark;
-    setObjectName(text("row_" + rowId));
+    setObjectName(textOf("row_" + rowId));
+    setCheckable(true);
+    // Checked only through setSelected: a toggle (a click, Space, a screen reader's) asks for
+    // the row, the builder answers.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        const QSignalBlocker quiet(this);
+        setChecked(selected_);
+        if (checked) Q_EMIT rowClicked(textOf(rowId_));
+    });
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setProperty("customized", mark == RowMark::customized);
@@ -89,20 +97,36 @@ ElementRow::ElementRow(const std::string& rowId, const QString& label, const std
 void ElementRow::setSelected(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(selected);
+    }
     setProperty("selected", selected);
     update();
 }
 
 void ElementRow::paintEvent(QPaintEvent*) {
-    if (!selected_) return;
     QPainter painter(this);
-    painter.fillRect(rect(), withOpacity(systemAccentColor(palette()), 0.12));
+    if (selected_) painter.fillRect(rect(), withOpacity(systemAccentColor(palette()), 0.12));
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
 }
 
-void ElementRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT clicked(text(rowId_));
+void ElementRow::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step != 0 && event->modifiers() == Qt::NoModifier) {
+        const auto rows = parentWidget()->findChildren<ElementRow*>(Qt::FindDirectChildrenOnly);
+        const auto at = rows.indexOf(this) + step;
+        if (at >= 0 && at < rows.size() && rows.at(at)->isVisible()) rows.at(at)->setFocus(Qt::TabFocusReason);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT rowClicked(textOf(rowId_));
+    } else {
+        QAbstractButton::keyPressEvent(event);
+        return;
     }
+    event->accept();
 }
 
 ElementList::ElementList(QWidget* parent) : QWidget(parent) {
@@ -128,7 +152,7 @@ QLabel* ElementList::addHeading(const QString& title, int spaceAbove) {
 ElementRow* ElementList::addRow(const std::string& rowId, const QString& label, const std::string& icon,
                                 themebuilder::RowMark mark) {
     auto* row = new ElementRow(rowId, label, icon, mark, content_);
-    connect(row, &ElementRow::clicked, this, &ElementList::rowClicked);
+    connect(row, &ElementRow::rowClicked, this, &ElementList::rowClicked);
     rows_->addWidget(row);
     rowWidgets_.push_back(row);
     return row;
@@ -162,7 +186,7 @@ void ElementList::showScreen(const ScreenArtworkCatalog::BuilderScreen& screen, 
     }
     addHeading(tr("Artwork"), items.empty() ? 14 : 0);
     for (const auto& slot : screen.slotKeys) {
-        addRow(slot, text(ScreenArtworkCatalog::slotLabel(slot)), elementIcon(slot), artworkRowMark(slot, draft));
+        addRow(slot, textOf(ScreenArtworkCatalog::slotLabel(slot)), elementIcon(slot), artworkRowMark(slot, draft));
     }
     if (screen.slotKeys.empty()) {
         auto* none = captionText(tr("No artwork slots."), TextTone::secondary, content_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -16,8 +17,10 @@ class QVBoxLayout;
 namespace mevo {
 
 // One clickable row of the element list ("row_<row id>"): icon, label and its mark. Its
-// "customized", "hidden" and "selected" properties say what it shows.
-class ElementRow : public QWidget {
+// "customized", "hidden" and "selected" properties say what it shows. A checkable button
+// for the keyboard and screen readers (checked while selected): Space, Return or a press
+// selects it, Up/Down go to the next row.
+class ElementRow : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -28,11 +31,11 @@ public:
     void setSelected(bool selected);
 
 Q_SIGNALS:
-    void clicked(const QString& rowId);
+    void rowClicked(const QString& rowId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string rowId_;

@@ -14,6 +14,8 @@ namespace mevo {
 InspectorColumn::InspectorColumn(AdvancedThemeBuilder& builder, QWidget* parent)
     : QScrollArea(parent), builder_(builder) {
     setObjectName("inspectorColumn");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Inspector"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,7 +22,7 @@
 namespace mevo {
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString textOf(const std::string& value) { return QString::fromStdString(value); }
 
 // The titles a little under the body size.
 constexpr double kTitleScale = 11.5 / 13.0;
@@ -31,17 +32,24 @@ constexpr int kBrushSide = 11;  // about 8 points
 }  // namespace
 
 ScreenTab::ScreenTab(const ScreenArtworkCatalog::BuilderScreen& screen, ScreenTabStrip& strip, QWidget* parent)
-    : QWidget(parent), key_(screen.key), strip_(strip) {
-    setObjectName(text("screenTab_" + screen.key));
+    : QAbstractButton(parent), key_(screen.key), strip_(strip) {
+    setObjectName(textOf("screenTab_" + screen.key));
+    setCheckable(true);
+    // Checked only through showState: a toggle asks for the screen, the builder answers.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        const QSignalBlocker quiet(this);
+        setChecked(state_.selected);
+        if (checked) Q_EMIT strip_.tabClicked(textOf(key_));
+    });
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(text(themebuilder::screenTabToolTip(screen)));
-    setAccessibleName(text(themebuilder::screenTabAccessibleName(screen)));
+    setToolTip(textOf(themebuilder::screenTabToolTip(screen)));
+    setAccessibleName(textOf(themebuilder::screenTabAccessibleName(screen)));
     setProperty("anchored", themebuilder::isAnchoredScreen(screen.key));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, kLineHeight);
     row->setSpacing(4);
-    title_ = new QLabel(text(screen.title), this);
+    title_ = new QLabel(textOf(screen.title), this);
     title_->setObjectName("tabTitle");
     title_->setTextFormat(Qt::PlainText);
     row->addWidget(title_);
@@ -55,6 +63,10 @@ ScreenTab::ScreenTab(const ScreenArtworkCatalog::BuilderScreen& screen, ScreenTa
 
 void ScreenTab::showState(const themebuilder::ScreenTabState& state) {
     state_ = state;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(state.selected);
+    }
     setProperty("selected", state.selected);
     setProperty("customArtwork", state.customArtwork);
     setProperty("dropTarget", state.dropTarget);
@@ -78,6 +90,28 @@ void ScreenTab::paintEvent(QPaintEvent*) {
         const int x = layoutDirection() == Qt::RightToLeft ? width() - 2 : 0;
         painter.fillRect(QRect(x, 0, 2, height()), accent);
     }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}
+
+void ScreenTab::keyPressEvent(QKeyEvent* event) {
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int step = 0;
+    if (event->key() == Qt::Key_Left) step = rightToLeft ? 1 : -1;
+    if (event->key() == Qt::Key_Right) step = rightToLeft ? -1 : 1;
+    if (step != 0 && event->modifiers() == Qt::AltModifier) {
+        strip_.moveByKeyboard(key_, step);
+    } else if (step != 0 && event->modifiers() == Qt::NoModifier) {
+        strip_.focusNeighbour(key_, step);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT strip_.tabClicked(textOf(key_));
+    } else {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void ScreenTab::mousePressEvent(QMouseEvent* event) {
@@ -94,7 +128,7 @@ void ScreenTab::mouseMoveEvent(QMouseEvent* event) {
 void ScreenTab::mouseReleaseEvent(QMouseEvent* event) {
     const bool clicked = pressedAt_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressedAt_.reset();
-    if (clicked) Q_EMIT strip_.tabClicked(text(key_));
+    if (clicked) Q_EMIT strip_.tabClicked(textOf(key_));
 }
 
 void ScreenTab::dragEnterEvent(QDragEnterEvent* event) {
@@ -117,6 +151,8 @@ void ScreenTab::dropEvent(QDropEvent* event) {
 
 ScreenTabStrip::ScreenTabStrip(QWidget* parent) : QScrollArea(parent) {
     setObjectName("screenTabs");
+    // The tabs take focus; the strip around them is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,7 +232,7 @@ void ScreenTabStrip::startDrag(const std::string& key) {
     // An anchored tab carries nothing and remembers nothing: it cannot move.
     if (!themebuilder::isAnchoredScreen(key)) {
         draggingKey_ = key;
-        data->setText(text(key));
+        data->setText(textOf(key));
     }
     drag.setMimeData(data);
     runDrag_(drag);
@@ -211,13 +247,38 @@ void ScreenTabStrip::setDropTarget(const std::optional<std::string>& key) {
     restyle();
 }
 
+void ScreenTabStrip::focusNeighbour(const std::string& key, int step) {
+    const auto at = std::find_if(tabs_.begin(), tabs_.end(), [&](const ScreenTab* tab) { return tab->key() == key; });
+    if (at == tabs_.end()) return;
+    const auto index = (at - tabs_.begin()) + step;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(tabs_.size())) return;
+    tabs_[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
+    ensureWidgetVisible(tabs_[static_cast<std::size_t>(index)], 0, 0);
+}
+
+void ScreenTabStrip::moveByKeyboard(const std::string& key, int step) {
+    const auto at = std::find_if(tabs_.begin(), tabs_.end(), [&](const ScreenTab* tab) { return tab->key() == key; });
+    if (at == tabs_.end() || themebuilder::isAnchoredScreen(key)) return;
+    const auto index = (at - tabs_.begin()) + step;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(tabs_.size())) return;
+    const std::string& neighbour = tabs_[static_cast<std::size_t>(index)]->key();
+    if (themebuilder::isAnchoredScreen(neighbour)) return;
+    // A drop lands before its target: left goes before the neighbour, right puts the
+    // neighbour before this tab.
+    if (step < 0) {
+        Q_EMIT reorderRequested(textOf(key), textOf(neighbour));
+    } else {
+        Q_EMIT reorderRequested(textOf(neighbour), textOf(key));
+    }
+}
+
 bool ScreenTabStrip::drop(const std::string& key) {
     const auto dragged = draggingKey_;
     draggingKey_.reset();
     dropTargetKey_.reset();
     restyle();
     if (!dragged || *dragged == key) return false;
-    Q_EMIT reorderRequested(text(*dragged), text(key));
+    Q_EMIT reorderRequested(textOf(*dragged), textOf(key));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -21,8 +22,10 @@ class ScreenTabStrip;
 
 // One screen's tab: its title, a brush when the screen has custom artwork, a line under it
 // when selected and a bar at its leading edge while a tab drag is over it. Starts a drag
-// once the pointer moves far enough, and takes drops of any text.
-class ScreenTab : public QWidget {
+// once the pointer moves far enough, and takes drops of any text. A checkable button for the
+// keyboard and screen readers: Space, Return or a press selects it, Left/Right go to the
+// next tab, Alt+Left/Right move it as a drag would.
+class ScreenTab : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -39,6 +42,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string key_;
@@ -76,6 +80,10 @@ public:
     void setDropTarget(const std::optional<std::string>& key);
     // Whether a drop on `key` is taken.
     bool drop(const std::string& key);
+    // The keyboard's moves from the tab of `key`: focus to the tab `step` away, or the tab
+    // itself one place left (-1) or right (+1), as dropping it there would.
+    void focusNeighbour(const std::string& key, int step);
+    void moveByKeyboard(const std::string& key, int step);
 
 Q_SIGNALS:
     void tabClicked(const QString& key);

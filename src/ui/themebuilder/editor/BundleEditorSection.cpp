@@ -11,6 +11,7 @@
 
 #include "models/themebuilder/PackageChoices.h"
 #include "models/themebuilder/PackageLineupEdits.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PackagePickers.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
@@ -63,10 +64,12 @@ BundleEditorSection::BundleEditorSection(ThemeBuilderEditor& editor, QWidget* pa
     name_ = new QLineEdit(QString::fromStdString(editor_.state().newBundleName), this);
     name_->setObjectName("newBundleName");
     name_->setPlaceholderText(tr("Bundle name"));
+    name_->setAccessibleName(tr("New bundle name"));
     name_->setMaximumWidth(180);
     plu_ = new QLineEdit(QString::fromStdString(editor_.state().newBundlePlu), this);
     plu_->setObjectName("newBundlePlu");
     plu_->setPlaceholderText(tr("PLU"));
+    plu_->setAccessibleName(tr("New bundle PLU"));
     plu_->setFixedWidth(90);
     add_ = new QPushButton(tr("Add bundle"), this);
     add_->setObjectName("addBundle");
@@ -215,6 +218,7 @@ QWidget* BundleEditorSection::componentRow(std::size_t bundle, std::size_t compo
         auto* title = new QLineEdit(row);
         title->setObjectName("slotTitle");
         title->setPlaceholderText(tr("Slot title (e.g. \"Pick your size\")"));
+        title->setAccessibleName(tr("Slot title"));
         title->setMaximumWidth(260);
         stack->addWidget(title);
         PackageListPicker::Look look;
@@ -239,7 +243,7 @@ QWidget* BundleEditorSection::componentRow(std::size_t bundle, std::size_t compo
         auto* picker = new QComboBox(row);
         picker->setObjectName("fixedPackagePicker");
         picker->setMaximumWidth(280);
-        picker->setAccessibleName(tr("Package"));
+        nameComboBox(*picker, tr("Package"));
         line->addWidget(picker);
         line->addStretch(1);
         connect(picker, &QComboBox::activated, this, [this, picker, bundle, component](int index) {

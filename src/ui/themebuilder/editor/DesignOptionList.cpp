@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "models/themebuilder/TemplatePairRules.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
@@ -85,6 +86,8 @@ QWidget* DesignOptionList::buildRow(std::size_t position) {
     fields->setSpacing(4);
     fields->addWidget(smallCaption(tr("Option %1").arg(position + 1), "optionTitle", row));
     auto* path = presentation::picker("optionTemplatePicker", 240, row);
+    const QString option = tr("Option %1").arg(position + 1);
+    nameComboBox(*path, tr("%1 template").arg(option));
     fields->addWidget(path, 0, Qt::AlignLeft);
 
     auto* texts = new QHBoxLayout;
@@ -102,16 +105,18 @@ QWidget* DesignOptionList::buildRow(std::size_t position) {
     prints->setSpacing(6);
     prints->addWidget(smallCaption(tr("\u2192 prints as:"), "printsAsCaption", row));
     auto* printTemplate = presentation::picker("optionPrintPicker", 220, row);
+    nameComboBox(*printTemplate, tr("%1 prints as").arg(option));
     prints->addWidget(printTemplate);
     auto* packageCaption = smallCaption(tr("package:"), "packageCaption", row);
     auto* printPackage = presentation::picker("optionPackagePicker", 180, row);
+    nameComboBox(*printPackage, tr("%1 package").arg(option));
     prints->addWidget(packageCaption);
     prints->addWidget(printPackage);
     prints->addStretch(1);
     fields->addLayout(prints);
     layout->addLayout(fields);
 
-    auto* remove = parts::symbolButton("minus.circle", tr("Remove design option"), row);
+    auto* remove = parts::symbolButton("minus.circle", tr("Remove design option %1").arg(position + 1), row);
     remove->setObjectName("removeOptionButton");
     setTone(*remove, TextTone::red);
     layout->addWidget(remove, 0, Qt::AlignTop);

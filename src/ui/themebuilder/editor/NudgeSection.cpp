@@ -9,6 +9,7 @@
 #include "models/themebuilder/DraftBindings.h"
 #include "models/themebuilder/PackageChoices.h"
 #include "models/themebuilder/PackageSectionEdits.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/PackagePickers.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/ThemeBuilderViewModel.h"
@@ -114,7 +115,7 @@ void NudgeSection::refresh() {
         auto* picker = new QComboBox(line);
         picker->setObjectName("packageNudgePicker");
         picker->setMaximumWidth(280);
-        picker->setAccessibleName(tr("Nudge with:"));
+        nameComboBox(*picker, tr("Nudge with:"));
         pickerRow->addWidget(picker);
         pickerRow->addStretch(1);
         lines->addWidget(line);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "models/themebuilder/DraftBindings.h"
+#include "ui/common/ComboBoxName.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ScaledImageLoader.h"
@@ -239,11 +240,11 @@ CardButtonPositionSection::CardButtonPositionSection(ThemeBuilderEditor& editor,
     auto* card = new QComboBox(this);
     card->setObjectName("cardButtonPositionPicker");
     card->setMaximumWidth(240);
-    card->setAccessibleName(tr("Add to cart"));
+    nameComboBox(*card, tr("Add to cart"));
     auto* quantity = new QComboBox(this);
     quantity->setObjectName("quantityButtonPositionPicker");
     quantity->setMaximumWidth(240);
-    quantity->setAccessibleName(tr("Quantity stepper"));
+    nameComboBox(*quantity, tr("Quantity stepper"));
     quantity->addItem(tr("Same as card button"), QString());
     for (const auto& option : kCardButtonPositionOptions) {
         card->addItem(tr(option.title), QString::fromUtf8(option.value));

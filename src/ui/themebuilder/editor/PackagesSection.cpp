@@ -118,9 +118,13 @@ void DisplayOrderSection::refresh() {
     }
     for (int index = 0; index < rows_->count(); ++index) {
         QWidget* row = rows_->itemAt(index)->widget();
-        row->findChild<QLabel*>("packageLabel")
-            ->setText(QString::fromStdString(
-                themebuilder::packageLabel(all, row->property("plu").toString().toStdString())));
+        const QString label = QString::fromStdString(
+            themebuilder::packageLabel(all, row->property("plu").toString().toStdString()));
+        row->findChild<QLabel*>("packageLabel")->setText(label);
+        // The row's buttons named with its package: every row has the three.
+        row->findChild<QToolButton*>("moveUp")->setAccessibleName(tr("Move %1 up").arg(label));
+        row->findChild<QToolButton*>("moveDown")->setAccessibleName(tr("Move %1 down").arg(label));
+        row->findChild<QToolButton*>("removeEntry")->setAccessibleName(tr("Remove %1").arg(label));
     }
     defaultOrder_->setVisible(entries.empty());
     const auto remaining = themebuilder::listPickerParts(entries, all, std::nullopt).remaining;

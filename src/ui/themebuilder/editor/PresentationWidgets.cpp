@@ -21,6 +21,8 @@ QWidget* line(const QString& label, QWidget* control, QWidget* parent) {
     layout->addWidget(caption);
     control->setParent(row);
     control->setAccessibleName(label);
+    // The caption labels the control for screen readers too (a combo box is named only so).
+    caption->setBuddy(control);
     layout->addWidget(control);
     layout->addStretch(1);
     return row;

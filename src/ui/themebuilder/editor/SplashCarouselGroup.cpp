@@ -174,6 +174,8 @@ QWidget* SplashCarouselGroup::timingRow(const QString& label, QWidget* control) 
     layout->addWidget(caption, 0, Qt::AlignVCenter);
     control->setParent(row);
     control->setAccessibleName(label);
+    // The caption labels the control for screen readers too (a combo box is named only so).
+    caption->setBuddy(control);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return row;
@@ -194,6 +196,7 @@ void SplashCarouselGroup::showTiles() {
             lines->addWidget(new CarouselThumbnail(images_, tile));
             auto* trash = package_section::symbolButton("trash", tr("Remove"), tile);
             trash->setObjectName("carouselRemoveButton");
+            trash->setAccessibleName(tr("Remove %1").arg(QString::fromStdString(name)));
             trash->setIconSize({14, 14});
             lines->addWidget(trash, 0, Qt::AlignHCenter);
             connect(trash, &QToolButton::clicked, this, [this, name] { editor_.model().removeCarouselImage(name); });

@@ -23,6 +23,8 @@ ThemeBuilderEditor::State ThemeBuilderEditor::startState(const AppSettings& sett
 ThemeBuilderEditor::ThemeBuilderEditor(Inputs inputs, State state, QWidget* parent)
     : QScrollArea(parent), inputs_(std::move(inputs)), state_(std::move(state)) {
     setObjectName("ThemeBuilderEditor");
+    // A Tab stop of its own (it scrolls): named for what it holds.
+    setAccessibleName(tr("Theme editor"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

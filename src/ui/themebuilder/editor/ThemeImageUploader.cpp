@@ -158,9 +158,11 @@ ThemeImageUploader::ThemeImageUploader(ThemeImageSlot slot, ScaledImageLoader& i
     buttons->setSpacing(8);
     choose_ = new QPushButton(tr("Choose\u2026"), this);
     choose_->setObjectName("chooseButton");
+    choose_->setAccessibleName(tr("Choose %1").arg(title));
     choose_->setAutoDefault(false);
     remove_ = new QPushButton(tr("Remove"), this);
     remove_->setObjectName("removeButton");
+    remove_->setAccessibleName(tr("Remove %1").arg(title));
     remove_->setAutoDefault(false);
     setTone(*remove_, TextTone::red);
     remove_->hide();
