@@ -52,8 +52,10 @@ ElementRow::ElementRow(const std::string& rowId, const QString& label, const std
     // Checked only through setSelected: a toggle (a click, Space, a screen reader's) asks for
     // the row, the builder answers.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        const QSignalBlocker quiet(this);
-        setChecked(selected_);
+        {
+            const QSignalBlocker quiet(this);  // never the request below
+            setChecked(selected_);
+        }
         if (checked) Q_EMIT rowClicked(textOf(rowId_));
     });
     setAccessibleName(label);
