@@ -19,19 +19,24 @@ constexpr std::size_t kAfterRequestReadSize = 4096;
 // A file reply is read and sent this much at a time.
 constexpr std::size_t kFilePieceSize = 256 * 1024;
 
-// Gate, then the route `match` found, or 404: on the worker pool, or on the socket thread
-// for a quick route and for no route at all. Every path ends in exactly one fire of `reply`
-// (or its drop, which the Reply turns into a 500).
+// The gate's refusal, when it refuses: then `reply` has been fired.
+bool refusedByGate(const HTTPServer::Core& core, const HTTPRequest& request,
+                   const std::optional<std::string>& remoteIP, const Reply& reply) {
+    if (!core.gate) return false;
+    auto refusal = core.gate(request, remoteIP);
+    if (!refusal) return false;
+    reply(std::move(*refusal));
+    return true;
+}
+
+// Gate (unless `gated`: passed already), then the route `match` found, or 404: on the worker
+// pool, or on the socket thread for a quick route and for no route at all. Every path ends
+// in exactly one fire of `reply` (or its drop, which the Reply turns into a 500).
 // The request is handed on, not copied: its body may be large.
 void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Router::Match> match,
-            const std::optional<std::string>& remoteIP, const Reply& reply) {
+            const std::optional<std::string>& remoteIP, const Reply& reply, bool gated = false) {
     try {
-        if (core.gate) {
-            if (auto refusal = core.gate(request, remoteIP)) {
-                reply(std::move(*refusal));
-                return;
-            }
-        }
+        if (!gated && refusedByGate(core, request, remoteIP, reply)) return;
         if (!match) {
             // The same bytes every time: encoded once, copied per request.
             static const HTTPResponse notFound = HTTPResponse::error("Not Found", 404);
@@ -44,6 +49,23 @@ void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Rou
     } catch (...) {
         reply.fail(std::current_exception());
     }
+}
+
+// A shortcut route's answer from memory, gate first, on the socket thread. True when the
+// request has been answered (or refused); false leaves it, gated, for the workers.
+bool answeredFromMemory(const HTTPServer::Core& core, HTTPRequest& request, const Router::Match& match,
+                        const std::optional<std::string>& remoteIP, const Reply& reply) {
+    try {
+        if (refusedByGate(core, request, remoteIP, reply)) return true;
+        request.pathParameters = match.parameters;
+        request.remoteIP = remoteIP;
+        auto response = match.route->fromMemory(request);
+        if (!response) return false;
+        reply(std::move(*response));
+    } catch (...) {
+        reply.fail(std::current_exception());
+    }
+    return true;
 }
 
 }  // namespace
@@ -238,9 +260,11 @@ void HTTPConnection::requestComplete() {
         handle(*core_, std::move(request), std::move(match), remoteIP_, reply);
         return;
     }
+    const bool gated = static_cast<bool>(match->route->fromMemory);
+    if (gated && answeredFromMemory(*core_, request, *match, remoteIP_, reply)) return;
     asio::post(core_->workers, [core = core_, request = std::move(request), match = std::move(match), remoteIP = remoteIP_,
-                                reply = std::move(reply)]() mutable {
-        handle(*core, std::move(request), std::move(match), remoteIP, reply);
+                                reply = std::move(reply), gated]() mutable {
+        handle(*core, std::move(request), std::move(match), remoteIP, reply, gated);
     });
 }
 
@@ -257,7 +281,8 @@ void HTTPConnection::write(HTTPResponse response) {
     core_->releaseBody(std::exchange(reservedBodyBytes_, 0));  // the handler is done with the body
     head_ = response.serializeHead();
     bodyFile_ = std::move(response.bodyFile);
-    if (!bodyFile_ && response.body) body_ = std::move(*response.body);
+    if (!bodyFile_) sharedBody_ = std::move(response.sharedBody);
+    if (!bodyFile_ && !sharedBody_ && response.body) body_ = std::move(*response.body);
     writeNext();
 }
 
@@ -287,8 +312,8 @@ void HTTPConnection::writeNext() {
         }
         const std::size_t pieceSent = sent_ > head_.size() ? sent_ - head_.size() : 0;
         if (pieceSent < filePiece_.size()) buffers[count++] = asio::buffer(filePiece_) + pieceSent;
-    } else if (bodySent < body_.size()) {
-        buffers[count++] = asio::buffer(body_) + bodySent;
+    } else if (const std::string& body = sharedBody_ ? *sharedBody_ : body_; bodySent < body.size()) {
+        buffers[count++] = asio::buffer(body) + bodySent;
     }
     if (count == 0) {
         finishedSending();
@@ -321,6 +346,7 @@ void HTTPConnection::finishedSending() {
     timer_.cancel();
     std::string().swap(head_);
     std::string().swap(body_);
+    sharedBody_.reset();
     std::vector<char>().swap(filePiece_);
     bodyFile_.reset();
     if (peerEnded_) {

@@ -94,6 +94,7 @@ private:
     // The reply being sent: its head, then its body or its file, a piece at a time.
     std::string head_;
     std::string body_;
+    std::shared_ptr<const std::string> sharedBody_;  // instead of body_
     std::shared_ptr<const ReadableFile> bodyFile_;
     std::uint64_t fileOffset_ = 0;
     std::vector<char> filePiece_;
