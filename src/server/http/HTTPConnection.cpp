@@ -283,7 +283,26 @@ void HTTPConnection::write(HTTPResponse response) {
     bodyFile_ = std::move(response.bodyFile);
     if (!bodyFile_) sharedBody_ = std::move(response.sharedBody);
     if (!bodyFile_ && !sharedBody_ && response.body) body_ = std::move(*response.body);
+    if (!bodyFile_ && writtenAtOnce()) return;
     writeNext();
+}
+
+bool HTTPConnection::writtenAtOnce() {
+    // A reply in memory mostly fits the socket's send buffer: one write on the spot, with no
+    // stall timer armed and no completion to come back for. What is left goes the usual way.
+    const std::string& body = sharedBody_ ? *sharedBody_ : body_;
+    const std::array<asio::const_buffer, 2> buffers{asio::buffer(head_), asio::buffer(body)};
+    std::error_code error;
+    const auto size = socket_.write_some(buffers, error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return false;
+    if (error) {
+        closeNow();
+        return true;
+    }
+    sent_ = size;
+    if (sent_ < head_.size() + body.size()) return false;
+    finishedSending();
+    return true;
 }
 
 void HTTPConnection::writeNext() {

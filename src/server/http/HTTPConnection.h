@@ -63,6 +63,9 @@ private:
     void requestComplete();
     void answerWithoutRequest(int status, const char* message, const char* logText);
     void write(HTTPResponse response);
+    // The whole reply in one write on the spot, when the socket takes it; false leaves the
+    // rest (or all of it) to writeNext.
+    bool writtenAtOnce();
     void writeNext();
     void didWrite(const std::error_code& error, std::size_t size);
     void finishedSending();
