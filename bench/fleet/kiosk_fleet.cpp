@@ -97,9 +97,10 @@ struct Reply {
     std::string body;
 };
 
-// One request on its own connection, as kiosks send them; none on a reset, refusal or time-out.
+// One request on its own connection, as kiosks send them, from 127.0.0.<from>; none on a
+// reset, refusal or time-out.
 std::optional<Reply> exchange(std::uint16_t port, const std::string& request, std::chrono::seconds timeout,
-                              std::string& failure) {
+                              std::string& failure, std::uint8_t from = 1) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
         failure = "socket";
@@ -112,6 +113,12 @@ std::optional<Reply> exchange(std::uint16_t port, const std::string& request, st
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (from != 1) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl((127u << 24) | from);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    }
     std::string received;
     bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (!ok) failure = "connect refused";
@@ -203,7 +210,9 @@ public:
         for (int k = 0; k < options_.kiosks; ++k) {
             const std::string kioskId = "soak-" + std::to_string(k + 1);
             threads.emplace_back([this, kioskId, k] { kiosk(kioskId, k); });
-            threads.emplace_back([this, kioskId] { commandPoll(kioskId); });
+            // Each kiosk's poll from an address of its own, as on a venue's network, where the
+            // server lets only a few polls of one address wait.
+            threads.emplace_back([this, kioskId, k] { commandPoll(kioskId, static_cast<std::uint8_t>(2 + k % 250)); });
         }
         for (auto& thread : threads) thread.join();
     }
@@ -214,10 +223,10 @@ public:
 private:
     // Sends and checks one request: the expected statuses pass, anything else is a failure.
     std::optional<Reply> call(const std::string& kind, const std::string& request, std::initializer_list<int> expected,
-                              std::chrono::seconds timeout = std::chrono::seconds(30)) {
+                              std::chrono::seconds timeout = std::chrono::seconds(30), std::uint8_t from = 1) {
         const auto start = Clock::now();
         std::string failure;
-        auto reply = exchange(port_, request, timeout, failure);
+        auto reply = exchange(port_, request, timeout, failure, from);
         tally_.record(kind, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!reply) {
             tally_.fail(kind, failure);
@@ -237,7 +246,7 @@ private:
         while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
-    void commandPoll(const std::string& kioskId) {
+    void commandPoll(const std::string& kioskId, std::uint8_t from) {
         while (true) {
             const auto left = std::chrono::duration_cast<std::chrono::seconds>(end_ - Clock::now()).count();
             if (left < 2) return;
@@ -245,7 +254,7 @@ private:
             const auto reply =
                 call("kioskcommands",
                      requestText("GET", "/kioskcommands?kioskId=" + kioskId + "&wait=" + std::to_string(wait)), {200},
-                     std::chrono::seconds(wait + 30));
+                     std::chrono::seconds(wait + 30), from);
             if (!reply) pause(std::chrono::seconds(1));  // a failing poll must not spin
         }
     }

@@ -1,7 +1,8 @@
 // Keeps kiosks' command long polls waiting on a server, as a venue's fleet does, so a load
 // run can measure what they cost everyone else. Each poller asks GET /kioskcommands with the
-// longest wait, reads the reply and asks again at once. Pollers are spread over the source
-// addresses 127.0.0.1-40, so the server's per-address limit does not refuse them.
+// longest wait, reads the reply and asks again at once. Pollers are spread 4 to a source
+// address over 127.0.0.1-250, so the server's per-address limits (4 waiting polls) do not
+// answer them at once.
 //   long_poll_holder PORT COUNT
 // Prints "waiting N" once every poll has been sent, then runs until SIGINT or SIGTERM.
 #include <asio/connect.hpp>
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int kSourceAddresses = 40;
+constexpr int kSourceAddresses = 250;
+constexpr int kPollsPerAddress = 4;
 
 class Poller : public std::enable_shared_from_this<Poller> {
 public:
@@ -32,7 +34,7 @@ public:
         socket_ = asio::ip::tcp::socket(io_);
         std::error_code error;
         socket_.open(asio::ip::tcp::v4(), error);
-        const auto source = asio::ip::make_address_v4("127.0.0." + std::to_string(1 + index_ % kSourceAddresses));
+        const auto source = asio::ip::make_address_v4("127.0.0." + std::to_string(1 + (index_ / kPollsPerAddress) % kSourceAddresses));
         if (!error) socket_.bind(asio::ip::tcp::endpoint(source, 0), error);
         if (error) {
             std::fprintf(stderr, "long_poll_holder: %s\n", error.message().c_str());

@@ -3,7 +3,8 @@
 //
 // It starts the program on a throwaway home, then for each level parks that many
 // GET /kioskcommands polls (wait=30, sent again as each one ends) from 127.0.0.2 onward, at
-// most 200 per source address so the per-address connection cap is not what is measured, and
+// most 4 per source address (the server lets 4 polls of one address wait; more are answered
+// at once) so neither per-address cap is what is measured, and
 // waits until the server holds them all open. Then `clients` threads send GET /status, one
 // request per connection as kiosks do, for `seconds`. Per level it prints requests/s,
 // p50/p99/max latency, the server's threads and RSS (highest seen during the level) and the
@@ -46,7 +47,7 @@ using mevo::bench::footprintOf;
 using mevo::bench::Footprint;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPollsPerAddress = 200;
+constexpr int kPollsPerAddress = 4;
 
 struct Options {
     std::string program;

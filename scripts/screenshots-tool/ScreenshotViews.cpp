@@ -37,6 +37,7 @@
 #include "services/themes/ThemeService.h"
 #include "state/AppSettings.h"
 #include "ui/MainContent.h"
+#include "ui/shell/MainView.h"
 #include "ui/MainWindowHost.h"
 #include "ui/MenuBarView.h"
 #include "ui/about/AboutView.h"
@@ -78,6 +79,13 @@ std::unique_ptr<QWidget> mainWindow(DesktopShell& shell, QWidget*& borrowed) {
 }
 
 void stopped(AppState& state) { state.setIsRunning(false); }
+
+// The window's content on a pane that draws no title of its own: the host draws it.
+std::unique_ptr<QWidget> onPrinting(DesktopShell& shell, QWidget*&) {
+    auto content = makeMainContent(shell.context());
+    static_cast<MainView*>(content.get())->select(SidebarSection::printing);
+    return content;
+}
 
 // The window's content as counter staff see it: the mode is read when the content is built.
 std::unique_ptr<QWidget> inOperation(DesktopShell& shell, QWidget*&) {
@@ -254,6 +262,7 @@ std::vector<ScreenshotView> screenshotViews() {
         {"MenuBarViewStopped", trayMenu, stopped},
         {"MainWindow", mainWindow, {}, {1000, 650}},
         {"MainViewInOperation", inOperation, {}, {1000, 650}},
+        {"MainViewPrinting", onPrinting, {}, {1000, 650}},
         {"KioskDashboardView", pane<KioskDashboardView>, {}, {800, 600}},
         {"JobHistoryView", pane<JobHistoryView>, {}, {800, 600}},
         {"RegistrationsPane", registrationsWithEachBadge, {}, {860, 420}},

@@ -105,6 +105,7 @@ void AppController::createSettings() {
     services_.appState->registerServices();
     services_.secrets = SecretStore::forThisMachine(paths_);
     services_.settings = AppSettings::open(paths_, clock_, services_.secrets, settingsWriter_);
+    applyLogFileCap();
     // Folders granted by staff win over the path settings, so they are resolved before any
     // service that works in them is created.
     services_.bookmarks = std::make_shared<BookmarkService>(
@@ -155,9 +156,9 @@ void AppController::createCatalog(const WorkFolders& folders) {
 }
 
 void AppController::createImageService() {
-    services_.images = std::make_shared<ImageService>(
-        ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get()), clock_, nullptr,
-        services_.photoGuards);
+    auto config = ImageServiceConfig::fromSettings(*services_.settings, services_.bookmarks.get());
+    config.derivedImageRoom = themeStorage();
+    services_.images = std::make_shared<ImageService>(std::move(config), clock_, nullptr, services_.photoGuards);
 }
 
 void AppController::createJobService(const std::filesystem::path& baseFolder) {

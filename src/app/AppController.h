@@ -123,6 +123,8 @@ public:
     // One diagnostics pass on a thread of its own, its report posted back; skipped while the
     // last one still runs.
     void refreshDiagnostics();
+    // The log's day-file cap from its setting.
+    void applyLogFileCap();
 
     // After the main loop stopped: every loop and thread ends, in dependency order.
     void shutdown();

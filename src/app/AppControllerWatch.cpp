@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "app/AppController.h"
@@ -106,7 +107,12 @@ void AppController::startDiagnostics() {
     repeat(diagnosticsTimer_, timing_.diagnosticsInterval, [this] { refreshDiagnostics(); });
 }
 
+void AppController::applyLogFileCap() {
+    Logger::shared().setDayFileCap(static_cast<std::uint64_t>(std::max<std::int64_t>(0, services_.settings->logDayFileMaxBytes())));
+}
+
 void AppController::refreshDiagnostics() {
+    applyLogFileCap();  // a changed cap counts within one tick
     const auto relay = diagnosticsRelay_;
     if (!relay || relay->running) return;
     relay->running = true;

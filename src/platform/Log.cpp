@@ -231,12 +231,27 @@ void Logger::run() {
     if (currentLogFile_.is_open()) currentLogFile_.flush();
 }
 
+void Logger::setDayFileCap(std::uint64_t bytes) { dayFileCap_ = bytes > 0 ? bytes : kDefaultDayFileCap; }
+
+bool Logger::roomInLogFile(std::size_t bytes) {
+    if (currentLogFileCapped_) return false;
+    const auto cap = dayFileCap_.load();
+    if (currentLogFileBytes_ + bytes <= cap) return true;
+    currentLogFileCapped_ = true;
+    const auto line = stampPrefix(clock_->now()) + "ERROR LOG day file reached its cap of " + std::to_string(cap) +
+                      " bytes; the rest of the day is logged to standard output only";
+    currentLogFile_ << line << '\n';
+    currentLogFileBytes_ += line.size() + 1;
+    return false;
+}
+
 void Logger::appendToLogFile(const std::string& stampedLine) {
     // "[yyyy-MM-dd HH:mm:ss] ...": the day is the stamp's first ten characters.
     const std::string day = stampedLine.substr(1, 10);
     if (day != currentLogDay_) openLogFile(day);
-    if (!currentLogFile_.is_open()) return;
+    if (!currentLogFile_.is_open() || !roomInLogFile(stampedLine.size() + 1)) return;
     currentLogFile_ << stampedLine << '\n';
+    currentLogFileBytes_ += stampedLine.size() + 1;
 }
 
 void Logger::openLogFileForToday() { openLogFile(dayStampFormatter().format(clock_->now())); }
@@ -250,6 +265,11 @@ void Logger::openLogFile(const std::string& day) {
     // until the next banner creates the folder.
     (void)makePrivateFile(currentLogFilePath_);
     currentLogFile_.open(currentLogFilePath_, std::ios::out | std::ios::app | std::ios::binary);
+    // A restart the same day counts what is there already.
+    std::error_code sizeError;
+    const auto existing = std::filesystem::file_size(currentLogFilePath_, sizeError);
+    currentLogFileBytes_ = sizeError ? 0 : existing;
+    currentLogFileCapped_ = false;
 }
 
 // Guests' details reach the log: the folder and every file in it are the owner's alone,
@@ -264,7 +284,10 @@ void Logger::makePrivateLogFolder() {
 
 void Logger::writeLogLine(const std::string& text) {
     if (!currentLogFile_.is_open()) return;
-    currentLogFile_ << stampPrefix(clock_->now()) << text << '\n';
+    const auto& prefix = stampPrefix(clock_->now());
+    if (!roomInLogFile(prefix.size() + text.size() + 1)) return;
+    currentLogFile_ << prefix << text << '\n';
+    currentLogFileBytes_ += prefix.size() + text.size() + 1;
     currentLogFile_.flush();  // a killed process loses no line already written
     if (!currentLogFile_) currentLogFile_.clear();  // write errors are ignored, never retried
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,8 @@ namespace mevo {
 // cuts that short), then writes the batch with one write to standard output and one flush of
 // the file, in the order logged.
 // Files are only ever appended. flush() waits until both have every line logged before it.
+// A day's file grows to its cap at most: then one line says so and the rest of the day's
+// lines go to standard output only, so a flood of requests cannot fill the disk.
 class Logger {
 public:
     Logger(std::filesystem::path directory, std::shared_ptr<const Clock> clock, bool echoToStandardOutput = true);
@@ -45,6 +48,9 @@ public:
     // Closes the day's file and opens it again by its name (after a rotation or a move),
     // then logs one line saying so, the first in the reopened file.
     void reopen();
+    // The most bytes a day's file takes (0: the default); counts from the next line.
+    void setDayFileCap(std::uint64_t bytes);
+    static constexpr std::uint64_t kDefaultDayFileCap = std::uint64_t{100} * 1024 * 1024;
 
     const std::filesystem::path& directory() const { return directory_; }
     std::filesystem::path currentFilePath();  // waits for the queue; empty before the first line
@@ -71,6 +77,8 @@ private:
     void openLogFileForToday();
     void makePrivateLogFolder();
     void writeLogLine(const std::string& text);
+    // Whether `bytes` more fit under the day's cap; at the cap, writes the line saying so.
+    bool roomInLogFile(std::size_t bytes);
 
     const std::filesystem::path directory_;
     const std::shared_ptr<const Clock> clock_;
@@ -92,6 +100,10 @@ private:
     std::string currentLogDay_;
     std::filesystem::path currentLogFilePath_;
     std::ofstream currentLogFile_;
+    std::uint64_t currentLogFileBytes_ = 0;
+    bool currentLogFileCapped_ = false;
+
+    std::atomic<std::uint64_t> dayFileCap_ = kDefaultDayFileCap;
 
     std::thread thread_;
 };

@@ -21,6 +21,8 @@ public:
     std::uint64_t size() const { return size_; }
     // Up to `length` bytes at `offset`; 0 at the end. Throws std::system_error.
     std::size_t readAt(std::uint64_t offset, char* into, std::size_t length) const;
+    // For sendfile(2); owned by this object.
+    int descriptor() const { return descriptor_.get(); }
     // The whole file as it is now.
     std::string readAll() const;
 

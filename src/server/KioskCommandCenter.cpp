@@ -15,18 +15,30 @@ constexpr std::int64_t kLongestWaitSeconds = 1'000'000'000;
 }  // namespace
 
 std::shared_ptr<KioskCommandCenter> KioskCommandCenter::create(asio::any_io_executor timers,
-                                                               std::shared_ptr<const SteadyClock> clock) {
-    return std::shared_ptr<KioskCommandCenter>(new KioskCommandCenter(std::move(timers), std::move(clock)));
+                                                               std::shared_ptr<const SteadyClock> clock, Limits limits) {
+    return std::shared_ptr<KioskCommandCenter>(new KioskCommandCenter(std::move(timers), std::move(clock), limits));
 }
 
-KioskCommandCenter::KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock)
-    : timers_(std::move(timers)), clock_(std::move(clock)) {}
+KioskCommandCenter::KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock,
+                                       Limits limits)
+    : timers_(std::move(timers)), clock_(std::move(clock)), limits_(limits) {}
+
+KioskCommandCenter::Completion KioskCommandCenter::removeWaiterLocked(std::map<std::string, Waiter>::iterator waiter) {
+    auto completion = std::move(waiter->second.completion);
+    if (const auto count = waitingPerAddress_.find(waiter->second.address);
+        count != waitingPerAddress_.end() && --count->second == 0) {
+        waitingPerAddress_.erase(count);
+    }
+    waiters_.erase(waiter);
+    return completion;
+}
 
 KioskCommandCenter::~KioskCommandCenter() {
     std::map<std::string, Waiter> waiting;
     {
         std::lock_guard lock(mutex_);
         waiting.swap(waiters_);
+        waitingPerAddress_.clear();
     }
     for (auto& [kioskId, waiter] : waiting) waiter.completion(std::nullopt);
 }
@@ -45,8 +57,7 @@ void KioskCommandCenter::deliver(KioskCommand command, const std::string& kioskI
     {
         std::lock_guard lock(mutex_);
         if (const auto it = waiters_.find(kioskId); it != waiters_.end()) {
-            waiter = std::move(it->second.completion);
-            waiters_.erase(it);
+            waiter = removeWaiterLocked(it);
         } else if (const auto queued = pending_.find(kioskId);
                    queueing == Queueing::keepOtherType && queued != pending_.end() &&
                    queued->second.command.type != command.type &&
@@ -81,10 +92,12 @@ std::optional<KioskCommand> KioskCommandCenter::takePendingLocked(const std::str
     return std::move(command);
 }
 
-std::optional<KioskCommandCenter::Token> KioskCommandCenter::wait(const std::string& kioskId, std::int64_t seconds,
-                                                                  Completion completion) {
+std::optional<KioskCommandCenter::Token> KioskCommandCenter::wait(const std::string& kioskId, const std::string& address,
+                                                                  std::int64_t seconds, Completion completion) {
     std::optional<KioskCommand> ready;
     Completion displaced;
+    bool surplus = false;
+    bool budgetLine = false;
     Token token = 0;
     {
         // The pending check and the registration share one hold of the lock, so a command
@@ -92,20 +105,32 @@ std::optional<KioskCommandCenter::Token> KioskCommandCenter::wait(const std::str
         std::lock_guard lock(mutex_);
         ready = takePendingLocked(kioskId);
         if (!ready) {
-            token = ++nextToken_;
-            if (const auto it = waiters_.find(kioskId); it != waiters_.end()) {
-                displaced = std::move(it->second.completion);
-                it->second = Waiter{token, std::move(completion)};
+            // A kiosk's newer poll always ends its older one, so a kiosk is never locked out
+            // by its own poll from before a relaunch.
+            if (const auto it = waiters_.find(kioskId); it != waiters_.end()) displaced = removeWaiterLocked(it);
+            const auto fromAddress = waitingPerAddress_.find(address);
+            surplus = waiters_.size() >= limits_.waiting ||
+                      (fromAddress != waitingPerAddress_.end() && fromAddress->second >= limits_.waitingPerAddress);
+            if (surplus) {
+                const auto now = clock_->now();
+                budgetLine = !lastBudgetLine_ || now - *lastBudgetLine_ >= std::chrono::minutes(1);
+                if (budgetLine) lastBudgetLine_ = now;
             } else {
-                waiters_.emplace(kioskId, Waiter{token, std::move(completion)});
+                token = ++nextToken_;
+                waiters_.emplace(kioskId, Waiter{token, std::move(completion), address});
+                ++waitingPerAddress_[address];
             }
         }
     }
-    if (ready) {
+    if (displaced) displaced(std::nullopt);
+    if (ready || surplus) {
+        if (budgetLine) {
+            logError("COMMAND long polls over their budget (" + std::to_string(limits_.waiting) + " in all, " +
+                     std::to_string(limits_.waitingPerAddress) + " per address); answering at once");
+        }
         completion(std::move(ready));
         return std::nullopt;
     }
-    if (displaced) displaced(std::nullopt);
     startTimer(kioskId, token, seconds);
     return token;
 }
@@ -120,8 +145,7 @@ void KioskCommandCenter::endPoll(const std::string& kioskId, Token token) {
         std::lock_guard lock(mutex_);
         const auto it = waiters_.find(kioskId);
         if (it == waiters_.end() || it->second.token != token) return;
-        waiter = std::move(it->second.completion);
-        waiters_.erase(it);
+        waiter = removeWaiterLocked(it);
     }
     waiter(std::nullopt);
 }

@@ -16,10 +16,19 @@
 
 namespace mevo {
 
+// Waiting polls in all and per peer address (a kiosk waits on one; a few leave room for
+// kiosks behind one address).
+struct KioskPollLimits {
+    std::size_t waiting = 1024;
+    std::size_t waitingPerAddress = 4;
+};
+
 // Carries staff commands to kiosks, which cannot be called and must ask: through a long poll
 // (wait) or their session report (takePending). Per kiosk it keeps at most one undelivered
 // command, for 60 s, and at most one waiting poll; a command sent while a poll waits goes to
-// that poll at once.
+// that poll at once. Waiting polls have a budget of their own, well below the server's
+// connection cap, and a few per address: a poll past either is answered at once without a
+// command, so polls with made-up kiosk ids cannot hold the connections everyone needs.
 //
 // One per process, made at start and handed to the routes: it outlives server restarts.
 // Every operation may be called from any thread. A waiting poll holds no thread: it is a
@@ -34,8 +43,11 @@ public:
 
     static constexpr std::chrono::seconds kPendingLifetime{60};
 
+    using Limits = KioskPollLimits;
+
     static std::shared_ptr<KioskCommandCenter> create(asio::any_io_executor timers,
-                                                      std::shared_ptr<const SteadyClock> clock = systemSteadyClock());
+                                                      std::shared_ptr<const SteadyClock> clock = systemSteadyClock(),
+                                                      Limits limits = Limits());
     // Ends the polls still waiting, without a command.
     ~KioskCommandCenter();
     KioskCommandCenter(const KioskCommandCenter&) = delete;
@@ -52,8 +64,10 @@ public:
     std::optional<KioskCommand> takePending(const std::string& kioskId);
     // A queued command completes at once (returns none). Otherwise the poll waits, ending an
     // older poll of the same kiosk without a command, until a send, its timer (`seconds`; zero
-    // or less: at once) or a newer poll; returns its token.
-    std::optional<Token> wait(const std::string& kioskId, std::int64_t seconds, Completion completion);
+    // or less: at once) or a newer poll; returns its token. A poll past the budget in all or
+    // of its peer `address` completes at once without a command (returns none).
+    std::optional<Token> wait(const std::string& kioskId, const std::string& address, std::int64_t seconds,
+                              Completion completion);
     // The timer of poll `token` ran out. Nothing when that poll has already ended.
     void timeout(const std::string& kioskId, Token token);
     // The client of poll `token` has gone: the poll ends without a command, so a later send
@@ -71,23 +85,29 @@ private:
     struct Waiter {
         Token token;
         Completion completion;
+        std::string address;
     };
 
-    KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock);
+    KioskCommandCenter(asio::any_io_executor timers, std::shared_ptr<const SteadyClock> clock, Limits limits);
 
     std::optional<KioskCommand> takePendingLocked(const std::string& kioskId);
     enum class Queueing { replace, keepOtherType };
     void deliver(KioskCommand command, const std::string& kioskId, Queueing queueing);
     void endPoll(const std::string& kioskId, Token token);
+    // Takes a waiter off the table, and off its address's count (under the lock).
+    Completion removeWaiterLocked(std::map<std::string, Waiter>::iterator waiter);
     void startTimer(const std::string& kioskId, Token token, std::int64_t seconds);
 
     const asio::any_io_executor timers_;
     const std::shared_ptr<const SteadyClock> clock_;
+    const Limits limits_;
 
-    mutable std::mutex mutex_;  // guards the three below
+    mutable std::mutex mutex_;  // guards everything below
     std::map<std::string, Pending> pending_;
     std::map<std::string, Waiter> waiters_;
+    std::map<std::string, std::size_t> waitingPerAddress_;
     Token nextToken_ = 0;
+    std::optional<SteadyClock::TimePoint> lastBudgetLine_;
 };
 
 }  // namespace mevo

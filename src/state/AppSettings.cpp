@@ -239,6 +239,7 @@ std::int64_t AppSettings::themeStoreFreeSpaceFloorBytes() const {
     return read(catalogue::themeStoreFreeSpaceFloorBytes);
 }
 std::int64_t AppSettings::themeFolderMaxBytes() const { return read(catalogue::themeFolderMaxBytes); }
+std::int64_t AppSettings::logDayFileMaxBytes() const { return read(catalogue::logDayFileMaxBytes); }
 std::string AppSettings::onlineFulfillmentPath() const { return read(catalogue::onlineFulfillmentPath); }
 bool AppSettings::receiptPrinterEnabled() const { return read(catalogue::receiptPrinterEnabled); }
 std::string AppSettings::receiptPrinterName() const { return read(catalogue::receiptPrinterName); }

@@ -187,6 +187,7 @@ public:
     std::int64_t maxRemoteImageSizeBytes() const;  // 0 when absent
     std::int64_t themeStoreFreeSpaceFloorBytes() const;  // 0 when absent
     std::int64_t themeFolderMaxBytes() const;            // 0 when absent
+    std::int64_t logDayFileMaxBytes() const;             // 0 when absent
     std::string onlineFulfillmentPath() const;     // as stored; "" when absent
     bool receiptPrinterEnabled() const;            // false when absent
     std::string receiptPrinterName() const;        // "" when absent: the default printer

@@ -154,6 +154,9 @@ inline constexpr kind::CommaList digitalPlu{"digitalPlu"};
 // least 1 GiB or 5% of it, whichever is smaller; one theme folder holds at most 2 GiB.
 inline constexpr kind::Integer themeStoreFreeSpaceFloorBytes{"themeStoreFreeSpaceFloorBytes", 0};
 inline constexpr kind::Integer themeFolderMaxBytes{"themeFolderMaxBytes", 0};
+// The most bytes one day's log file takes (below 1: 100 MiB); past it the day's lines go to
+// standard output only.
+inline constexpr kind::Integer logDayFileMaxBytes{"logDayFileMaxBytes", 0};
 
 // Printing and remote prints
 inline constexpr kind::FlagOffWhenAbsent remotePrintEnabled{"remotePrintEnabled"};

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/WindowScreenPositioner.h"
 
@@ -23,8 +24,19 @@ MainWindow::MainWindow(const ContentFactory& content, const QList<QAction*>& ser
     server->setObjectName("serverMenu");
     server->addActions(serverActions);
 
-    resize(1000, 650);
+    resize(firstSize());
     centreOnPrimaryScreen();
+}
+
+QSize MainWindow::firstSize() const {
+    // Taller than the least where the screen has room, so the whole sidebar shows at once.
+    constexpr int kTitleBar = 40;  // the frame a window manager adds once the window shows
+    QSize size(1000, 650);
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const int room = primary->availableGeometry().height() - kTitleBar;
+        size.setHeight(std::max(size.height(), std::min(sizeHint().height(), room)));
+    }
+    return size;
 }
 
 void MainWindow::centreOnPrimaryScreen() {

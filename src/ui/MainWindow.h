@@ -31,6 +31,8 @@ public:
 
     // Centres the frame in the primary screen's available area (the frame is known once shown).
     void centreOnPrimaryScreen();
+    // 1000 x 650, taller up to what the sidebar's rows need where the screen has the room.
+    QSize firstSize() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

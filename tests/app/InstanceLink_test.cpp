@@ -65,7 +65,7 @@ struct PaymentHome {
         return text;
     }
     bool eventuallyLogs(const std::string& line) const {
-        return testing::eventually([&] { return output().find(line) != std::string::npos; }, std::chrono::seconds(30));
+        return testing::eventually([&] { return output().find(line) != std::string::npos; }, testing::kProgramStartDeadline);
     }
     std::string paymentStatus() const {
         const auto reply = testing::exchange(port, "GET /payments/R HTTP/1.1\r\nHost: x\r\n\r\n");

@@ -46,7 +46,7 @@ public:
         for (const auto& message : received) {
             if (message == wanted || (prefix && message.rfind(wanted, 0) == 0)) return true;
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + testing::kProgramStartDeadline;
         while (std::chrono::steady_clock::now() < end) {
             pollfd ready{socket_.get(), POLLIN, 0};
             if (::poll(&ready, 1, 100) <= 0) continue;

@@ -87,6 +87,42 @@ TEST_F(LogTest, MissingFolderAtDayChangeDropsFileLinesUntilTheNextBanner) {
     EXPECT_NE(fileText("2025-03-06").find("back"), std::string::npos);
 }
 
+// A day's file stops at its cap with one line saying so; a restart the same day counts what
+// is there, and the next day starts afresh.
+TEST_F(LogTest, ADaysFileStopsAtItsCapWithOneLineSayingSo) {
+    const std::string line(77, 'x');  // 100 bytes with the stamp and the line end
+    {
+        Logger logger(home.path() / "logs", clock, false);
+        logger.startBanner();
+        logger.setDayFileCap(2000);
+        for (int i = 0; i < 100; ++i) logger.log(line);
+        logger.flush();
+    }
+    const auto day = fileText("2025-03-05");
+    EXPECT_LE(day.size(), 2000u + 200u) << "at most the cap and the line that says so";
+    EXPECT_GE(day.size(), 2000u - 100u);
+    const std::string capped = "ERROR LOG day file reached its cap of 2000 bytes; the rest of the day is logged to standard output only";
+    auto count = [](const std::string& text, const std::string& fragment) {
+        int found = 0;
+        for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count(day, capped), 1);
+    EXPECT_TRUE(day.ends_with(capped + "\n")) << day;
+
+    Logger again(home.path() / "logs", clock, false);
+    again.setDayFileCap(2000);
+    again.log("after a restart");
+    again.flush();
+    EXPECT_EQ(count(fileText("2025-03-05"), "after a restart"), 0);
+    EXPECT_EQ(count(fileText("2025-03-05"), capped), 2) << "the restart says so once too";
+
+    clock->set(localTime(2025, 3, 6, 0, 0, 1));
+    again.log("a new day");
+    again.flush();
+    EXPECT_EQ(fileText("2025-03-06"), "[2025-03-06 00:00:01] a new day\n");
+}
+
 // Bytes that a reader splitting lines the Unicode way, or a terminal, would act on are
 // escaped byte by byte; other UTF-8 passes as it is.
 TEST(LogTextTest, LineBreakingAndInvalidBytesAreEscaped) {

@@ -32,9 +32,12 @@ protected:
     // A poll whose completion records into its own slot.
     // Results are shared with the completion: a poll still waiting at the end of a test ends
     // when the fixture's centre goes, after the test's locals.
+    // Each kiosk from an address of its own unless one is given.
     std::optional<KioskCommandCenter::Token> poll(const std::string& kioskId, std::int64_t seconds,
-                                                  const std::shared_ptr<PollResult>& into) {
-        return center->wait(kioskId, seconds, [into](std::optional<KioskCommand> received) {
+                                                  const std::shared_ptr<PollResult>& into,
+                                                  const std::optional<std::string>& address = std::nullopt) {
+        return center->wait(kioskId, address.value_or("address of " + kioskId), seconds,
+                            [into](std::optional<KioskCommand> received) {
             ++into->count;
             into->command = std::move(received);
         });
@@ -239,7 +242,7 @@ TEST_F(KioskCommandCenterTest, ConcurrentSendsAndPollsLoseNothing) {
         pollers.emplace_back([&, kioskId] {
             while (!sendersDone) {
                 auto ended = std::make_shared<std::atomic<int>>(0);
-                center->wait(kioskId, 30, [&, kioskId, ended](std::optional<KioskCommand> received) {
+                center->wait(kioskId, kioskId, 30, [&, kioskId, ended](std::optional<KioskCommand> received) {
                     if (received) {
                         std::lock_guard lock(mutex);
                         delivered[kioskId].push_back(std::stoi(received->type));
@@ -267,6 +270,54 @@ TEST_F(KioskCommandCenterTest, ConcurrentSendsAndPollsLoseNothing) {
         EXPECT_NE(lastDelivered, queued == command(std::to_string(kSendsPerKiosk - 1)));
     }
     center.reset();  // its last polls end before `delivered` goes
+}
+
+// Made-up kiosk ids cannot make polls hold connections without end: past the budget in all
+// or of one address a poll is answered at once, with no command, while the polls already
+// waiting keep their place and their commands.
+TEST_F(KioskCommandCenterTest, PollsPastTheirBudgetAreAnsweredAtOnceAndTheEarlierOnesKeepWaiting) {
+    testing::LogCapture log;
+    center = KioskCommandCenter::create(io.get_executor(), clock, KioskCommandCenter::Limits{6, 2});
+    struct Case {
+        std::string kioskId;
+        std::string address;
+        bool waits;
+    };
+    const std::vector<Case> cases = {
+        {"A1", "10.0.0.1", true},
+        {"A2", "10.0.0.1", true},
+        {"A3", "10.0.0.1", false},  // a third from one address
+        {"A1", "10.0.0.1", true},   // the same kiosk again: ends its own older poll, takes its place
+        {"B1", "10.0.0.2", true},
+        {"B2", "10.0.0.2", true},
+        {"C1", "10.0.0.3", true},
+        {"C2", "10.0.0.3", true},   // six waiting: the budget in all
+        {"D1", "10.0.0.4", false},
+    };
+    std::vector<std::shared_ptr<PollResult>> results;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.kioskId + " from " + each.address);
+        results.push_back(std::make_shared<PollResult>());
+        EXPECT_EQ(poll(each.kioskId, 30, results.back(), each.address).has_value(), each.waits);
+        EXPECT_EQ(results.back()->count, each.waits ? 0 : 1);
+        EXPECT_EQ(results.back()->command, std::nullopt);
+    }
+    EXPECT_EQ(results[0]->count, 1);  // A1's first poll, ended by its second
+    EXPECT_EQ(center->waitingCount(), 6u);
+    EXPECT_EQ(log.count("ERROR COMMAND long polls over their budget (6 in all, 2 per address); answering at once"), 1);
+
+    // A queued command is still handed to a poll past the budget.
+    center->send(command("relaunch"), "D1");
+    auto late = std::make_shared<PollResult>();
+    EXPECT_EQ(poll("D1", 30, late, "10.0.0.4"), std::nullopt);
+    EXPECT_EQ(late->command, command("relaunch"));
+
+    // The earliest polls get their commands, and a poll that ends frees its place.
+    center->send(command("returnToIdle"), "A2");
+    EXPECT_EQ(results[1]->command, command("returnToIdle"));
+    auto third = std::make_shared<PollResult>();
+    EXPECT_TRUE(poll("A3", 30, third, "10.0.0.1"));
+    EXPECT_EQ(third->count, 0);
 }
 
 }  // namespace

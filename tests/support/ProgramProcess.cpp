@@ -1,6 +1,13 @@
 #include "support/ProgramProcess.h"
 
 #include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <vector>
+#include <sys/file.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,16 +23,55 @@
 
 namespace mevo::testing {
 
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+// The lowest port the kernel hands out as a client's own (the ephemeral range's start).
+int ephemeralLow() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    return range >> low && low > 20100 ? low : 32768;
+}
+
+// Whether a server could bind `port` on loopback now (with address reuse, as the program's
+// listener binds).
+bool bindable(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    address.sin_port = htons(port);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    return ntohs(address.sin_port);
+    return bound;
+}
+
+}  // namespace
+
+std::uint16_t freeLoopbackPort() {
+    // Not from the ephemeral range: a port freed there can become any loopback client's own
+    // port (the tests make many) before the server binds it. Test processes running side by
+    // side each claim theirs with a lock file held until they exit.
+    static std::mutex mutex;
+    static std::vector<int> claims;
+    const std::lock_guard lock(mutex);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> pick(20000, ephemeralLow() - 1);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const auto port = static_cast<std::uint16_t>(pick(random));
+        const auto claim = std::filesystem::temp_directory_path() / ("mevo-test-port-" + std::to_string(port) + ".lock");
+        const int fd = ::open(claim.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !bindable(port)) {
+            ::close(fd);
+            continue;
+        }
+        claims.push_back(fd);
+        return port;
+    }
+    throw std::runtime_error("no free loopback port below the ephemeral range");
 }
 
 ClosedLoopbackPort::ClosedLoopbackPort() {

@@ -12,7 +12,9 @@
 
 namespace mevo::testing {
 
-// A loopback port that was free a moment ago (the program reads its port from the settings).
+// A loopback port free now and kept from this machine's other test processes and from
+// loopback clients' own ports until this process ends (the program reads its port from the
+// settings).
 std::uint16_t freeLoopbackPort();
 
 // A loopback port where nothing listens: bound but never listening, so a connection is

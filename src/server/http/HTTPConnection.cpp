@@ -2,9 +2,12 @@
 
 #include <asio/dispatch.hpp>
 #include <asio/post.hpp>
+#include <array>
 #include <span>
 #include <system_error>
 #include <utility>
+
+#include <sys/sendfile.h>
 
 #include "platform/Log.h"
 #include "server/http/HTTPServerCore.h"
@@ -16,8 +19,9 @@ namespace {
 constexpr std::size_t kReadSize = 65536;
 // After the request only the peer's end (and bytes to drain) are read.
 constexpr std::size_t kAfterRequestReadSize = 4096;
-// A file reply is read and sent this much at a time.
-constexpr std::size_t kFilePieceSize = 256 * 1024;
+// A file reply goes to the socket at most this much per turn, so one fast reader does not
+// keep the socket thread from the others.
+constexpr std::size_t kFileBytesPerTurn = 1024 * 1024;
 
 // The gate's refusal, when it refuses: then `reply` has been fired.
 bool refusedByGate(const HTTPServer::Core& core, const HTTPRequest& request,
@@ -84,13 +88,13 @@ std::string endpointText(const std::string& ip, std::uint16_t port) {
 
 HTTPConnection::HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
                                std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint,
-                               Arrival arrival)
+                               bool crowded)
     : core_(std::move(core)),
       socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       id_(id),
       address_(std::move(address)),
-      arrival_(arrival),
+      crowded_(crowded),
       reader_({core_->options.maxHeaderBytes, core_->options.maxBodyBytes}, [this](std::size_t length) {
           if (!core_->reserveBody(length)) return false;
           reservedBodyBytes_ = length;
@@ -111,7 +115,8 @@ void HTTPConnection::start() {
         std::error_code ignored;
         self->socket_.non_blocking(true, ignored);
         const auto& options = self->core_->options;
-        self->firstByteWait_ = self->arrival_.crowded && options.crowdedFirstByteTimeout < options.requestTimeout;
+        self->fileAs(ConnectionRoster::Stage::waiting);
+        self->firstByteWait_ = self->crowded_ && options.crowdedFirstByteTimeout < options.requestTimeout;
         self->awaitRequestUntil(self->arrivedAt_ +
                                 (self->firstByteWait_ ? options.crowdedFirstByteTimeout : options.requestTimeout));
         // A kiosk sends its request right after connecting, so it is often here already:
@@ -124,24 +129,37 @@ void HTTPConnection::awaitRequestUntil(std::chrono::steady_clock::time_point dea
     timer_.expires_at(deadline);
     timer_.async_wait([self = shared_from_this()](const std::error_code& error) {
         if (error || self->phase_ != Phase::reading) return;
-        self->answerWithoutRequest(408, "Request timeout", "CLIENT request timeout from ");
+        self->core_->logPeerError(HTTPServer::Core::PeerError::requestTimeout, self->address_, self->peer_);
+        self->answerWithoutRequest(408, "Request timeout", nullptr);
     });
 }
 
-void HTTPConnection::evict() {
-    asio::post(socket_.get_executor(), [self = shared_from_this()] {
-        if (self->phase_ != Phase::reading) {
-            self->core_->evictionDropped();
+void HTTPConnection::evict(std::uint64_t key, bool forRoom) {
+    asio::post(socket_.get_executor(), [self = shared_from_this(), key, forRoom] {
+        if (self->phase_ == Phase::closed || !self->filing_ || self->filing_->key != key) {
+            self->core_->evictionDropped(forRoom, key);
             return;
         }
-        self->evicted_ = true;
+        if (!forRoom) {
+            self->core_->logPeerError(HTTPServer::Core::PeerError::replyBytesOverBudget, self->address_, self->peer_);
+        }
+        self->evicted_ = forRoom;
         self->closeNow();
     });
 }
 
-void HTTPConnection::leaveWaiting() {
-    if (!std::exchange(waiting_, false)) return;
-    core_->stopWaiting(arrival_.order);
+void HTTPConnection::fileAs(ConnectionRoster::Stage stage, std::size_t heldBytes) {
+    filing_ = core_->file(filing_, stage, weak_from_this(), heldBytes);
+}
+
+void HTTPConnection::leaveRoster() {
+    if (const auto filing = std::exchange(filing_, std::nullopt)) core_->unfile(*filing);
+}
+
+void HTTPConnection::releaseReplyBytes() {
+    // Under the key it was filed with while sending, so a close for these bytes is settled.
+    const auto bytes = std::exchange(heldReplyBytes_, 0);
+    if (bytes > 0) core_->releaseReplyBytes(bytes, filing_ ? filing_->key : 0);
 }
 
 void HTTPConnection::close() {
@@ -249,12 +267,15 @@ Reply HTTPConnection::makeReply(const std::string& method, const std::string& pa
 
 void HTTPConnection::requestComplete() {
     timer_.cancel();
-    leaveWaiting();
+    leaveRoster();
     phase_ = Phase::handling;
     HTTPRequest request = std::move(reader_.request());
     auto reply = makeReply(std::string(toString(request.method)), request.path);
     reply_ = ReplyHandle(reply);
     auto match = core_->router.match(request);
+    // A parked request holds no thread while it waits, so it may be closed for room; a
+    // blocking handler's work is under way and is left alone.
+    if (match && match->route->parked) fileAs(ConnectionRoster::Stage::parked);
     if (!match || match->route->quick) {
         // Nothing that blocks: answered here, without a hand-off to the workers and back.
         handle(*core_, std::move(request), std::move(match), remoteIP_, reply);
@@ -270,8 +291,8 @@ void HTTPConnection::requestComplete() {
 
 void HTTPConnection::answerWithoutRequest(int status, const char* message, const char* logText) {
     timer_.cancel();
-    leaveWaiting();
-    logError(logText + peer_);
+    leaveRoster();
+    if (logText) logError(logText + peer_);
     phase_ = Phase::handling;
     write(HTTPResponse::error(message, status));
 }
@@ -283,6 +304,11 @@ void HTTPConnection::write(HTTPResponse response) {
     bodyFile_ = std::move(response.bodyFile);
     if (!bodyFile_) sharedBody_ = std::move(response.sharedBody);
     if (!bodyFile_ && !sharedBody_ && response.body) body_ = std::move(*response.body);
+    // The bytes held until the peer takes them share one budget: past it the writers stalled
+    // longest are closed, never this one. A file reply holds only its short head.
+    heldReplyBytes_ = bodyFile_ ? 0 : head_.size() + (sharedBody_ ? sharedBody_->size() : body_.size());
+    for (const auto& stalled : core_->holdReplyBytes(heldReplyBytes_)) stalled.connection->evict(stalled.key, false);
+    fileAs(ConnectionRoster::Stage::sending, heldReplyBytes_);
     if (!bodyFile_ && writtenAtOnce()) return;
     writeNext();
 }
@@ -305,50 +331,81 @@ bool HTTPConnection::writtenAtOnce() {
     return true;
 }
 
+void HTTPConnection::armStallTimer() {
+    // Any byte taken starts the wait again; a peer that takes none for the whole wait is gone.
+    timer_.expires_after(core_->options.writeStallTimeout);
+    timer_.async_wait([self = shared_from_this()](const std::error_code& error) {
+        if (error || self->phase_ != Phase::sending) return;
+        self->core_->logPeerError(HTTPServer::Core::PeerError::replyNotTaken, self->address_, self->peer_);
+        self->closeNow();
+    });
+}
+
 void HTTPConnection::writeNext() {
     auto& buffers = writeBuffers_;  // a member: the write refers to it until it completes
     std::size_t count = 0;
     if (sent_ < head_.size()) buffers[count++] = asio::buffer(head_) + sent_;
     const std::size_t bodySent = sent_ > head_.size() ? sent_ - head_.size() : 0;
-    if (bodyFile_) {
-        if (bodySent == filePiece_.size() && fileOffset_ < bodyFile_->size()) {
-            // The next piece replaces the one the peer has taken.
-            sent_ -= bodySent;
-            filePiece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kFilePieceSize, bodyFile_->size() - fileOffset_)));
-            std::size_t read = 0;
-            try {
-                read = bodyFile_->readAt(fileOffset_, filePiece_.data(), filePiece_.size());
-            } catch (const std::system_error& error) {
-                logError("CLIENT reply file could not be read for " + peer_, error);
-            }
-            if (read == 0) {
-                // The file shrank or failed under the reply: the peer sees a short body.
-                closeNow();
-                return;
-            }
-            filePiece_.resize(read);
-            fileOffset_ += read;
-        }
-        const std::size_t pieceSent = sent_ > head_.size() ? sent_ - head_.size() : 0;
-        if (pieceSent < filePiece_.size()) buffers[count++] = asio::buffer(filePiece_) + pieceSent;
-    } else if (const std::string& body = sharedBody_ ? *sharedBody_ : body_; bodySent < body.size()) {
-        buffers[count++] = asio::buffer(body) + bodySent;
+    if (!bodyFile_) {
+        const std::string& body = sharedBody_ ? *sharedBody_ : body_;
+        if (bodySent < body.size()) buffers[count++] = asio::buffer(body) + bodySent;
     }
     if (count == 0) {
+        if (bodyFile_ && fileOffset_ < bodyFile_->size()) {
+            armStallTimer();
+            socket_.async_wait(asio::socket_base::wait_write,
+                               [self = shared_from_this()](const std::error_code& error) { self->sendFromFile(error); });
+            return;
+        }
         finishedSending();
         return;
     }
-    // Any byte taken starts the wait again; a peer that takes none for the whole wait is gone.
-    timer_.expires_after(core_->options.writeStallTimeout);
-    timer_.async_wait([self = shared_from_this()](const std::error_code& error) {
-        if (error || self->phase_ != Phase::sending) return;
-        logError("CLIENT reply not taken, closing the connection from " + self->peer_);
-        self->closeNow();
-    });
+    armStallTimer();
     socket_.async_write_some(std::span(buffers.data(), count),
                              [self = shared_from_this()](const std::error_code& error, std::size_t size) {
                                  self->didWrite(error, size);
                              });
+}
+
+void HTTPConnection::sendFromFile(const std::error_code& error) {
+    if (phase_ == Phase::closed) return;
+    if (error) {
+        closeNow();
+        return;
+    }
+    // What the socket does not take stays in the file, not in memory: a reader that takes
+    // nothing holds no bytes of its reply.
+    std::size_t turn = 0;
+    bool moved = false;
+    while (turn < kFileBytesPerTurn && fileOffset_ < bodyFile_->size()) {
+        auto offset = static_cast<off_t>(fileOffset_);
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kFileBytesPerTurn - turn, bodyFile_->size() - fileOffset_));
+        const auto sent = ::sendfile(socket_.native_handle(), bodyFile_->descriptor(), &offset, wanted);
+        if (sent > 0) {
+            fileOffset_ += static_cast<std::uint64_t>(sent);
+            turn += static_cast<std::size_t>(sent);
+            moved = true;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (sent < 0 && errno != EPIPE && errno != ECONNRESET) {
+            logError("CLIENT reply file could not be read for " + peer_,
+                     std::error_code(errno, std::system_category()).message());
+        }
+        // The file shrank under the reply, or the peer has gone: the peer sees a short body.
+        closeNow();
+        return;
+    }
+    if (!moved) {
+        // Nothing taken: the stall wait goes on as it was.
+        socket_.async_wait(asio::socket_base::wait_write,
+                           [self = shared_from_this()](const std::error_code& waitError) { self->sendFromFile(waitError); });
+        return;
+    }
+    fileAs(ConnectionRoster::Stage::sending, heldReplyBytes_);
+    writeNext();
 }
 
 void HTTPConnection::didWrite(const std::error_code& error, std::size_t size) {
@@ -358,15 +415,17 @@ void HTTPConnection::didWrite(const std::error_code& error, std::size_t size) {
         return;
     }
     sent_ += size;
+    // Filed again as it moves, so the writer closed for bytes is the one stalled longest.
+    if (size > 0) fileAs(ConnectionRoster::Stage::sending, heldReplyBytes_);
     writeNext();
 }
 
 void HTTPConnection::finishedSending() {
     timer_.cancel();
+    releaseReplyBytes();
     std::string().swap(head_);
     std::string().swap(body_);
     sharedBody_.reset();
-    std::vector<char>().swap(filePiece_);
     bodyFile_.reset();
     if (peerEnded_) {
         closeNow();
@@ -377,6 +436,7 @@ void HTTPConnection::finishedSending() {
     std::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     phase_ = Phase::draining;
+    fileAs(ConnectionRoster::Stage::draining);
     timer_.expires_after(core_->options.drainTimeout);
     timer_.async_wait([self = shared_from_this()](const std::error_code& timerError) {
         if (!timerError && self->phase_ == Phase::draining) self->closeNow();
@@ -391,8 +451,10 @@ void HTTPConnection::closeNow() {
     socket_.close(ignored);
     reply_.cancel();
     core_->releaseBody(std::exchange(reservedBodyBytes_, 0));
-    leaveWaiting();
-    core_->connectionClosed(id_, address_, evicted_);
+    releaseReplyBytes();
+    leaveRoster();
+    std::string().swap(body_);  // a closed connection may linger in a queued handler
+    core_->connectionClosed(id_, address_, evicted_, logged_);
 }
 
 }  // namespace mevo::http

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/http/ConnectionRoster.h"
 #include "server/http/HTTPServer.h"
 #include "server/http/Reply.h"
 #include "server/http/RequestReader.h"
@@ -29,15 +30,10 @@ std::string endpointText(const std::string& ip, std::uint16_t port);
 class HTTPConnection : public std::enable_shared_from_this<HTTPConnection> {
 public:
     // `address` is the peer's remote address as counted against the per-peer limit (as
-    // remoteIPText gives it; empty when the endpoint could not be read).
-    // Its place among the connections waiting for their request, and whether the server was
-    // crowded when it came (then it has less time for its first byte).
-    struct Arrival {
-        std::uint64_t order = 0;
-        bool crowded = false;
-    };
+    // remoteIPText gives it; empty when the endpoint could not be read). `crowded`: the server
+    // was crowded when it came, so it has less time for its first byte.
     HTTPConnection(std::shared_ptr<HTTPServer::Core> core, asio::ip::tcp::socket socket, std::uint64_t id,
-                   std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint, Arrival arrival);
+                   std::string address, const std::optional<asio::ip::tcp::endpoint>& endpoint, bool crowded);
     ~HTTPConnection();
 
     void start();
@@ -45,9 +41,12 @@ public:
     void close();
     // From any thread: the reply of the request (ignored once closed).
     void send(HTTPResponse response);
-    // From any thread: closes to make room for a newcomer, unless the request has become
-    // complete meanwhile. Ends the server's pending eviction either way.
-    void evict();
+    // From any thread: closes it, for room (`forRoom`) or for the reply bytes it holds,
+    // unless it has moved on from the filing `key` it was taken under. Ends the server's
+    // pending eviction either way.
+    void evict(std::uint64_t key, bool forRoom);
+    // Its "CLIENT connected" line was written (before start()).
+    void markLogged() { logged_ = true; }
 
     const std::string& peer() const { return peer_; }
     const std::string& address() const { return address_; }
@@ -70,7 +69,13 @@ private:
     void didWrite(const std::error_code& error, std::size_t size);
     void finishedSending();
     void closeNow();
-    void leaveWaiting();
+    // Files it on the server's roster under `stage`, or takes it off.
+    void fileAs(ConnectionRoster::Stage stage, std::size_t heldBytes = 0);
+    void leaveRoster();
+    void releaseReplyBytes();
+    void armStallTimer();
+    // Sends file bytes straight from the file as the socket takes them (sendfile).
+    void sendFromFile(const std::error_code& error);
     Reply makeReply(const std::string& method, const std::string& path);
 
     const std::shared_ptr<HTTPServer::Core> core_;
@@ -78,7 +83,7 @@ private:
     asio::steady_timer timer_;
     const std::uint64_t id_;
     const std::string address_;
-    const Arrival arrival_;
+    const bool crowded_;
     std::string peer_ = "unknown";
     std::optional<std::string> remoteIP_;
 
@@ -87,21 +92,23 @@ private:
     RequestReader reader_;
     std::size_t reservedBodyBytes_ = 0;
     bool peerEnded_ = false;
-    bool waiting_ = true;           // on the server's list of connections without a request
+    std::optional<ConnectionRoster::Filing> filing_;  // where it is on the server's roster
+    std::size_t heldReplyBytes_ = 0;                 // counted against the reply budget
+    bool logged_ = false;           // its connection lines are written
     bool evicted_ = false;          // closed for room
     bool firstByteWait_ = false;    // the timer holds the crowded wait for the first byte
     std::chrono::steady_clock::time_point arrivedAt_ = std::chrono::steady_clock::now();
     std::size_t drainedBytes_ = 0;
     ReplyHandle reply_;
 
-    // The reply being sent: its head, then its body or its file, a piece at a time.
+    // The reply being sent: its head, then its body or its file. A file is never read into
+    // memory: the kernel copies it to the socket as the peer takes it.
     std::string head_;
     std::string body_;
     std::shared_ptr<const std::string> sharedBody_;  // instead of body_
     std::shared_ptr<const ReadableFile> bodyFile_;
     std::uint64_t fileOffset_ = 0;
-    std::vector<char> filePiece_;
-    std::size_t sent_ = 0;  // of head_ + body_, or of head_ + the current file piece
+    std::size_t sent_ = 0;  // of head_ + body_
     std::array<asio::const_buffer, 2> writeBuffers_;
 };
 

@@ -48,7 +48,11 @@ HTTPServer::Core::Core(HTTPServerOptions options)
     : options(std::move(options)),
       socketContexts(makeSocketContexts(this->options.ioThreads)),
       io(*socketContexts.front()),
-      workers(std::max(1u, this->options.workerThreads)) {
+      workers(std::max(1u, this->options.workerThreads)),
+      connectionLines(this->options.connectionLinesPerPeer, this->options.connectionLogWindow),
+      timeoutLines(this->options.connectionLinesPerPeer, this->options.connectionLogWindow),
+      stallLines(this->options.connectionLinesPerPeer, this->options.connectionLogWindow),
+      logSummaryTimer(io) {
     for (auto& context : socketContexts) {
         work.push_back(asio::make_work_guard(*context));
         listeners.push_back(std::make_unique<Listener>(*context));
@@ -96,7 +100,7 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
         return;
     }
     if (admission.limitLine) logError(*admission.limitLine);
-    if (admission.evict) admission.evict->evict();
+    if (admission.evict) admission.evict->connection->evict(admission.evict->key, /*forRoom=*/true);
 
     auto& shard = *shards[index];
     std::shared_ptr<HTTPConnection> connection;
@@ -109,7 +113,7 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
             connection = std::make_shared<HTTPConnection>(
                 shared_from_this(), std::move(socket), id, std::move(address),
                 endpointError ? std::nullopt : std::optional(endpoint),
-                HTTPConnection::Arrival{admission.arrival, admission.crowded});
+                admission.crowded);
             shard.connections.emplace(id, connection);
         }
     }
@@ -117,8 +121,10 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
         uncount(address);  // the socket closes as it goes
         return;
     }
-    startWaiting(admission.arrival, connection);
-    logInfo("CLIENT connected from " + connection->peer());
+    if (logConnected(connection->address())) {
+        connection->markLogged();
+        logInfo("CLIENT connected from " + connection->peer());
+    }
     reportClients();
     connection->start();
 }
@@ -133,10 +139,7 @@ HTTPServer::Core::Admission HTTPServer::Core::admit(const std::string& address) 
     const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
     const bool full = openConnections - evicting >= connectionLimit;
     if (!peerFull && full && evicting < kMaxEvicting) {
-        while (!waiting.empty() && !admission.evict) {
-            admission.evict = waiting.begin()->second.lock();
-            waiting.erase(waiting.begin());
-        }
+        admission.evict = roster.takeForRoom();
         if (admission.evict) ++evicting;
     }
     admission.admitted = !peerFull && (!full || admission.evict);
@@ -155,23 +158,124 @@ HTTPServer::Core::Admission HTTPServer::Core::admit(const std::string& address) 
     ++fromPeer;
     ++openConnections;
     admission.crowded = openConnections > crowdedAbove;
-    admission.arrival = nextArrival++;
     return admission;
 }
 
-void HTTPServer::Core::startWaiting(std::uint64_t arrival, const std::weak_ptr<HTTPConnection>& connection) {
+ConnectionRoster::Filing HTTPServer::Core::file(std::optional<ConnectionRoster::Filing> old,
+                                                ConnectionRoster::Stage stage,
+                                                const std::weak_ptr<HTTPConnection>& connection, std::size_t heldBytes) {
     std::lock_guard lock(countMutex);
-    waiting.emplace(arrival, connection);
+    return roster.file(old, stage, connection, heldBytes);
 }
 
-void HTTPServer::Core::stopWaiting(std::uint64_t arrival) {
+void HTTPServer::Core::unfile(const ConnectionRoster::Filing& filing) {
     std::lock_guard lock(countMutex);
-    waiting.erase(arrival);
+    roster.remove(filing);
 }
 
-void HTTPServer::Core::evictionDropped() {
+void HTTPServer::Core::evictionDropped(bool forRoom, std::uint64_t key) {
     std::lock_guard lock(countMutex);
-    --evicting;
+    if (forRoom) {
+        --evicting;
+        return;
+    }
+    if (const auto found = releasingByKey.find(key); found != releasingByKey.end()) {
+        replyBytesReleasing -= found->second;
+        releasingByKey.erase(found);
+    }
+}
+
+std::vector<ConnectionRoster::Taken> HTTPServer::Core::holdReplyBytes(std::size_t bytes) {
+    std::vector<ConnectionRoster::Taken> closing;
+    std::lock_guard lock(countMutex);
+    replyBytesHeld += bytes;
+    // Writers already being closed count as gone, so a burst of replies does not close more
+    // of them than the budget needs.
+    while (replyBytesHeld - replyBytesReleasing > options.maxHeldReplyBytes) {
+        auto taken = roster.takeStalledWriter();
+        if (!taken) break;  // the new reply alone is over the budget: it goes all the same
+        replyBytesReleasing += taken->heldBytes;
+        releasingByKey.emplace(taken->key, taken->heldBytes);
+        closing.push_back(std::move(*taken));
+    }
+    return closing;
+}
+
+void HTTPServer::Core::releaseReplyBytes(std::size_t bytes, std::uint64_t key) {
+    std::lock_guard lock(countMutex);
+    replyBytesHeld -= bytes;
+    if (const auto found = releasingByKey.find(key); found != releasingByKey.end()) {
+        replyBytesReleasing -= found->second;
+        releasingByKey.erase(found);
+    }
+}
+
+bool HTTPServer::Core::logConnected(const std::string& address) {
+    std::lock_guard lock(logMutex);
+    const bool write = connectionLines.take(address, std::chrono::steady_clock::now());
+    if (!write) armLogSummaryTimer();
+    return write;
+}
+
+void HTTPServer::Core::logPeerError(PeerError kind, const std::string& address, const std::string& peer) {
+    const bool timeout = kind == PeerError::requestTimeout;
+    {
+        std::lock_guard lock(logMutex);
+        if (!(timeout ? timeoutLines : stallLines).take(address, std::chrono::steady_clock::now())) {
+            armLogSummaryTimer();
+            return;
+        }
+    }
+    switch (kind) {
+    case PeerError::requestTimeout: logError("CLIENT request timeout from " + peer); break;
+    case PeerError::replyNotTaken: logError("CLIENT reply not taken, closing the connection from " + peer); break;
+    case PeerError::replyBytesOverBudget:
+        logError("CLIENT reply bytes over their budget, closing the longest-stalled reader " + peer);
+        break;
+    }
+}
+
+void HTTPServer::Core::armLogSummaryTimer() {
+    // Under logMutex. One timer for both kinds, running while anything is counted.
+    if (logSummaryTimerArmed || stopped) return;
+    logSummaryTimerArmed = true;
+    logSummaryTimer.expires_after(options.connectionLogWindow);
+    logSummaryTimer.async_wait([self = shared_from_this()](const std::error_code& error) {
+        if (error) return;
+        {
+            std::lock_guard lock(self->logMutex);
+            self->logSummaryTimerArmed = false;
+        }
+        self->flushLogSummaries(false);
+    });
+}
+
+void HTTPServer::Core::flushLogSummaries(bool all) {
+    std::vector<ConnectionLogSummary::Summary> connections;
+    std::vector<ConnectionLogSummary::Summary> timeouts;
+    std::vector<ConnectionLogSummary::Summary> stalls;
+    {
+        std::lock_guard lock(logMutex);
+        const auto now = std::chrono::steady_clock::now();
+        connections = connectionLines.takeSummaries(now, all);
+        timeouts = timeoutLines.takeSummaries(now, all);
+        stalls = stallLines.takeSummaries(now, all);
+        if (!all && (connectionLines.hasCounts() || timeoutLines.hasCounts() || stallLines.hasCounts())) {
+            armLogSummaryTimer();
+        }
+    }
+    for (const auto& each : connections) {
+        logInfo("CLIENT " + std::to_string(each.count) + " more connections from " + each.address +
+                " in the last minute");
+    }
+    for (const auto& each : timeouts) {
+        logError("CLIENT " + std::to_string(each.count) + " more request timeouts from " + each.address +
+                 " in the last minute");
+    }
+    for (const auto& each : stalls) {
+        logError("CLIENT " + std::to_string(each.count) + " more replies not taken from " + each.address +
+                 " in the last minute");
+    }
 }
 
 void HTTPServer::Core::listenerReady() {
@@ -209,7 +313,7 @@ void HTTPServer::Core::listenerFailed(std::uint16_t wantedPort, const std::strin
     if (reporting() && events.failed) events.failed();
 }
 
-void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& address, bool evicted) {
+void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& address, bool evicted, bool logged) {
     {
         auto& shard = *shards[id % shards.size()];
         std::lock_guard lock(shard.mutex);
@@ -217,7 +321,7 @@ void HTTPServer::Core::connectionClosed(std::uint64_t id, const std::string& add
     }
     const auto open = uncount(address, evicted);
     if (!reporting()) return;
-    logInfo("CLIENT disconnected (" + std::to_string(open) + " remaining)");
+    if (logged) logInfo("CLIENT disconnected (" + std::to_string(open) + " remaining)");
     reportClients();
 }
 
@@ -357,6 +461,11 @@ void HTTPServer::stop() {
     }
     bonjour.reset();  // withdraws the advertisement
     for (const auto& connection : open) connection->close();
+    {
+        std::lock_guard lock(core.logMutex);
+        core.logSummaryTimer.cancel();
+    }
+    core.flushLogSummaries(/*all=*/true);
     if (wasRunning) {
         logInfo("SERVER listener cancelled");
         if (core.events.cancelled) core.events.cancelled();

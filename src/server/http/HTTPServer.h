@@ -72,14 +72,25 @@ struct HTTPServerOptions {
     std::chrono::milliseconds limitLogInterval = std::chrono::minutes(1);
     // Idle sockets from a few addresses must not lock everyone else out: once more than
     // `crowdedPercent` of the total cap is open, a new connection has `crowdedFirstByteTimeout`
-    // (not the request timeout) to send its first byte, and at the total cap the connection
-    // that has waited longest without a complete request is closed to make room for the new
-    // one. A complete request (a long poll) is never closed for room.
+    // (not the request timeout) to send its first byte, and at the total cap one connection
+    // is closed to make room for the new one: the one that has waited longest without a
+    // complete request, else one whose reply is sent, else the longest-stalled writer, else
+    // the newest parked request (ConnectionRoster). A running blocking handler's never is.
     unsigned crowdedPercent = 75;
     std::chrono::milliseconds crowdedFirstByteTimeout = std::chrono::seconds(10);
     // Bytes of request bodies held at once across all connections, reserved from each
     // Content-Length as its header block completes; past it 503 {"error": "Server busy"}.
     std::int64_t maxBufferedBodyBytes = std::int64_t{512} * 1024 * 1024;
+    // Reply bytes held by unfinished writes across all connections; past it the writers the
+    // peer has taken nothing from for longest are closed until the new reply fits. A file
+    // reply holds none of its file: it goes from the file to the socket as the peer takes it.
+    std::size_t maxHeldReplyBytes = 64 * 1024 * 1024;
+    // "CLIENT connected" (with its "disconnected"), "request timeout" and "reply not taken"
+    // lines: the first `connectionLinesPerPeer` of each per address in each
+    // `connectionLogWindow`; the rest are counted into one line per address and kind when the
+    // window ends.
+    std::size_t connectionLinesPerPeer = 4;
+    std::chrono::milliseconds connectionLogWindow = std::chrono::minutes(1);
     unsigned ioThreads = 4;
     unsigned workerThreads = 16;
     std::optional<BonjourServiceInfo> bonjour;  // none: not advertised
@@ -87,7 +98,8 @@ struct HTTPServerOptions {
 
 // The kiosk-facing HTTP/1.1 server: one request per connection, then close. What one peer can
 // make it hold is bounded: connections (per peer and in all), request bodies (each and in
-// all), the time to send a request and to take a reply. A socket holds no read buffer
+// all), reply bytes held for slow readers (in all), the time to send a request and to take
+// a reply, and the connection lines it logs per address. A socket holds no read buffer
 // of its own, and a file reply is read from its file as it is sent.
 //
 // Sockets run on the server's own Asio threads ("mevo-io"); a complete request runs on its

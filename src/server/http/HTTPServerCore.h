@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/BonjourAdvertiser.h"
+#include "server/http/ConnectionLogSummary.h"
+#include "server/http/ConnectionRoster.h"
 #include "server/http/HTTPServer.h"
 
 namespace mevo::http {
@@ -32,8 +34,7 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     struct Admission {
         bool admitted = false;
         bool crowded = false;                    // past the watermark: a short wait for the first byte
-        std::uint64_t arrival = 0;
-        std::shared_ptr<HTTPConnection> evict;   // to close for room
+        std::optional<ConnectionRoster::Taken> evict;  // to close for room
         std::optional<std::string> limitLine;    // the minute's limit line, to log
     };
     Admission admit(const std::string& address);
@@ -43,15 +44,30 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     void listenerReady();
     void listenerFailed(std::uint16_t wantedPort, const std::string& cause);
     // `evicted`: closed to make room (makeRoom); its pending eviction ends with it.
-    void connectionClosed(std::uint64_t id, const std::string& address, bool evicted = false);
+    // `logged`: its "CLIENT connected" line was written, so its "disconnected" line is too.
+    void connectionClosed(std::uint64_t id, const std::string& address, bool evicted, bool logged);
     // Takes an admitted connection off the counts; the connections left open.
     std::size_t uncount(const std::string& address, bool evicted = false);
-    // A connection still waiting for its request, by arrival; it leaves the list once its
-    // request is complete or it closes (either may come first; leaving twice is harmless).
-    void startWaiting(std::uint64_t arrival, const std::weak_ptr<HTTPConnection>& connection);
-    void stopWaiting(std::uint64_t arrival);
-    // An eviction whose connection had completed its request (or closed) meanwhile.
-    void evictionDropped();
+    // Files a connection on the roster under `stage` (off its old filing), or takes it off.
+    ConnectionRoster::Filing file(std::optional<ConnectionRoster::Filing> old, ConnectionRoster::Stage stage,
+                                  const std::weak_ptr<HTTPConnection>& connection, std::size_t heldBytes = 0);
+    void unfile(const ConnectionRoster::Filing& filing);
+    // An eviction whose connection had moved on (or closed) meanwhile: for room (`forRoom`),
+    // or for reply bytes taken under `key`.
+    void evictionDropped(bool forRoom, std::uint64_t key);
+    // Counts `bytes` of a reply about to be written; past the budget, the longest-stalled
+    // writers are taken to be closed (returned) until the rest fits.
+    std::vector<ConnectionRoster::Taken> holdReplyBytes(std::size_t bytes);
+    // Gives back reply bytes held by the connection filed under `key`.
+    void releaseReplyBytes(std::size_t bytes, std::uint64_t key);
+    // The connection and timeout lines of the minute, and the summaries of those left out.
+    bool logConnected(const std::string& address);
+    // An ERROR line a peer can make the server write over and over: a few per address and
+    // window, then counted (a reader closed for reply bytes counts as a reply not taken).
+    enum class PeerError { requestTimeout, replyNotTaken, replyBytesOverBudget };
+    void logPeerError(PeerError kind, const std::string& address, const std::string& peer);
+    void flushLogSummaries(bool all);
+    void armLogSummaryTimer();
     void reportClients();
     // Takes `length` bytes of the shared body budget; false when they do not fit.
     bool reserveBody(std::size_t length);
@@ -107,11 +123,23 @@ struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     std::size_t connectionLimit = 0;                                   // in all; set by start()
     std::size_t crowdedAbove = 0;                                      // set by start()
     std::optional<std::chrono::steady_clock::time_point> lastLimitLine;
-    // Connections without a complete request, oldest arrival first: the ones closed for room.
-    std::uint64_t nextArrival = 0;
-    std::map<std::uint64_t, std::weak_ptr<HTTPConnection>> waiting;
+    // The connections that may be closed for room or for reply bytes.
+    ConnectionRoster roster;
     // Closed for room but not yet off the counts (their close runs on their own thread).
     std::size_t evicting = 0;
+    // Reply bytes held by unfinished writes, and those of writers being closed for them (by
+    // the key they were taken under).
+    std::size_t replyBytesHeld = 0;
+    std::size_t replyBytesReleasing = 0;
+    std::unordered_map<std::uint64_t, std::size_t> releasingByKey;
+
+    // Connection and timeout lines, a few per address per window, the rest summarised.
+    std::mutex logMutex;
+    ConnectionLogSummary connectionLines;
+    ConnectionLogSummary timeoutLines;
+    ConnectionLogSummary stallLines;
+    asio::steady_timer logSummaryTimer;
+    bool logSummaryTimerArmed = false;
 
     // A change to report, and whether a thread is reporting (reportClients()).
     std::atomic<bool> clientsChangePending = false;

@@ -48,7 +48,7 @@ ParkedHandler answering(BlockingHandler handler) {
 }  // namespace
 
 void Router::add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler) {
-    addParked(method, pattern, answering(std::move(handler)));
+    routes_.push_back(Route{method, RoutePattern(pattern), answering(std::move(handler))});
 }
 
 void Router::addQuick(HTTPRequest::Method method, std::string_view pattern, QuickHandler handler) {
@@ -61,7 +61,7 @@ void Router::addShortcut(HTTPRequest::Method method, std::string_view pattern, S
 }
 
 void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
-    routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler)});
+    routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler), false, true});
 }
 
 std::optional<Router::Match> Router::match(const HTTPRequest& request) const {

@@ -64,6 +64,7 @@ public:
         RoutePattern pattern;
         ParkedHandler handler;  // blocking and quick handlers are wrapped into this form
         bool quick = false;     // runs on the socket thread, not the worker pool (QuickHandler)
+        bool parked = false;    // answers later through its Reply, holding no thread (addParked)
         // Tried on the socket thread first; `handler` runs on the workers when it gives nothing.
         std::function<std::optional<HTTPResponse>(const HTTPRequest&)> fromMemory;
     };

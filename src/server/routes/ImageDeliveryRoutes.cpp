@@ -31,10 +31,11 @@ BlockingHandler derivativeHandler(std::shared_ptr<ImageService> images, Derivati
             }
         }
 
-        std::string bytes = service.derivativeImage(id->second, kind.label, kind.maxSide);
+        auto made = service.derivative(id->second, kind.label, kind.maxSide);
         std::map<std::string, std::string> headers{{"Cache-Control", "public, max-age=3600"}};
         if (const auto tag = service.cachedETag(id->second, kind.label)) headers["ETag"] = *tag;
-        return rawReply(std::move(bytes), "image/jpeg", 200, headers);
+        if (made.file) return fileReply(std::move(made.file), "image/jpeg", headers);
+        return rawReply(std::move(made.bytes), "image/jpeg", 200, headers);
     };
 }
 

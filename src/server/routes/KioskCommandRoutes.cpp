@@ -27,7 +27,7 @@ RouteHandler kioskCommandsHandler(const RouteContext& context) {
         const auto wait = request.queryParameters.find("wait");
         const auto seconds = kioskCommandWaitSeconds(
             wait == request.queryParameters.end() ? std::nullopt : std::optional<std::string>(wait->second));
-        const auto token = commands->wait(kioskId, seconds, [reply](std::optional<KioskCommand> command) {
+        const auto token = commands->wait(kioskId, request.remoteIP.value_or(""), seconds, [reply](std::optional<KioskCommand> command) {
             KioskSessionAck ack;
             ack.command = std::move(command);
             reply(HTTPResponse::json(ack));

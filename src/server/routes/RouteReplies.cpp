@@ -16,8 +16,9 @@ HTTPResponse rawReply(std::string body, std::string_view contentType, int status
     return response;
 }
 
-HTTPResponse fileReply(std::shared_ptr<const ReadableFile> file, std::string_view contentType) {
-    auto response = rawReply("", contentType);
+HTTPResponse fileReply(std::shared_ptr<const ReadableFile> file, std::string_view contentType,
+                       const std::map<std::string, std::string>& headers) {
+    auto response = rawReply("", contentType, 200, headers);
     response.body.reset();
     response.bodyFile = std::move(file);
     return response;

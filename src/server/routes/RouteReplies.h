@@ -16,7 +16,8 @@ namespace mevo::routes {
 HTTPResponse rawReply(std::string body, std::string_view contentType, int statusCode = 200,
                       const std::map<std::string, std::string>& headers = {});
 // A file as rawReply would send its bytes, read from the file as the peer takes them.
-HTTPResponse fileReply(std::shared_ptr<const ReadableFile> file, std::string_view contentType);
+HTTPResponse fileReply(std::shared_ptr<const ReadableFile> file, std::string_view contentType,
+                       const std::map<std::string, std::string>& headers = {});
 
 // 500 {"error": "Reply could not be encoded"}, carrying `reason` for the connection's ERROR
 // line: what a value holding a non-finite number is answered with.

@@ -17,11 +17,13 @@
 
 #include "models/ImageRecords.h"
 #include "platform/Clock.h"
+#include "platform/ReadableFile.h"
 #include "services/images/ImageDerivatives.h"
 #include "services/images/ImageFolderWalk.h"
 #include "services/images/ImageIndex.h"
 #include "services/images/ImageSidecars.h"
 #include "services/images/SidecarFolderStamps.h"
+#include "services/themes/ThemeStorage.h"
 #include "state/AppSettings.h"
 
 namespace mevo {
@@ -53,6 +55,9 @@ struct ImageServiceConfig {
     std::string dateFolderFormat = "MM-dd-yyyy";  // UTS #35 pattern of the date folders
     std::chrono::milliseconds watchLatency{2000};
     bool watchFolder = true;  // false: builds start no watcher (one-shot tools, benchmarks)
+    // Kiosk composites are held to the theme store's free-space floor and its folder cap, so
+    // kiosks can never fill the volume jobs are written to. None: not checked.
+    std::optional<ThemeStorage> derivedImageRoom;
 
     // The images and base folders (a granted folder wins over its path setting), the size
     // limits and the date folder format, from the settings.
@@ -151,9 +156,17 @@ public:
     // resizeFailed) or std::runtime_error when the cache file cannot be written.
     // Safe to call from several threads at once; the lock is not held while decoding.
     std::string derivativeImage(std::string_view id, std::string_view label, double maxSide);
+    // The same for a reply: a fresh cached copy as its open file, to be sent in pieces and
+    // never held whole, else the copy made now as its bytes.
+    struct Derivative {
+        std::shared_ptr<const ReadableFile> file;
+        std::string bytes;
+    };
+    Derivative derivative(std::string_view id, std::string_view label, double maxSide);
     // Stores a kiosk composite as "<images>/.kioskedits/<name>" (replacing one of that
     // name) and answers ".kioskedits/<name>". Throws ImageServiceError::invalidName or
-    // std::runtime_error.
+    // std::runtime_error ("Not enough free space", "Derived images folder is full" past
+    // `derivedImageRoom`, nothing written).
     std::string saveDerivedImage(std::string_view name, std::string_view bytes);
     // A preview limit of 0 means full size. Nothing is regenerated or deleted.
     void updateSizeLimits(std::int64_t thumbnailLimit, std::int64_t previewLimit);
@@ -205,10 +218,10 @@ private:
     bool isInTodaysFolderLocked(const ImageInfo& image);
 
     std::shared_ptr<std::mutex> cacheFileGuard(const std::filesystem::path& cacheFile);
-    // Throws notFound; sets `source`; the bytes of a fresh cache file (logging the hit).
-    std::optional<std::string> freshCachedBytes(const std::string& id, std::string_view label,
-                                                const std::filesystem::path& cacheFile,
-                                                std::filesystem::path& source) const;
+    // Throws notFound; sets `source`; a fresh cache file opened (logging the hit), else null.
+    std::shared_ptr<const ReadableFile> freshCachedFile(const std::string& id, std::string_view label,
+                                                        const std::filesystem::path& cacheFile,
+                                                        std::filesystem::path& source) const;
     // Modified less than 5 s ago by the service's clock, or later than now.
     bool isInUse(const std::filesystem::path& file) const;
 

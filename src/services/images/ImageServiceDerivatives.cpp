@@ -68,31 +68,41 @@ std::shared_ptr<std::mutex> ImageService::cacheFileGuard(const std::filesystem::
     return guard;
 }
 
-std::optional<std::string> ImageService::freshCachedBytes(const std::string& id, std::string_view label,
-                                                          const std::filesystem::path& cacheFile,
-                                                          std::filesystem::path& source) const {
+std::shared_ptr<const ReadableFile> ImageService::freshCachedFile(const std::string& id, std::string_view label,
+                                                                  const std::filesystem::path& cacheFile,
+                                                                  std::filesystem::path& source) const {
     const auto index = currentIndex();
     const auto found = index->files.find(id);
     if (found == index->files.end()) throw ImageServiceError::notFound(id);
     source = found->second;
-    auto bytes = readFile(cacheFile);
-    if (!bytes || !isFresh(cacheFile, source)) return std::nullopt;
+    std::shared_ptr<const ReadableFile> file;
+    try {
+        file = ReadableFile::open(cacheFile, "derivative");
+    } catch (const std::system_error&) {
+        return nullptr;  // not made yet, or unreadable: made again
+    }
+    if (!isFresh(cacheFile, source)) return nullptr;
     logInfoLine("CACHE HIT " + std::string(label) + " for " + id);
-    return bytes;
+    return file;
 }
 
 // The index look-up and the freshness test hold the service's lock; decoding, scaling and
 // encoding run on the caller's thread without it, so searches never wait behind a slow
 // source. A guard per cache file makes a second request for the same derivative wait for
 // the first and then find its fresh file.
-std::string ImageService::derivativeImage(std::string_view idText, std::string_view label, double maxSide) {
+std::string ImageService::derivativeImage(std::string_view id, std::string_view label, double maxSide) {
+    auto made = derivative(id, label, maxSide);
+    return made.file ? made.file->readAll() : std::move(made.bytes);
+}
+
+ImageService::Derivative ImageService::derivative(std::string_view idText, std::string_view label, double maxSide) {
     const std::string id(idText);
     const auto cacheFile = cacheFileURL(id, label);
     std::filesystem::path source;
     if (!fileLocation(id)) throw ImageServiceError::notFound(id);
     const auto guard = cacheFileGuard(cacheFile);
     std::lock_guard generating(*guard);
-    if (auto bytes = freshCachedBytes(id, label, cacheFile, source)) return std::move(*bytes);
+    if (auto file = freshCachedFile(id, label, cacheFile, source)) return Derivative{std::move(file), {}};
     logInfoLine("CACHE MISS " + std::string(label) + " for " + id + ", generating");
 
     // The cache file takes the source's time as read before decoding: a rotation that
@@ -125,7 +135,7 @@ std::string ImageService::derivativeImage(std::string_view idText, std::string_v
         const timespec times[2] = {{0, UTIME_OMIT}, sourceTime};
         ::utimensat(AT_FDCWD, cacheFile.c_str(), times, 0);
     }
-    return std::move(*encoded.bytes);
+    return Derivative{nullptr, std::move(*encoded.bytes)};
 }
 
 std::string ImageService::saveDerivedImage(std::string_view name, std::string_view bytes) {
@@ -145,6 +155,16 @@ std::string ImageService::saveDerivedImage(std::string_view name, std::string_vi
     if (error) throw FileSystemError("cannot resolve", folder, error);
     if (realFolder.parent_path() != realImages) throw ImageServiceError::invalidName();
     const std::string fileName(name);
+    if (config_.derivedImageRoom) {
+        std::error_code sizeError;
+        const auto replaced = std::filesystem::file_size(realFolder / fileName, sizeError);
+        if (!config_.derivedImageRoom->volumeHasRoom(realFolder, bytes.size())) {
+            throw std::runtime_error("Not enough free space");
+        }
+        if (!config_.derivedImageRoom->themeFolderHasRoom(realFolder, bytes.size(), sizeError ? 0 : replaced)) {
+            throw std::runtime_error("Derived images folder is full");
+        }
+    }
     if (const auto failure = replaceFileAtomically(realFolder / fileName, bytes)) {
         throw FileSystemError("cannot write", realFolder / fileName, failure->error);
     }

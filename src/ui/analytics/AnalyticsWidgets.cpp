@@ -35,7 +35,6 @@ QScrollArea* verticalScroller(QWidget* content, QWidget* parent) {
     auto* scroller = new QScrollArea(parent);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setWidget(content);
     return scroller;

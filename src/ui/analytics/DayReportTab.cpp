@@ -51,7 +51,6 @@ DayReportTab::DayReportTab(AnalyticsSources sources, QWidget* parent) : QWidget(
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setPlainText(tr("Generating\u2026"));
     view_->setAccessibleName(tr("Day report"));
     column->addWidget(view_, 1);

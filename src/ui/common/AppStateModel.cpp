@@ -109,7 +109,10 @@ struct AppStateModel::Bridge : std::enable_shared_from_this<Bridge> {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self = shared_from_this(), property, apply = capture(*state, property)] {
-                if (self->model) self->model->deliver(property, apply);
+                // The loop is given to the model and outlives only it: once the model has
+                // gone, a delivery still queued may find the loop gone too.
+                if (!self->model) return;
+                self->model->deliver(property, apply);
                 self->mainLoop.post([self, property] { self->arrived(property); });
             },
             Qt::QueuedConnection);

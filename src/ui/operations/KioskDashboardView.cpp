@@ -70,7 +70,6 @@ KioskDashboardView::KioskDashboardView(AppStateModel& model, std::shared_ptr<App
     setObjectName("KioskDashboardView");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setObjectName("refreshTimer");
     refreshTimer_->setInterval(kRefreshMs);

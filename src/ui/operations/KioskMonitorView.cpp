@@ -82,6 +82,8 @@ KioskMonitorView::KioskMonitorView(const PaneContext& context, QWidget* parent)
     setObjectName("KioskMonitorView");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // Always on: the grid's column count follows its width, and a bar that came and went
+    // with the cards' height would reflow them under the pointer.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     decoder_ = new KioskFrameDecoder(tasks_, this);
     connect(decoder_, &KioskFrameDecoder::frameReady, this, &KioskMonitorView::showFrame);

@@ -287,8 +287,18 @@ void PhotoFinderView::scanDay(std::function<void()> finished) {
                 view.refreshSections();
             });
         },
-        [this, finished = std::move(finished)] {
+        [this, finished] {
             --scansRunning_;
+            if (finished) finished();
+            Q_EMIT contentChanged();
+        },
+        // A scan that threw still ends: the loading page goes, the line says why, and the
+        // rescan cycle goes on.
+        [this, finished](const QString& error) {
+            --scansRunning_;
+            isLoading_ = false;
+            showContent();
+            setStatusMessage(error.isEmpty() ? tr("Scan failed") : tr("Scan failed: %1").arg(error));
             if (finished) finished();
             Q_EMIT contentChanged();
         });

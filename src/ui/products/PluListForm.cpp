@@ -96,6 +96,10 @@ PluListForm::PluListForm(const PaneContext& context, const PluListFormTraits& tr
     auto* save = new QPushButton(tr("Save"), content);
     save->setObjectName("saveListButton");
     save->setAutoDefault(false);
+    // The pane's theme bar has a Save of its own: each says what it saves.
+    const QString saves = tr("Save %1").arg(tr(traits.what));
+    save->setAccessibleName(saves);
+    save->setToolTip(saves);
     footer->addWidget(save);
     if (traits.saveOnReturn) {
         column->addWidget(horizontalDivider(content));
@@ -111,6 +115,9 @@ PluListForm::PluListForm(const PaneContext& context, const PluListFormTraits& tr
         save->setDefault(true);
         auto* box = new QGroupBox(content);
         box->setObjectName("saveSection");
+        auto* scope = smallText("saveScope", tr("Saved for every kiosk, apart from the theme."), TextTone::secondary, box);
+        scope->setWordWrap(false);
+        footer->insertWidget(0, scope);
         box->setLayout(footer);
         column->addWidget(box);
     }

@@ -115,7 +115,6 @@ RemotePrintOrderDetailView::RemotePrintOrderDetailView(RemoteOrderGroup group, c
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
     column->addWidget(divider(this));

@@ -1,7 +1,10 @@
 #include "ui/shell/PaneHost.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/common/PaneTitle.h"
+#include "ui/common/PaneWidgets.h"
 
 namespace mevo {
 
@@ -10,6 +13,14 @@ PaneHost::PaneHost(const ViewContext& context, PaneTable panes, QWidget* parent)
     setObjectName("PaneHost");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Every pane opens under its title: the host draws it for the panes that draw none.
+    title_ = paneTitleLabel(QString(), this);
+    title_->setObjectName("hostPaneTitle");
+    title_->setContentsMargins(16, 14, 16, 6);
+    title_->setTextFormat(Qt::PlainText);
+    title_->hide();
+    layout->addWidget(title_);
 }
 
 void PaneHost::show(std::optional<SidebarSection> section) {
@@ -26,6 +37,8 @@ void PaneHost::show(std::optional<SidebarSection> section) {
     const auto raw = shown.rawValue();
     pane_->setProperty("section", QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
     pane_->setParent(this);
+    title_->setText(translatedTitle(shown.title()));
+    title_->setVisible(!pane_->findChild<QLabel*>("paneTitle"));
     layout()->addWidget(pane_);
     pane_->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -21,11 +22,14 @@ public:
     // Replaces the pane with a new one for `section`; none shows the dashboard.
     void show(std::optional<SidebarSection> section);
     QWidget* pane() const { return pane_; }
+    // The title the host shows above a pane that draws none of its own; hidden otherwise.
+    QLabel* title() const { return title_; }
 
 private:
     ViewContext context_;
     PaneTable panes_;
     QPointer<QWidget> pane_;
+    QLabel* title_ = nullptr;
 };
 
 }  // namespace mevo

@@ -61,6 +61,14 @@ void SidebarList::showLayout(const SidebarLayout& layout, std::optional<SidebarS
         }
     }
     markSelection(selection);
+    updateGeometry();  // the hint follows the rows
+}
+
+QSize SidebarList::sizeHint() const {
+    int rows = 0;
+    for (int index = 0; index < count(); ++index) rows += sizeHintForRow(index);
+    const QMargins margins = viewportMargins();
+    return {QListWidget::sizeHint().width(), rows + margins.top() + margins.bottom() + 2 * frameWidth()};
 }
 
 void SidebarList::markSelection(std::optional<SidebarSection> selection) {

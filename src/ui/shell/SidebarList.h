@@ -18,6 +18,9 @@ public:
     void showLayout(const SidebarLayout& layout, std::optional<SidebarSection> selection);
     void markSelection(std::optional<SidebarSection> selection);
 
+    // Tall enough for every row: the window's first size grows to it where the screen allows.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void sectionChosen(mevo::SidebarSection section);
 };

@@ -30,7 +30,10 @@ ThemeSaveControls::ThemeSaveControls(ThemeBuilderViewModel& model, QWidget* pare
     save_ = new QPushButton(tr("Save"), this);
     save_->setObjectName("saveButton");
     save_->setAutoDefault(false);
-    save_->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+    save_->setAccessibleName(tr("Save theme"));
+    save_->setToolTip(tr("Save theme (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    discard_->setAccessibleName(tr("Discard theme changes"));
+    discard_->setToolTip(tr("Discard theme changes"));
     row->addWidget(save_);
     shortcut_ = new QShortcut(QKeySequence::Save, this);
     shortcut_->setObjectName("saveShortcut");

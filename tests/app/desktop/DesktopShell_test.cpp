@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -146,7 +147,12 @@ TEST_F(DesktopShellTest, LaunchOpensOneWindowThatOpenDashboardBringsForward) {
     ASSERT_TRUE(processEventsUntil([&] { return windows.window() && windows.window()->isVisible(); }));
     MainWindow* first = windows.window();
     EXPECT_EQ(first->windowTitle(), "Zema Kiosk Mevo");
-    EXPECT_EQ(first->size(), QSize(1000, 650));
+    // 1000 wide, and on this 1920 x 1080 screen tall enough for every sidebar row.
+    EXPECT_EQ(first->width(), 1000);
+    EXPECT_GE(first->height(), 650);
+    auto* sidebar = first->findChild<QListWidget*>("SidebarList");
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_LE(sidebar->visualItemRect(sidebar->item(sidebar->count() - 1)).bottom(), sidebar->viewport()->height());
     const QPoint offCentre =
         first->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();

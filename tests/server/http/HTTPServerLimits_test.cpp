@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 #include "platform/DescriptorLimit.h"
 #include "platform/ReadableFile.h"
@@ -70,6 +71,10 @@ protected:
                 parked.reset();
             });
         });
+        router.addParked(Method::GET, "/hold", [this](const HTTPRequest&, Reply reply) {
+            std::lock_guard lock(mutex);
+            held.push_back(std::move(reply));
+        });
         HTTPServerEvents events;
         events.ready = [this](std::uint16_t readyPort) { port = readyPort; };
         events.clientsChanged = [this](std::size_t open) { clients = open; };
@@ -98,6 +103,12 @@ protected:
     std::atomic<std::size_t> clients = 0;
     std::mutex mutex;
     std::shared_ptr<std::optional<Reply>> parked;
+    std::vector<Reply> held;  // every GET /hold, in arrival order
+
+    std::size_t heldCount() {
+        std::lock_guard lock(mutex);
+        return held.size();
+    }
 };
 
 // A peer that takes no byte of the reply loses its connection after the stall time; one that
@@ -213,6 +224,113 @@ TEST_F(ServerLimitsTest, AFloodOfIdleSocketsLocksNobodyOutAndSparesWaitingReques
     EXPECT_NE(reply->body.find("idle"), std::string::npos) << reply->body;
     EXPECT_EQ(log.count("ERROR SERVER connection limit reached (12); closing idle connections"), 1);
     EXPECT_EQ(log.count("ERROR SERVER connection limit reached"), 1);
+}
+
+// Parked requests alone fill the cap: room is still found, by closing the newest of them, so
+// the earliest keep their place and get their answers.
+TEST_F(ServerLimitsTest, AtTheCapParkedRequestsMakeRoomTheNewestFirst) {
+    HTTPServerOptions options;
+    options.maxConnections = 4;
+    start(options);
+    std::vector<std::unique_ptr<LoopbackClient>> polls;
+    auto park = [&](const char* from) {
+        polls.push_back(std::make_unique<LoopbackClient>(port, from));
+        polls.back()->send("GET /hold HTTP/1.1\r\n\r\n");
+        return eventually([&] { return heldCount() == polls.size(); });
+    };
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) ASSERT_TRUE(park(from)) << from;
+    for (int round = 0; round < 2; ++round) {
+        // The cap is full of parked requests.
+        if (round > 0) ASSERT_TRUE(park("127.0.0.6"));
+        ASSERT_TRUE(eventually([&] { return clients.load() == 4u; }));
+        const auto status = get("/status", "127.0.0.1");
+        ASSERT_TRUE(status) << "round " << round << ": nothing made room";
+        EXPECT_EQ(status->status, 200);
+        EXPECT_EQ(polls.back()->readUntilClosed(5s), "") << "round " << round << ": the newest parked request went";
+        ASSERT_TRUE(eventually([&] { return clients.load() == 3u; }));
+    }
+    {
+        std::lock_guard lock(mutex);
+        held[0](HTTPResponse::json(nlohmann::json{{"command", "first"}}));
+        held[1](HTTPResponse::json(nlohmann::json{{"command", "second"}}));
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto answered = polls[i]->readUntilClosed(5s);  // the earliest kept their place
+        ASSERT_TRUE(answered) << i;
+        const auto reply = ParsedReply::parse(*answered);
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->status, 200);
+    }
+}
+
+// Replies held in memory for readers that take nothing share one budget: past it the reader
+// stalled longest is closed and the newer one served whole. A file reply holds none of its
+// file, so any number of stalled file readers close nobody.
+TEST_F(ServerLimitsTest, ReplyBytesOfStalledReadersShareABudget) {
+    HTTPServerOptions options;
+    options.maxHeldReplyBytes = kLargeBody + kLargeBody / 2;
+    start(options);
+    std::vector<std::unique_ptr<LoopbackClient>> fileReaders;
+    for (int i = 0; i < 3; ++i) {
+        fileReaders.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.5", 4096));
+        fileReaders.back()->send("GET /largefile HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(fileReaders.back()->receiveSome(1, 5s)) << "the file reply began";
+    }
+    LoopbackClient first(port, "127.0.0.2", 4096);
+    first.send("GET /large HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(first.receiveSome(1, 5s));  // its reply is being written
+    LoopbackClient second(port, "127.0.0.3", 4096);
+    second.send("GET /large HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(second.receiveSome(1, 5s));
+
+    EXPECT_TRUE(log.waitFor("ERROR CLIENT reply bytes over their budget, closing the longest-stalled reader 127.0.0.2:"));
+    EXPECT_TRUE(eventually([&] { return clients.load() == 4; })) << "the first reader keeps its socket";
+    EXPECT_EQ(log.count("reply bytes over their budget"), 1);
+
+    // The one kept is served whole, and so are the file readers.
+    const auto rest = second.readUntilClosed(30s);
+    ASSERT_TRUE(rest);
+    const auto reply = ParsedReply::parse("H" + *rest);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->body == largeBody);
+    const auto fileRest = fileReaders[0]->readUntilClosed(30s);
+    ASSERT_TRUE(fileRest);
+    const auto fileReply = ParsedReply::parse("H" + *fileRest);
+    ASSERT_TRUE(fileReply);
+    EXPECT_TRUE(fileReply->body == largeBody);
+}
+
+// A flood of connections from a few addresses writes a few lines per address and window and
+// one count for the rest; request timeouts likewise.
+TEST_F(ServerLimitsTest, ConnectionAndTimeoutLinesAreSummarisedPerAddress) {
+    HTTPServerOptions options;
+    options.connectionLinesPerPeer = 2;
+    options.connectionLogWindow = 3s;
+    options.requestTimeout = 200ms;
+    start(options);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(get("/status", "127.0.0.1")->status, 200);
+    ASSERT_EQ(get("/status", "127.0.0.2")->status, 200);
+    {
+        std::vector<std::unique_ptr<LoopbackClient>> idle;
+        for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<LoopbackClient>(port, "127.0.0.3"));
+        for (auto& client : idle) EXPECT_EQ(ParsedReply::parse(client->readUntilClosed(10s).value_or(""))->status, 408);
+    }
+    // The window's end writes the counts, without another connection.
+    EXPECT_TRUE(log.waitFor("CLIENT 3 more connections from 127.0.0.1 in the last minute"));
+    EXPECT_TRUE(log.waitFor("CLIENT 1 more connections from 127.0.0.3 in the last minute"));
+    EXPECT_TRUE(log.waitFor("ERROR CLIENT 1 more request timeouts from 127.0.0.3 in the last minute"));
+    EXPECT_EQ(log.count("CLIENT connected from 127.0.0.1:"), 2);
+    EXPECT_EQ(log.count("CLIENT connected from 127.0.0.2:"), 1);
+    EXPECT_EQ(log.count("CLIENT connected from 127.0.0.3:"), 2);
+    EXPECT_TRUE(eventually([&] { return log.count("CLIENT disconnected (") == 5; }));
+    EXPECT_EQ(log.count("ERROR CLIENT request timeout from 127.0.0.3:"), 2);
+    EXPECT_EQ(log.count("more connections from 127.0.0.2"), 0);
+    EXPECT_EQ(log.count("more "), 3);
+
+    // What is counted when the server stops is written then.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(get("/status", "127.0.0.4")->status, 200);
+    server->stop();
+    EXPECT_TRUE(log.waitFor("CLIENT 1 more connections from 127.0.0.4 in the last minute"));
 }
 
 // Past the watermark a connection has the short wait for its first byte; one that has begun

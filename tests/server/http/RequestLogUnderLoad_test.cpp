@@ -32,8 +32,12 @@ TEST(RequestLogUnderLoadTest, AThousandRequestsLeaveTheNewest500AndNoClients) {
     std::mutex mutex;
     std::vector<std::string> answered;  // paths in the order the server reported them
     std::atomic<std::uint16_t> readyPort = 0;
+    constexpr int kClients = 4;
+    constexpr int kEach = 250;
     {
-        HTTPServer server;
+        HTTPServerOptions options;
+        options.connectionLinesPerPeer = kClients * kEach;  // every connection line, as counted below
+        HTTPServer server(options);
         server.router().add(HTTPRequest::Method::GET, "/r/{n}",
                             [](const HTTPRequest&) { return HTTPResponse::json(nlohmann::json{{"ok", true}}); });
         HTTPServerEvents events;
@@ -49,8 +53,6 @@ TEST(RequestLogUnderLoadTest, AThousandRequestsLeaveTheNewest500AndNoClients) {
         server.start(0);
         ASSERT_TRUE(eventually([&] { return readyPort.load() != 0; }));
 
-        constexpr int kClients = 4;
-        constexpr int kEach = 250;
         std::vector<std::thread> clients;
         std::atomic<int> answeredOk = 0;
         for (int c = 0; c < kClients; ++c) {

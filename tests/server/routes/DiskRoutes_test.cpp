@@ -21,16 +21,23 @@ constexpr std::uint64_t kGiB = 1024 * kMiB;
 class DiskRoutesTest : public JobRouteTest {
 protected:
     DiskRoutesTest()
-        : JobRouteTest([this](RouteTestServer& s) {
-              ThemeStorage storage(
-                  [settings = s.settings] {
-                      return ThemeStorage::Limits{settings->themeStoreFreeSpaceFloorBytes(), settings->themeFolderMaxBytes()};
-                  },
-                  // Read at each write, long after construction.
-                  [this](const fs::path&) { return VolumeSpace{100 * kGiB, free.load()}; });
-              s.context.themes = std::make_shared<ThemeService>(s.home.path() / "Kiosk", std::nullopt, nullptr, s.clock,
-                                                                std::move(storage));
-          }) {}
+        : JobRouteTest(
+              [this](RouteTestServer& s) {
+                  s.context.themes = std::make_shared<ThemeService>(s.home.path() / "Kiosk", std::nullopt, nullptr,
+                                                                    s.clock, storage(s, this));
+              },
+              [this](RouteTestServer& s) { return storage(s, this); }) {}
+
+    // The store's limits from the settings, over a volume whose free bytes the test sets.
+    // Static: it is made while the fixture is still being built.
+    static ThemeStorage storage(RouteTestServer& s, DiskRoutesTest* test) {
+        return ThemeStorage(
+            [settings = s.settings] {
+                return ThemeStorage::Limits{settings->themeStoreFreeSpaceFloorBytes(), settings->themeFolderMaxBytes()};
+            },
+            // Read at each write, long after construction.
+            [test](const fs::path&) { return VolumeSpace{100 * kGiB, test->free.load()}; });
+    }
 
     std::optional<ParsedReply> get(const std::string& path) const {
         return server.send("GET " + path + " HTTP/1.1\r\n\r\n");
@@ -73,6 +80,45 @@ TEST_F(DiskRoutesTest, ThemeWritesStopAtTheFloorWhileJobsGoOn) {
 
     set(settings_catalogue::themeStoreFreeSpaceFloorBytes.key, static_cast<std::int64_t>(kMiB / 4));
     EXPECT_EQ(post("/themes/asset?name=Spring&file=b.png", asset)->status, 200);
+}
+
+// Kiosk composites are held to the same floor, and their folder to the same cap; a job after
+// a refused composite is still written.
+TEST_F(DiskRoutesTest, DerivedImagesStopAtTheFloorAndTheFolderCapWhileJobsGoOn) {
+    set(settings_catalogue::themeFolderMaxBytes.key, static_cast<std::int64_t>(3 * kMiB));
+    struct Case {
+        std::string name;
+        std::uint64_t free;
+        std::size_t size;
+        int status;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"a.jpg", kGiB + 2 * kMiB, kMiB, 200, ""},
+        {"b.jpg", kGiB + kMiB / 2, kMiB, 400, "Not enough free space"},
+        {"b.jpg", 50 * kGiB, kMiB, 200, ""},
+        {"c.jpg", 50 * kGiB, 2 * kMiB, 400, "Derived images folder is full"},
+        {"b.jpg", 50 * kGiB, 2 * kMiB, 200, ""},  // in the place of the old one, 1 MiB more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " of " + std::to_string(c.size));
+        free.store(c.free);
+        const auto reply = post("/images/derived?name=" + c.name, std::string(c.size, 'c'));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status) << reply->body;
+        if (c.status != 200) {
+            EXPECT_EQ(nlohmann::json::parse(reply->body).value("error", ""), c.error);
+            std::error_code absent;
+            EXPECT_NE(fs::file_size(imagesFolder() / ".kioskedits" / c.name, absent), c.size) << "nothing written";
+        }
+    }
+    EXPECT_FALSE(fs::exists(imagesFolder() / ".kioskedits" / "c.jpg"));
+
+    free.store(kGiB + kMiB / 2);
+    addPhoto("06-01-2024/ABC123_0001.jpg");
+    const auto created = post("/jobs", job("06-01-2024/ABC123_0001.jpg").toJson().dump());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->status, 201) << created->body;
 }
 
 TEST_F(DiskRoutesTest, OneThemeFolderIsCapped) {

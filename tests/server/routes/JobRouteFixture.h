@@ -57,9 +57,11 @@ inline std::vector<std::string> filesBelow(const std::filesystem::path& folder) 
 class JobRouteTest : public ::testing::Test {
 protected:
     // `more` adds to (or replaces) the services once the job, image and intake ones stand.
-    explicit JobRouteTest(std::function<void(RouteTestServer&)> more = nullptr)
-        : server({.workerThreads = 8, .extraRoutes = nullptr, .services = [more](RouteTestServer& s) {
-                      installServices(s);
+    // `derivedImageRoom`: what the image service holds kiosk composites to (none: nothing).
+    explicit JobRouteTest(std::function<void(RouteTestServer&)> more = nullptr,
+                          std::function<ThemeStorage(RouteTestServer&)> derivedImageRoom = nullptr)
+        : server({.workerThreads = 8, .extraRoutes = nullptr, .services = [more, derivedImageRoom](RouteTestServer& s) {
+                      installServices(s, derivedImageRoom ? std::optional(derivedImageRoom(s)) : std::nullopt);
                       if (more) more(s);
                   }}) {
         writeFileText(templates() / "4x6.xml", kTemplate);
@@ -78,7 +80,7 @@ protected:
 
     static std::filesystem::path mediaOf(const RouteTestServer& s) { return s.home.path() / "media"; }
 
-    static void installServices(RouteTestServer& s) {
+    static void installServices(RouteTestServer& s, std::optional<ThemeStorage> derivedImageRoom = std::nullopt) {
         const auto base = mediaOf(s) / "ZEMA";
         const auto imagesFolder = mediaOf(s) / "Images";
         std::filesystem::create_directories(imagesFolder);
@@ -87,6 +89,7 @@ protected:
         config.cacheBase = base / ".cache";
         config.thumbnailMaxWidth = 160;
         config.watchFolder = false;
+        config.derivedImageRoom = std::move(derivedImageRoom);
         auto images = std::make_shared<ImageService>(config, s.clock);
         s.context.images = images;
         s.context.jobs = std::make_shared<JobService>(

@@ -20,8 +20,8 @@ using testing::RouteTestServer;
 std::string pollRequest(const std::string& query) { return "GET /kioskcommands?" + query + " HTTP/1.1\r\n\r\n"; }
 
 // A poll left open on its own connection, read later.
-std::unique_ptr<LoopbackClient> openPoll(std::uint16_t port, const std::string& query) {
-    auto client = std::make_unique<LoopbackClient>(port);
+std::unique_ptr<LoopbackClient> openPoll(std::uint16_t port, const std::string& query, const char* from = "127.0.0.1") {
+    auto client = std::make_unique<LoopbackClient>(port, from);
     client->send(pollRequest(query));
     return client;
 }
@@ -122,7 +122,11 @@ TEST(KioskCommandRoutesLoadTest, WaitingPollsHoldNoWorker) {
     RouteTestServer server({.workerThreads = 2, .extraRoutes = {}});
     auto& center = *server.context.commandCenter;
     std::vector<std::unique_ptr<LoopbackClient>> polls;
-    for (int i = 0; i < 20; ++i) polls.push_back(openPoll(server.port, "kioskId=K" + std::to_string(i) + "&wait=30"));
+    std::vector<std::string> addresses;  // four polls an address wait, as many as one address may
+    for (int i = 0; i < 5; ++i) addresses.push_back("127.0.0." + std::to_string(2 + i));
+    for (int i = 0; i < 20; ++i) {
+        polls.push_back(openPoll(server.port, "kioskId=K" + std::to_string(i) + "&wait=30", addresses[i / 4].c_str()));
+    }
     ASSERT_TRUE(eventually([&] { return center.waitingCount() == 20; }));
 
     const auto status = server.get("/status");
@@ -132,6 +136,27 @@ TEST(KioskCommandRoutesLoadTest, WaitingPollsHoldNoWorker) {
 
     for (auto& poll : polls) poll->close();
     EXPECT_TRUE(eventually([&] { return center.waitingCount() == 0; }));
+}
+
+// Polls with made-up kiosk ids from one address: a few wait, the rest are answered at once
+// with no command, and the address of each is the peer's own.
+TEST_F(KioskCommandRoutesTest, PollsOfOneAddressPastItsShareAreAnsweredAtOnce) {
+    std::vector<std::unique_ptr<LoopbackClient>> polls;
+    for (int i = 0; i < 4; ++i) polls.push_back(openPoll(server.port, "kioskId=A" + std::to_string(i) + "&wait=30", "127.0.0.2"));
+    ASSERT_TRUE(waiting(4));
+    for (int i = 4; i < 6; ++i) {
+        auto surplus = openPoll(server.port, "kioskId=A" + std::to_string(i) + "&wait=30", "127.0.0.2");
+        const auto reply = replyOf(*surplus);
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(bodyOf(reply), (json{{"success", true}}));
+    }
+    auto other = openPoll(server.port, "kioskId=B0&wait=30", "127.0.0.3");
+    ASSERT_TRUE(waiting(5)) << "another address has its own share";
+    center().send(KioskCommand{"relaunch", std::nullopt, std::nullopt}, "A0");
+    const auto first = replyOf(*polls[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(bodyOf(first)["command"]["type"], "relaunch");
 }
 
 }  // namespace

@@ -80,5 +80,16 @@ TEST_F(AppStateModelTest, AModelThatHasGoneHearsNothingMore) {
     loop.change([](AppState& state) { state.setPort(3); });  // the subscriptions are gone
 }
 
+TEST(AppStateModelLifetime, ADeliveryQueuedWhenTheModelAndItsLoopWentTouchesNeither) {
+    testing::TestApplication app;
+    auto loop = std::make_unique<testing::StateLoop>();
+    auto model = std::make_unique<AppStateModel>(loop->loop(), loop->state(), systemClock());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    loop->change([](AppState& state) { state.setPort(1); });  // a delivery queued for the UI thread...
+    model.reset();
+    loop.reset();  // ...outlives the loop it would answer on
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace mevo

@@ -7,8 +7,10 @@
 #include "platform/Crypto.h"
 #include "platform/Version.h"
 #include "server/ServiceSet.h"
+#include "support/ManualClock.h"
 #include "state/AppSettings.h"
 #include "ui/MainContent.h"
+#include "ui/common/PasswordAttempts.h"
 #include "ui/common/PasswordSheet.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
@@ -30,7 +32,10 @@ class SidebarFooterTest : public ::testing::Test {
 protected:
     void open(json settings = json::object()) {
         desktop = std::make_unique<testing::DesktopFixture>(std::move(settings));
-        content = makeMainContent(desktop->context(), {std::make_shared<testing::CountingSound>(), {}});
+        // The locks' waits run on a clock the test moves, never on the real second.
+        auto context = desktop->context();
+        context.passwordLocks = &passwordLocks;
+        content = makeMainContent(context, {std::make_shared<testing::CountingSound>(), {}});
         content->resize(1000, 650);
         content->show();
         view = static_cast<MainView*>(content.get());
@@ -67,6 +72,8 @@ protected:
     void store(const std::string& key, json value) { ASSERT_FALSE(settings().set(key, std::move(value))); }
     QColor tone(TextTone t) { return toneColor(t, footer->palette()); }
 
+    std::shared_ptr<testing::ManualSteadyClock> steadyClock = std::make_shared<testing::ManualSteadyClock>();
+    PasswordLocks passwordLocks{steadyClock};
     std::unique_ptr<testing::DesktopFixture> desktop;
     std::unique_ptr<QWidget> content;
     MainView* view = nullptr;
@@ -172,9 +179,15 @@ TEST_F(SidebarFooterTest, SetupAsksForTheModePasswordAndInOperationNeverDoes) {
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_TRUE(sheet->findChild<QLabel*>("passwordError")->isVisibleTo(sheet));
     EXPECT_TRUE(entry->text().isEmpty());
-    QTest::keyClicks(entry, "pw");
+    QTest::keyClicks(entry, "p");
     EXPECT_FALSE(unlock->isEnabled());  // the wait after a wrong entry
-    ASSERT_TRUE(testing::processEventsUntil([&] { return unlock->isEnabled(); }, 5000));
+    steadyClock->advance(PasswordAttempts::kFirstWait - std::chrono::milliseconds(1));
+    QTest::keyClicks(entry, "w");
+    EXPECT_FALSE(unlock->isEnabled());
+    steadyClock->advance(std::chrono::milliseconds(1));
+    QTest::keyClicks(entry, "x");
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    ASSERT_TRUE(unlock->isEnabled());
     QTest::mouseClick(unlock, Qt::LeftButton);
     EXPECT_TRUE(testing::processEventsUntil([this] { return !footer->passwordSheet(); }));
     EXPECT_EQ(view->operatingMode(), OperatingMode::setup);

@@ -261,18 +261,28 @@ public:
     std::atomic<bool> stopped = false;
 };
 
+// An image service on a stopping clock, and the pane's background work held until run.
+struct StoppingImages {
+    explicit StoppingImages(PaneContext context) : with(std::move(context)) {
+        auto config = ImageServiceConfig::fromSettings(*with.services.settings);
+        config.watchFolder = false;
+        auto service = std::make_shared<ImageService>(config, clock);
+        service->buildIndex();
+        with.tasks = &tasks;
+        with.services.images = service;
+    }
+    std::shared_ptr<StoppingClock> clock = std::make_shared<StoppingClock>();
+    testing::HeldJobs held;
+    BackgroundTask tasks{held.executor()};
+    PaneContext with;
+};
+
 TEST_F(PhotoFinderActionsTest, ARotateThatThrowsEndsTheBusyStateWithTheFailureLine) {
     photo("03-05-2026", "AB12_1.jpg", at(10, 0), 120, 80);
-    auto clock = std::make_shared<StoppingClock>();
-    auto config = ImageServiceConfig::fromSettings(*services().settings);
-    config.watchFolder = false;
-    auto stopping = std::make_shared<ImageService>(config, clock);
-    stopping->buildIndex();
-    testing::HeldJobs held;
-    BackgroundTask heldTasks(held.executor());
-    auto with = context();
-    with.tasks = &heldTasks;
-    with.services.images = stopping;
+    StoppingImages stopping(context());
+    auto& clock = stopping.clock;
+    auto& held = stopping.held;
+    const auto& with = stopping.with;
     auto view = open(with, kDay);
     ASSERT_TRUE(processEventsUntil([&] { held.runAll(); return !view->isScanning() && view->section("AB12"); }));
     view->setSelecting(true);
@@ -290,6 +300,29 @@ TEST_F(PhotoFinderActionsTest, ARotateThatThrowsEndsTheBusyStateWithTheFailureLi
     }));
     EXPECT_EQ(status(*view), "Rotate failed: clock stopped");
     EXPECT_TRUE(rotate->isEnabled());
+}
+
+TEST_F(PhotoFinderActionsTest, AScanThatThrowsEndsTheLoadingWithTheFailureLine) {
+    photo("03-05-2026", "AB12_1.jpg", at(10, 0), 120, 80);
+    StoppingImages stopping(context());
+    auto& clock = stopping.clock;
+    auto& held = stopping.held;
+    const auto& with = stopping.with;
+    clock->stopped = true;  // the day's browse asks the clock for today
+    auto view = open(with, kDay);
+    ASSERT_TRUE(processEventsUntil([&] {
+        held.runAll();
+        return !view->isScanning();
+    }));
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(status(*view), "Scan failed: clock stopped");
+
+    clock->stopped = false;
+    view->findChild<QToolButton*>("refreshButton")->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        held.runAll();
+        return !view->isScanning() && view->section("AB12");
+    }));
 }
 
 TEST_F(PhotoFinderActionsTest, RenamingACodeRenamesThatDaysPhotosOnly) {

@@ -260,6 +260,10 @@ TEST_F(ProductPanesTest, ThePackagesPaneAsksFromEverySubSectionAndSavesWithCtrlS
     choose("Digital Info");
     EXPECT_TRUE(shown("themePicker"));
     EXPECT_TRUE(shown("themeToolbar"));
+    // Two Save buttons show here: each says what it saves.
+    EXPECT_EQ(pane->findChild<QPushButton*>("saveListButton")->accessibleName(), "Save the contact info packages");
+    EXPECT_EQ(pane->findChild<QPushButton*>("saveButton")->accessibleName(), "Save theme");
+    EXPECT_TRUE(shown("saveScope"));
     ASSERT_TRUE(waitForToggles());
     EXPECT_EQ(toggle("Deluxe (1234)")->toolTip(), "Prompt customers for contact info when they order Deluxe (1234).");
     EXPECT_EQ(toggle("Keepsake")->toolTip(), "This package has no PLU code.");

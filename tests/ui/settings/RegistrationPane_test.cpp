@@ -91,6 +91,20 @@ TEST_F(RegistrationPaneTest, FoundServersAreSortedAndUseStoresAtOnceThenChecks) 
     EXPECT_EQ(appSettings().registrationMevoURL(), "http://127.0.0.1:" + std::to_string(failing->port()));
 }
 
+TEST_F(RegistrationPaneTest, UseWithoutASettingsWriterSaysTheAddressWasNotSaved) {
+    const auto up = statusServer(200);
+    adjustContext = [](PaneContext& context) { context.settingsWriter = nullptr; };
+    openPane({{"featureRegistrationLookup", true}});
+    announce("Bravo", *up);
+    ASSERT_TRUE(processEventsUntil([&] { return rows() == QStringList{"Bravo Use"}; })) << rows().join("|").toStdString();
+    const auto before = appSettings().registrationMevoURL();
+    useButtonOf("Bravo")->click();
+    auto* error = find<QLabel>("useServerError");
+    EXPECT_TRUE(error->isVisibleTo(view.get()));
+    EXPECT_EQ(error->text(), "The address could not be saved: the settings cannot be written here.");
+    EXPECT_EQ(appSettings().registrationMevoURL(), before);
+}
+
 TEST_F(RegistrationPaneTest, TheCheckProbesTheStoredAddressNeverTheTypedOne) {
     const auto up = statusServer(200);
     openPane();

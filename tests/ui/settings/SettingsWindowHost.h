@@ -24,6 +24,8 @@ protected:
     std::unique_ptr<ConfigurationView> view;
     // What the next open() builds its core with.
     DesktopFixtureOptions fixtureOptions;
+    // Changes what the next open() hands the window, e.g. to leave a shell object out.
+    std::function<void(PaneContext&)> adjustContext;
 
     // `prepare` runs on the new core's settings before the window reads them.
     void open(SettingsPane pane, nlohmann::json settings = nlohmann::json::object(),
@@ -32,8 +34,10 @@ protected:
         desktop.reset();  // one application at a time
         desktop = std::make_unique<DesktopFixture>(settings, fixtureOptions);
         if (prepare) prepare(appSettings());
+        auto context = PaneContext::from(desktop->context());
+        if (adjustContext) adjustContext(context);
         view = std::make_unique<ConfigurationView>(
-            PaneContext::from(desktop->context()),
+            context,
             loadConfigurationInitialState(appSettings(), desktop->context().services->bookmarks.get()));
         view->setSavedShownFor(200);
         view->resize(900, 700);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <atomic>
@@ -335,6 +336,35 @@ TEST_F(MainViewTest, TheWindowKeepsItsMinimumAndTheSidebarItsWidths) {
         QCoreApplication::processEvents();
         EXPECT_GE(sidebar->width(), 180) << wanted;
         EXPECT_LE(sidebar->width(), 240) << wanted;
+    }
+}
+
+TEST_F(MainViewTest, TheSidebarAtItsHintedHeightShowsEveryRow) {
+    QMainWindow window;
+    window.setCentralWidget(view().release());
+    auto* list = window.findChild<QListWidget*>("SidebarList");
+    ASSERT_GT(list->count(), 20);  // the setup sidebar with every group
+    window.resize(1000, window.sizeHint().height());
+    window.show();
+    QCoreApplication::processEvents();
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_LE(last.bottom(), list->viewport()->height()) << list->viewport()->height();
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+}
+
+TEST_F(MainViewTest, EveryPaneOpensUnderExactlyOneTitle) {
+    auto shown = view();
+    shown->resize(1000, 650);
+    shown->show();
+    for (const auto section : SidebarSection::allCases()) {
+        shown->select(section);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList titles;
+        for (auto* label : shown->findChildren<QLabel*>()) {
+            const bool title = label->objectName() == "paneTitle" || label->objectName() == "hostPaneTitle";
+            if (title && label->isVisibleTo(shown.get())) titles << label->text();
+        }
+        EXPECT_EQ(titles.size(), 1) << std::string(section.rawValue()) << ": " << titles.join("|").toStdString();
     }
 }
 
