@@ -57,7 +57,8 @@ void Router::addQuick(HTTPRequest::Method method, std::string_view pattern, Quic
 
 void Router::addShortcut(HTTPRequest::Method method, std::string_view pattern, ShortcutHandler handler) {
     routes_.push_back(
-        Route{method, RoutePattern(pattern), answering(std::move(handler.handler)), false, std::move(handler.fromMemory)});
+        Route{method, RoutePattern(pattern), answering(std::move(handler.handler)), false, false,
+              std::move(handler.fromMemory)});
 }
 
 void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
