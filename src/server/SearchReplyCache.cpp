@@ -9,14 +9,26 @@ std::size_t SearchReplyCache::costOf(const std::string& key, const Entry& entry)
 }
 
 std::shared_ptr<const SearchReplyCache::Entry> SearchReplyCache::find(const std::string& key) {
+    return lookUp(key, std::nullopt);
+}
+
+std::shared_ptr<const SearchReplyCache::Entry> SearchReplyCache::find(const std::string& key, Clock::TimePoint now,
+                                                                      Clock::TimePoint::duration maxAge) {
+    return lookUp(key, Window{now, maxAge});
+}
+
+std::shared_ptr<const SearchReplyCache::Entry> SearchReplyCache::lookUp(const std::string& key,
+                                                                            std::optional<Window> window) {
     std::lock_guard lock(mutex_);
     const auto slot = slots_.find(key);
     if (slot == slots_.end()) return nullptr;
+    const auto insertedAt = slot->second.insertedAt;
+    if (window && (insertedAt > window->now || window->now - insertedAt >= window->maxAge)) return nullptr;
     recency_.splice(recency_.begin(), recency_, slot->second.recency);
     return slot->second.entry;
 }
 
-void SearchReplyCache::insert(const std::string& key, std::shared_ptr<const Entry> entry) {
+void SearchReplyCache::insert(const std::string& key, std::shared_ptr<const Entry> entry, Clock::TimePoint at) {
     const std::size_t cost = costOf(key, *entry);
     if (cost > capacityBytes_) return;
     std::shared_ptr<const Entry> dropped;  // freed outside the lock
@@ -25,10 +37,11 @@ void SearchReplyCache::insert(const std::string& key, std::shared_ptr<const Entr
         sizeBytes_ -= costOf(key, *existing->second.entry);
         dropped = std::move(existing->second.entry);
         existing->second.entry = std::move(entry);
+        existing->second.insertedAt = at;
         recency_.splice(recency_.begin(), recency_, existing->second.recency);
     } else {
         recency_.push_front(key);
-        slots_.emplace(key, Slot{std::move(entry), recency_.begin()});
+        slots_.emplace(key, Slot{std::move(entry), recency_.begin(), at});
     }
     sizeBytes_ += cost;
     while (sizeBytes_ > capacityBytes_) {

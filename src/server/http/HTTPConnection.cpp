@@ -2,6 +2,7 @@
 
 #include <asio/dispatch.hpp>
 #include <asio/post.hpp>
+#include <array>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -22,19 +23,24 @@ constexpr std::size_t kAfterRequestReadSize = 4096;
 // keep the socket thread from the others.
 constexpr std::size_t kFileBytesPerTurn = 1024 * 1024;
 
-// Gate, then the route `match` found, or 404: on the worker pool, or on the socket thread
-// for a quick route and for no route at all. Every path ends in exactly one fire of `reply`
-// (or its drop, which the Reply turns into a 500).
+// The gate's refusal, when it refuses: then `reply` has been fired.
+bool refusedByGate(const HTTPServer::Core& core, const HTTPRequest& request,
+                   const std::optional<std::string>& remoteIP, const Reply& reply) {
+    if (!core.gate) return false;
+    auto refusal = core.gate(request, remoteIP);
+    if (!refusal) return false;
+    reply(std::move(*refusal));
+    return true;
+}
+
+// Gate (unless `gated`: passed already), then the route `match` found, or 404: on the worker
+// pool, or on the socket thread for a quick route and for no route at all. Every path ends
+// in exactly one fire of `reply` (or its drop, which the Reply turns into a 500).
 // The request is handed on, not copied: its body may be large.
 void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Router::Match> match,
-            const std::optional<std::string>& remoteIP, const Reply& reply) {
+            const std::optional<std::string>& remoteIP, const Reply& reply, bool gated = false) {
     try {
-        if (core.gate) {
-            if (auto refusal = core.gate(request, remoteIP)) {
-                reply(std::move(*refusal));
-                return;
-            }
-        }
+        if (!gated && refusedByGate(core, request, remoteIP, reply)) return;
         if (!match) {
             // The same bytes every time: encoded once, copied per request.
             static const HTTPResponse notFound = HTTPResponse::error("Not Found", 404);
@@ -47,6 +53,23 @@ void handle(const HTTPServer::Core& core, HTTPRequest request, std::optional<Rou
     } catch (...) {
         reply.fail(std::current_exception());
     }
+}
+
+// A shortcut route's answer from memory, gate first, on the socket thread. True when the
+// request has been answered (or refused); false leaves it, gated, for the workers.
+bool answeredFromMemory(const HTTPServer::Core& core, HTTPRequest& request, const Router::Match& match,
+                        const std::optional<std::string>& remoteIP, const Reply& reply) {
+    try {
+        if (refusedByGate(core, request, remoteIP, reply)) return true;
+        request.pathParameters = match.parameters;
+        request.remoteIP = remoteIP;
+        auto response = match.route->fromMemory(request);
+        if (!response) return false;
+        reply(std::move(*response));
+    } catch (...) {
+        reply.fail(std::current_exception());
+    }
+    return true;
 }
 
 }  // namespace
@@ -258,9 +281,11 @@ void HTTPConnection::requestComplete() {
         handle(*core_, std::move(request), std::move(match), remoteIP_, reply);
         return;
     }
+    const bool gated = static_cast<bool>(match->route->fromMemory);
+    if (gated && answeredFromMemory(*core_, request, *match, remoteIP_, reply)) return;
     asio::post(core_->workers, [core = core_, request = std::move(request), match = std::move(match), remoteIP = remoteIP_,
-                                reply = std::move(reply)]() mutable {
-        handle(*core, std::move(request), std::move(match), remoteIP, reply);
+                                reply = std::move(reply), gated]() mutable {
+        handle(*core, std::move(request), std::move(match), remoteIP, reply, gated);
     });
 }
 
@@ -277,13 +302,33 @@ void HTTPConnection::write(HTTPResponse response) {
     core_->releaseBody(std::exchange(reservedBodyBytes_, 0));  // the handler is done with the body
     head_ = response.serializeHead();
     bodyFile_ = std::move(response.bodyFile);
-    if (!bodyFile_ && response.body) body_ = std::move(*response.body);
+    if (!bodyFile_) sharedBody_ = std::move(response.sharedBody);
+    if (!bodyFile_ && !sharedBody_ && response.body) body_ = std::move(*response.body);
     // The bytes held until the peer takes them share one budget: past it the writers stalled
     // longest are closed, never this one. A file reply holds only its short head.
-    heldReplyBytes_ = bodyFile_ ? 0 : head_.size() + body_.size();
+    heldReplyBytes_ = bodyFile_ ? 0 : head_.size() + (sharedBody_ ? sharedBody_->size() : body_.size());
     for (const auto& stalled : core_->holdReplyBytes(heldReplyBytes_)) stalled.connection->evict(stalled.key, false);
     fileAs(ConnectionRoster::Stage::sending, heldReplyBytes_);
+    if (!bodyFile_ && writtenAtOnce()) return;
     writeNext();
+}
+
+bool HTTPConnection::writtenAtOnce() {
+    // A reply in memory mostly fits the socket's send buffer: one write on the spot, with no
+    // stall timer armed and no completion to come back for. What is left goes the usual way.
+    const std::string& body = sharedBody_ ? *sharedBody_ : body_;
+    const std::array<asio::const_buffer, 2> buffers{asio::buffer(head_), asio::buffer(body)};
+    std::error_code error;
+    const auto size = socket_.write_some(buffers, error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return false;
+    if (error) {
+        closeNow();
+        return true;
+    }
+    sent_ = size;
+    if (sent_ < head_.size() + body.size()) return false;
+    finishedSending();
+    return true;
 }
 
 void HTTPConnection::armStallTimer() {
@@ -301,7 +346,10 @@ void HTTPConnection::writeNext() {
     std::size_t count = 0;
     if (sent_ < head_.size()) buffers[count++] = asio::buffer(head_) + sent_;
     const std::size_t bodySent = sent_ > head_.size() ? sent_ - head_.size() : 0;
-    if (!bodyFile_ && bodySent < body_.size()) buffers[count++] = asio::buffer(body_) + bodySent;
+    if (!bodyFile_) {
+        const std::string& body = sharedBody_ ? *sharedBody_ : body_;
+        if (bodySent < body.size()) buffers[count++] = asio::buffer(body) + bodySent;
+    }
     if (count == 0) {
         if (bodyFile_ && fileOffset_ < bodyFile_->size()) {
             armStallTimer();
@@ -377,6 +425,7 @@ void HTTPConnection::finishedSending() {
     releaseReplyBytes();
     std::string().swap(head_);
     std::string().swap(body_);
+    sharedBody_.reset();
     bodyFile_.reset();
     if (peerEnded_) {
         closeNow();

@@ -62,6 +62,9 @@ private:
     void requestComplete();
     void answerWithoutRequest(int status, const char* message, const char* logText);
     void write(HTTPResponse response);
+    // The whole reply in one write on the spot, when the socket takes it; false leaves the
+    // rest (or all of it) to writeNext.
+    bool writtenAtOnce();
     void writeNext();
     void didWrite(const std::error_code& error, std::size_t size);
     void finishedSending();
@@ -102,6 +105,7 @@ private:
     // memory: the kernel copies it to the socket as the peer takes it.
     std::string head_;
     std::string body_;
+    std::shared_ptr<const std::string> sharedBody_;  // instead of body_
     std::shared_ptr<const ReadableFile> bodyFile_;
     std::uint64_t fileOffset_ = 0;
     std::size_t sent_ = 0;  // of head_ + body_

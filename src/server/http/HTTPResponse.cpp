@@ -35,6 +35,8 @@ std::string HTTPResponse::serialize() const {
     auto out = serializeHead();
     if (bodyFile) {
         out += bodyFile->readAll();
+    } else if (sharedBody) {
+        out += *sharedBody;
     } else if (body) {
         out += *body;
     }
@@ -44,7 +46,8 @@ std::string HTTPResponse::serialize() const {
 std::string HTTPResponse::serializeHead() const {
     // The three fixed headers merged into the sorted map as it is walked, so the lines come
     // out in the map's order without copying it (sorted by name, as std::map keeps them).
-    const std::string length = std::to_string(bodyFile ? bodyFile->size() : body ? body->size() : 0);
+    const std::string length =
+        std::to_string(bodyFile ? bodyFile->size() : sharedBody ? sharedBody->size() : body ? body->size() : 0);
     const std::pair<std::string_view, std::string_view> fixed[] = {
         {"Connection", "close"}, {"Content-Length", length}, {"Server", kServerHeader}};
     std::string out;
@@ -72,13 +75,19 @@ HTTPResponse HTTPResponse::encoded(const nlohmann::json& json, int statusCode) {
 }
 
 HTTPResponse HTTPResponse::encodedJson(std::string body, int statusCode) {
+    auto response = encodedJson(std::shared_ptr<const std::string>(), statusCode);
+    response.body = std::move(body);
+    return response;
+}
+
+HTTPResponse HTTPResponse::encodedJson(std::shared_ptr<const std::string> body, int statusCode) {
     HTTPResponse response;
     response.statusCode = statusCode;
     response.statusMessage = statusText(statusCode);
     static const std::map<std::string, std::string> jsonHeaders = {
         {"Content-Type", "application/json; charset=utf-8"}, {"Access-Control-Allow-Origin", "*"}};
     response.headers = jsonHeaders;
-    response.body = std::move(body);
+    response.sharedBody = std::move(body);
     return response;
 }
 

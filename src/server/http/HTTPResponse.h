@@ -29,6 +29,8 @@ struct HTTPResponse {
     std::optional<std::string> body;             // absent and empty both go out as zero bytes
     // Instead of `body`: a file sent in pieces as the peer takes them, never held whole.
     std::shared_ptr<const ReadableFile> bodyFile;
+    // Instead of `body`: bytes kept elsewhere (a cache) and sent from there, never copied.
+    std::shared_ptr<const std::string> sharedBody;
 
     // Set by json() when the value could not be encoded (a number that is not finite); the
     // reply is then the 500 below and the connection writes an ERROR line with the request.
@@ -60,6 +62,8 @@ struct HTTPResponse {
 
     // A body json() encoded earlier, sent as json() would send it.
     static HTTPResponse encodedJson(std::string body, int statusCode = 200);
+    // The same with bytes kept elsewhere, sent without a copy.
+    static HTTPResponse encodedJson(std::shared_ptr<const std::string> body, int statusCode = 200);
 
     static HTTPResponse error(std::string_view message, int statusCode);
     // 500 {"error": "Reply could not be encoded"}, carrying `reason` for the connection's

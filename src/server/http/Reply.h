@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "server/http/HTTPRequest.h"
 #include "server/http/HTTPResponse.h"
@@ -22,6 +23,9 @@ namespace mevo::http {
 //   Quick (Router::addQuick): a blocking handler that never blocks: it answers from memory
 //   (a published snapshot, the settings) and waits on no service, lock holder or peer. It
 //   runs on the socket thread as the request completes, with no hand-off to the workers.
+//
+//   Shortcut (Router::addShortcut): a quick part that may answer from memory on the socket
+//   thread, and a blocking handler the workers run when it does not.
 //
 //   Parked (Router::addParked): void handler(const HTTPRequest&, Reply). It runs on the
 //   worker pool too but should return at once, keeping the Reply and firing it later from
@@ -86,6 +90,13 @@ using BlockingHandler = std::function<HTTPResponse(const HTTPRequest&)>;
 using ParkedHandler = std::function<void(const HTTPRequest&, Reply)>;
 // A BlockingHandler marked as answering without blocking (see Reply above).
 struct QuickHandler {
+    BlockingHandler handler;
+};
+// A blocking handler with a way around the workers: `fromMemory` runs on the socket thread,
+// after the gate, and answers what it can from memory under the quick rules; when it gives
+// nothing, `handler` runs on the worker pool as any blocking one.
+struct ShortcutHandler {
+    std::function<std::optional<HTTPResponse>(const HTTPRequest&)> fromMemory;
     BlockingHandler handler;
 };
 

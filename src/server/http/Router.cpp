@@ -55,6 +55,12 @@ void Router::addQuick(HTTPRequest::Method method, std::string_view pattern, Quic
     routes_.push_back(Route{method, RoutePattern(pattern), answering(std::move(handler.handler)), true});
 }
 
+void Router::addShortcut(HTTPRequest::Method method, std::string_view pattern, ShortcutHandler handler) {
+    routes_.push_back(
+        Route{method, RoutePattern(pattern), answering(std::move(handler.handler)), false, false,
+              std::move(handler.fromMemory)});
+}
+
 void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
     routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler), false, true});
 }

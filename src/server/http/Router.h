@@ -56,6 +56,7 @@ private:
 //     router.addQuick(HTTPRequest::Method::GET, "/status", [&](const HTTPRequest&) {
 //         return HTTPResponse::json(published.snapshot());  // memory only: on the socket thread
 //     });
+//     router.addShortcut(HTTPRequest::Method::GET, "/search", {kept, search});  // kept reply, else a worker
 class Router {
 public:
     struct Route {
@@ -64,6 +65,8 @@ public:
         ParkedHandler handler;  // blocking and quick handlers are wrapped into this form
         bool quick = false;     // runs on the socket thread, not the worker pool (QuickHandler)
         bool parked = false;    // answers later through its Reply, holding no thread (addParked)
+        // Tried on the socket thread first; `handler` runs on the workers when it gives nothing.
+        std::function<std::optional<HTTPResponse>(const HTTPRequest&)> fromMemory;
     };
     struct Match {
         const Route* route;
@@ -73,6 +76,7 @@ public:
     void add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler);
     void addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler);
     void addQuick(HTTPRequest::Method method, std::string_view pattern, QuickHandler handler);
+    void addShortcut(HTTPRequest::Method method, std::string_view pattern, ShortcutHandler handler);
 
     std::optional<Match> match(const HTTPRequest& request) const;
     const std::vector<Route>& routes() const { return routes_; }

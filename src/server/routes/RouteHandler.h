@@ -18,11 +18,13 @@ using http::ParkedHandler;
 using http::QuickHandler;
 using http::Reply;
 using http::Router;
+using http::ShortcutHandler;
 
 // A route's handler in one of the server's forms (server/http/Reply.h): blocking, returning
-// the reply or throwing; quick, the same but answering from memory on the socket thread; or
-// parked, firing its Reply later from any thread.
-using RouteHandler = std::variant<BlockingHandler, ParkedHandler, QuickHandler>;
+// the reply or throwing; quick, the same but answering from memory on the socket thread;
+// parked, firing its Reply later from any thread; or a shortcut, answering from memory when
+// it can and blocking on a worker when not.
+using RouteHandler = std::variant<BlockingHandler, ParkedHandler, QuickHandler, ShortcutHandler>;
 
 // Builds a route's handler from the context once, when the routes are registered.
 using RouteHandlerFactory = RouteHandler (*)(const RouteContext&);

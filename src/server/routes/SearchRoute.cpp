@@ -1,4 +1,6 @@
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,16 +61,52 @@ std::string offerStamp(ThemeService* themes, DatabaseService* database,
     return stamp;
 }
 
+// The key of a kept reply the socket thread may answer with: the code and the revisions of
+// everything the reply is made from that moves in memory when it changes (the settings, the
+// image service's index, hero choices and watched files, the free prints claimed).
+std::string shortcutKey(const std::string& code, const AppSettings& settings, const ImageService& images,
+                        const DatabaseService* database) {
+    std::string key;
+    appendPart(key, code);
+    appendPart(key, std::to_string(settings.revision()));
+    appendPart(key, std::to_string(images.searchRevision()));
+    appendPart(key, database ? std::to_string(database->freePrintsRevision()) : "-");
+    return key;
+}
+
+// What moves on disk without anyone telling (a theme file replaced, a sidecar while the
+// folder is not watched, the day turning) is read again by a worker this often at most: a
+// reply kept longer goes back to the full check before the socket thread answers with it.
+constexpr auto kShortcutCheckAge = std::chrono::seconds(1);
+
 }  // namespace
 
 RouteHandler searchHandler(const RouteContext& context) {
     auto cache = std::make_shared<SearchReplyCache>();
-    return BlockingHandler([images = context.images, settings = context.settings, themes = context.themes,
-                            database = context.database, cache](const HTTPRequest& request) {
+    auto shortcuts = std::make_shared<SearchReplyCache>(SearchReplyCache::kDefaultCapacityBytes / 4);
+    // On the socket thread: a reply kept under the same revisions, checked within the age.
+    auto fromMemory = [images = context.images, settings = context.settings, database = context.database,
+                       shortcuts](const HTTPRequest& request) -> std::optional<HTTPResponse> {
+        const auto code = request.queryParameters.find("code");
+        if (code == request.queryParameters.end() || !images) return std::nullopt;
+        const auto kept = shortcuts->find(shortcutKey(code->second, *settings, *images, database.get()),
+                                          settings->clock().now(), kShortcutCheckAge);
+        if (!kept) return std::nullopt;
+        images->logSearch(code->second, kept->outcome, std::chrono::milliseconds(0));
+        // Sent from the kept entry itself: no copy of the reply per request.
+        return HTTPResponse::encodedJson(std::shared_ptr<const std::string>(kept, &kept->body));
+    };
+    auto search = [images = context.images, settings = context.settings, themes = context.themes,
+                   database = context.database, cache, shortcuts](const HTTPRequest& request) {
         const auto start = std::chrono::steady_clock::now();
         const auto code = request.queryParameters.find("code");
         if (code == request.queryParameters.end()) throw RouteError(400, "Missing 'code' parameter");
         auto& imageService = requireImages(images);
+        // Read before anything the reply is made from, so a change landing meanwhile moves
+        // the revisions past the ones the reply is kept under, and its check is never dated
+        // later than what it read.
+        const auto shortcut = shortcutKey(code->second, *settings, imageService, database.get());
+        const auto checkedAt = settings->clock().now();
         // Every part is read before the reply is made, so a reply is never older than its key:
         // a change that lands meanwhile only makes the kept reply newer than its key says.
         std::string key;
@@ -82,21 +120,26 @@ RouteHandler searchHandler(const RouteContext& context) {
         appendPart(key, imageService.searchStamp(code->second, scope));
         appendPart(key, offerStamp(themes.get(), database.get(), *settings));
 
-        if (const auto kept = cache->find(key)) {
+        if (auto kept = cache->find(key)) {
             imageService.logSearch(code->second, kept->outcome,
                                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
-            return HTTPResponse::encodedJson(kept->body);
+            auto reply = HTTPResponse::encodedJson(std::shared_ptr<const std::string>(kept, &kept->body));
+            // Checked again just now: the socket thread may answer with it for a while.
+            shortcuts->insert(shortcut, std::move(kept), checkedAt);
+            return reply;
         }
         SearchOutcome outcome;
         auto result = imageService.search(code->second, scope, favoriteMode, &outcome);
         offerFreePrint(result, code->second, themes.get(), database.get(), *settings);
         auto reply = HTTPResponse::json(result);
         if (reply.statusCode == 200 && reply.body) {
-            cache->insert(key, std::make_shared<const SearchReplyCache::Entry>(
-                                   SearchReplyCache::Entry{*reply.body, std::move(outcome)}));
+            auto entry = std::make_shared<const SearchReplyCache::Entry>(SearchReplyCache::Entry{*reply.body, std::move(outcome)});
+            cache->insert(key, entry);
+            shortcuts->insert(shortcut, std::move(entry), checkedAt);
         }
         return reply;
-    });
+    };
+    return ShortcutHandler{std::move(fromMemory), std::move(search)};
 }
 
 }  // namespace mevo::routes

@@ -77,7 +77,12 @@ void ImageService::startWatchingLocked() {
         startUpdaterLocked();
     }
     auto watcher = std::make_unique<DirectoryWatcher>(
-        config_.imagesFolder, [this] { requestUpdate(); },
+        config_.imagesFolder,
+        [this] {
+            // Moved at once: a sidecar rewritten changes no index, only what a search reads.
+            searchRevision_.fetch_add(1, std::memory_order_acq_rel);
+            requestUpdate();
+        },
         [this](const std::string& problem) { logErrorLine("IMAGE INDEX " + problem); }, config_.watchLatency);
     if (!watcher->start()) return;  // no change reports; searches see the last build
     watcher_ = std::move(watcher);
@@ -165,6 +170,7 @@ void ImageService::publish(std::shared_ptr<const ImageIndex> next) {
         ++indexGeneration_;
         building_ = false;
     }
+    searchRevision_.fetch_add(1, std::memory_order_acq_rel);  // after the swap: never ahead of it
     firstIndex_.notify_all();
 }
 

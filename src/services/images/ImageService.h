@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -125,6 +126,11 @@ public:
     // search reads them). Read it before searching, and a reply kept under it is never
     // older than the state it names.
     std::string searchStamp(std::string_view code, ImageSearchScope scope);
+    // Moves after every change this service learns of that may change a search's reply: an
+    // index published, a hero choice, a change the folder watcher reported (a sidecar
+    // rewritten among them). Lock-free: a reply kept in memory is current only while this
+    // has not moved since before it was made.
+    std::uint64_t searchRevision() const { return searchRevision_.load(std::memory_order_acquire); }
     // Writes a search's line for a reply that was not searched again (a cached one).
     void logSearch(std::string_view code, const SearchOutcome& outcome, std::chrono::milliseconds elapsed) const;
     // `date` absent or "today" means today's folder name. The name is only compared as
@@ -242,6 +248,7 @@ private:
     mutable std::condition_variable firstIndex_;
     std::shared_ptr<const ImageIndex> index_;  // null until the first build publishes one
     std::uint64_t indexGeneration_ = 0;         // counts the indexes published
+    std::atomic<std::uint64_t> searchRevision_ = 0;  // moved after each change it covers
     // The index replaced last, kept until the next change starts so that the search still
     // reading it never has to free it.
     std::shared_ptr<const ImageIndex> retired_;

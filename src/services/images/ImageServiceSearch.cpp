@@ -200,13 +200,16 @@ ImageBrowseResponse ImageService::browse(const std::optional<std::string>& date)
 }
 
 void ImageService::setHeroOverride(std::string_view code, const std::optional<std::string>& imageId) {
-    std::lock_guard lock(mutex_);
-    const std::string key = lowerCode(code);
-    if (imageId) {
-        heroOverrides_.insert_or_assign(key, *imageId);
-    } else {
-        heroOverrides_.erase(key);
+    {
+        std::lock_guard lock(mutex_);
+        const std::string key = lowerCode(code);
+        if (imageId) {
+            heroOverrides_.insert_or_assign(key, *imageId);
+        } else {
+            heroOverrides_.erase(key);
+        }
     }
+    searchRevision_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::map<std::string, std::string> ImageService::heroOverrides() const {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -457,6 +458,61 @@ TEST_F(ServerTest, TheGateAnswersBeforeTheRouterAndSeesThePeer) {
     EXPECT_EQ(refused->header("X-Peer"), "127.0.0.1");
     EXPECT_TRUE(log.waitFor("REQUEST GET /nope \u2192 401 ("));
     EXPECT_EQ(testing::exchange(ready, "GET /pair HTTP/1.1\r\n\r\n")->status, 404);
+}
+
+// A shortcut route: the gate runs once whichever part answers, the memory part's answer (a
+// shared body included) goes out as it is, and what it declines reaches the blocking part.
+TEST_F(ServerTest, AShortcutRouteAnswersFromMemoryOrHandsOnOnceGated) {
+    std::atomic<int> gated = 0;
+    std::atomic<int> blocking = 0;
+    const auto kept = std::make_shared<const std::string>("{\"kept\": true}");
+    server = std::make_unique<HTTPServer>();
+    server->router().addShortcut(
+        Method::GET, "/kept/{what}",
+        ShortcutHandler{[kept](const HTTPRequest& request) -> std::optional<HTTPResponse> {
+                            const auto& what = request.pathParameters.at("what");
+                            if (what == "throws") throw std::runtime_error("Kept reply broken");
+                            if (what == "memory") return HTTPResponse::encodedJson(kept);
+                            return std::nullopt;
+                        },
+                        [&](const HTTPRequest& request) {
+                            ++blocking;
+                            return HTTPResponse::json(nlohmann::json{{"worker", request.pathParameters.at("what")}});
+                        }});
+    std::atomic<std::uint16_t> ready = 0;
+    HTTPServerEvents events;
+    events.ready = [&](std::uint16_t p) { ready = p; };
+    server->setEvents(events);
+    server->setGate([&](const HTTPRequest& request, const std::optional<std::string>&) -> std::optional<HTTPResponse> {
+        ++gated;
+        if (request.path == "/kept/refused") return HTTPResponse::error("Forbidden", 403);
+        return std::nullopt;
+    });
+    server->start(0);
+    ASSERT_TRUE(eventually([&] { return ready.load() != 0; }));
+    const struct {
+        const char* path;
+        int status;
+        std::string body;
+        int blockingCalls;
+    } cases[] = {
+        {"/kept/memory", 200, *kept, 0},
+        {"/kept/other", 200, nlohmann::json{{"worker", "other"}}.dump(2), 1},
+        {"/kept/refused", 403, nlohmann::json{{"error", "Forbidden"}}.dump(2), 0},
+        {"/kept/throws", 500, nlohmann::json{{"error", "Kept reply broken"}}.dump(2), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        gated = 0;
+        blocking = 0;
+        const auto reply = testing::exchange(ready, std::string("GET ") + c.path + " HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->body, c.body);
+        EXPECT_EQ(reply->header("Content-Length"), std::to_string(c.body.size()));
+        EXPECT_EQ(gated, 1);
+        EXPECT_EQ(blocking, c.blockingCalls);
+    }
 }
 
 TEST_F(ServerTest, WithoutAnAvahiDaemonOneErrorLineAndServingGoesOn) {

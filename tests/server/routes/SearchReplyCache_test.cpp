@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/PropertyList.h"
 #include "server/SearchReplyCache.h"
@@ -34,6 +39,18 @@ void setAge(const fs::path& file, std::chrono::seconds age) {
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
 }
 
+// An image service over `images` with its index built and no folder watcher.
+std::shared_ptr<ImageService> indexedImages(const fs::path& images, const fs::path& base,
+                                            std::shared_ptr<const Clock> clock) {
+    ImageServiceConfig config;
+    config.imagesFolder = images;
+    config.cacheBase = base / ".cache";
+    config.watchFolder = false;
+    auto service = std::make_shared<ImageService>(config, std::move(clock));
+    service->buildIndex();
+    return service;
+}
+
 // GET /search keeps its encoded replies; each change below alters the reply of a code that
 // was just searched (twice, so its reply is kept), and the next search must show it.
 class SearchReplyCacheTest : public ::testing::Test {
@@ -45,12 +62,7 @@ protected:
         photo("05-20-2025/CACHE1_2.jpg");
         server = std::make_unique<RouteTestServer>(RouteTestServer::Options{.services = [this](RouteTestServer& s) {
             s.clock->set(localTime(2025, 6, 1, 23, 58, 0));
-            ImageServiceConfig config;
-            config.imagesFolder = images;
-            config.cacheBase = files.path() / "base" / ".cache";
-            config.watchFolder = false;
-            service = std::make_shared<ImageService>(config, s.clock);
-            service->buildIndex();
+            service = indexedImages(images, files.path() / "base", s.clock);
             themes = std::make_shared<ThemeService>(files.path() / "Kiosk", std::nullopt, nullptr, s.clock);
             Theme theme = plainTheme();
             theme.skipButtonPlu = "FREE1";
@@ -100,10 +112,15 @@ TEST_F(SearchReplyCacheTest, EveryChangeThatAltersAReplyIsSeenByTheNextSearch) {
     const auto plu = [](const json& reply) {
         return reply.contains("autoPrintPlu") ? reply.at("autoPrintPlu").get<std::string>() : std::string("none");
     };
+    // A change the program makes itself moves a revision the socket thread checks, so the
+    // very next search shows it. One made on disk behind its back (a sidecar while the folder
+    // is not watched, a theme file, the day) is read again once the kept reply's check is a
+    // second old.
     const struct {
         const char* name;
         std::function<void()> change;
         std::function<void(const json&)> expect;
+        bool announced = true;
     } changes[] = {
         {"a new photo swaps the index in",
          [&] {
@@ -135,22 +152,23 @@ TEST_F(SearchReplyCacheTest, EveryChangeThatAltersAReplyIsSeenByTheNextSearch) {
          [&](const json& reply) {
              ASSERT_EQ(count(reply), 3);
              for (const auto& image : reply.at("results")) EXPECT_EQ(image.at("hero"), image.at("id") == second);
-         }},
+         },
+         false},
         {"the photographer's sidecar is rewritten in place",
          [&] {
              sidecar("05-20-2025", "CACHE1_2.jpg", "fTrashMe");
              setAge(images / "05-20-2025" / "Shoot_preview.plist", -10s);  // a later time than the first write's
          },
-         [&](const json& reply) { EXPECT_EQ(count(reply), 2); }},
+         [&](const json& reply) { EXPECT_EQ(count(reply), 2); }, false},
         {"a theme is activated", [&] { themes->setActiveTheme("Autumn"); },
-         [&](const json& reply) { EXPECT_EQ(plu(reply), "FREE1"); }},
+         [&](const json& reply) { EXPECT_EQ(plu(reply), "FREE1"); }, false},
         {"the active theme is saved",
          [&] {
              Theme theme = plainTheme();
              theme.skipButtonPlu = "FREE2";
              themes->saveTheme(theme, "Autumn");
          },
-         [&](const json& reply) { EXPECT_EQ(plu(reply), "FREE2"); }},
+         [&](const json& reply) { EXPECT_EQ(plu(reply), "FREE2"); }, false},
         {"the code claims its free print",
          [&] { server->context.database->recordFreePrints("CACHE1", "K1", 1); },
          [&](const json& reply) { EXPECT_EQ(plu(reply), "none"); }},
@@ -168,8 +186,102 @@ TEST_F(SearchReplyCacheTest, EveryChangeThatAltersAReplyIsSeenByTheNextSearch) {
         const auto kept = search();
         EXPECT_EQ(search(), kept);  // the second one is the kept reply
         c.change();
+        if (!c.announced) server->clock->advance(1s);
         c.expect(search());
     }
+}
+
+// Many kiosks searching while photos arrive: a search sent after a change has landed never
+// answers with a reply kept from before it, whichever thread answers it.
+TEST_F(SearchReplyCacheTest, ConcurrentSearchesNeverShowAStateOlderThanTheLastChangeMade) {
+    constexpr int kPhotos = 6;
+    constexpr int kReaders = 6;
+    std::atomic<int> landed = 2;  // photos indexed when the last change returned
+    std::atomic<bool> done = false;
+    std::atomic<int> stale = 0;
+    std::atomic<int> answered = 0;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            while (!done) {
+                const int before = landed;
+                const auto reply = server->get("/search?code=CACHE1");
+                if (!reply || reply->status != 200) {
+                    ++stale;
+                    continue;
+                }
+                if (json::parse(reply->body).at("totalCount").get<int>() < before) ++stale;
+                ++answered;
+            }
+        });
+    }
+    for (int i = 3; i < 3 + kPhotos; ++i) {
+        // Each state is searched, so its reply is kept before the next change comes.
+        const int seen = answered;
+        ASSERT_TRUE(eventually([&] { return answered >= seen + 2 * kReaders; }));
+        photo(std::string(kToday) + "/CACHE1_" + std::to_string(i) + ".jpg");
+        service->buildIndex();
+        landed = i;
+    }
+    done = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(search().at("totalCount"), 2 + kPhotos);
+}
+
+// A kept reply is answered by the connection's own thread: with every worker held, a repeated
+// search still comes back, and a change sends the next one to the worker for the full check.
+TEST(SearchShortcutTest, AKeptSearchIsAnsweredWhileEveryWorkerIsHeld) {
+    TempHome files;
+    const fs::path images = files.path() / "images";
+    writeJpeg(images / "05-20-2025" / "HELD1_1.jpg", 40, 30);
+    setAge(images / "05-20-2025" / "HELD1_1.jpg", 60s);
+    std::shared_ptr<ImageService> service;
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool holding = false;
+    bool released = false;
+    RouteTestServer server(RouteTestServer::Options{
+        .workerThreads = 1,
+        .extraRoutes =
+            [&](Router& router) {
+                router.add(HTTPRequest::Method::GET, "/hold", [&](const HTTPRequest&) {
+                    std::unique_lock lock(holdMutex);
+                    holding = true;
+                    holdWake.notify_all();
+                    holdWake.wait(lock, [&] { return released; });
+                    return HTTPResponse::json(nlohmann::json::object());
+                });
+            },
+        .services = [&](RouteTestServer& s) {
+            service = indexedImages(images, files.path() / "base", s.clock);
+            s.context.images = service;
+        }});
+    ASSERT_FALSE(server.settings->set("imageSearchScope", "all").has_value());
+    const auto first = server.get("/search?code=HELD1");  // searched by the worker, then kept
+    ASSERT_TRUE(first && first->status == 200);
+
+    std::thread holder([&] { EXPECT_TRUE(server.get("/hold")); });
+    {
+        std::unique_lock lock(holdMutex);
+        holdWake.wait(lock, [&] { return holding; });
+    }
+    const auto kept = server.get("/search?code=HELD1");
+    ASSERT_TRUE(kept && kept->status == 200);
+    EXPECT_EQ(kept->body, first->body);
+
+    service->setHeroOverride("HELD1", imageId("05-20-2025/HELD1_1.jpg"));
+    std::optional<ParsedReply> changed;
+    std::thread searcher([&] { changed = server.get("/search?code=HELD1"); });
+    {
+        std::lock_guard lock(holdMutex);
+        released = true;
+    }
+    holdWake.notify_all();
+    searcher.join();
+    holder.join();
+    ASSERT_TRUE(changed && changed->status == 200);
+    EXPECT_TRUE(json::parse(changed->body).at("results").at(0).at("hero").get<bool>());
 }
 
 TEST(SearchReplyCacheBoundsTest, TheLeastRecentlyUsedRepliesLeaveFirstAndTheBytesStayBounded) {
