@@ -280,22 +280,19 @@ struct StoppingImages {
 TEST_F(PhotoFinderActionsTest, ARotateThatThrowsEndsTheBusyStateWithTheFailureLine) {
     photo("03-05-2026", "AB12_1.jpg", at(10, 0), 120, 80);
     StoppingImages stopping(context());
-    auto& clock = stopping.clock;
-    auto& held = stopping.held;
-    const auto& with = stopping.with;
-    auto view = open(with, kDay);
-    ASSERT_TRUE(processEventsUntil([&] { held.runAll(); return !view->isScanning() && view->section("AB12"); }));
+    auto view = open(stopping.with, kDay);
+    ASSERT_TRUE(processEventsUntil([&] { stopping.held.runAll(); return !view->isScanning() && view->section("AB12"); }));
     view->setSelecting(true);
     select(*view, "AB12", 0);
 
     auto* rotate = view->findChild<QToolButton*>("rotateButton");
     rotate->menu()->actions()[0]->trigger();
     ASSERT_EQ(view->fileWork(), "Rotating\u2026");
-    clock->stopped = true;
-    held.runAll();  // the turn throws
-    clock->stopped = false;
+    stopping.clock->stopped = true;
+    stopping.held.runAll();  // the turn throws
+    stopping.clock->stopped = false;
     ASSERT_TRUE(processEventsUntil([&] {
-        held.runAll();
+        stopping.held.runAll();
         return !view->fileWork() && !view->isScanning();
     }));
     EXPECT_EQ(status(*view), "Rotate failed: clock stopped");
@@ -305,22 +302,19 @@ TEST_F(PhotoFinderActionsTest, ARotateThatThrowsEndsTheBusyStateWithTheFailureLi
 TEST_F(PhotoFinderActionsTest, AScanThatThrowsEndsTheLoadingWithTheFailureLine) {
     photo("03-05-2026", "AB12_1.jpg", at(10, 0), 120, 80);
     StoppingImages stopping(context());
-    auto& clock = stopping.clock;
-    auto& held = stopping.held;
-    const auto& with = stopping.with;
-    clock->stopped = true;  // the day's browse asks the clock for today
-    auto view = open(with, kDay);
+    stopping.clock->stopped = true;  // the day's browse asks the clock for today
+    auto view = open(stopping.with, kDay);
     ASSERT_TRUE(processEventsUntil([&] {
-        held.runAll();
+        stopping.held.runAll();
         return !view->isScanning();
     }));
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(status(*view), "Scan failed: clock stopped");
 
-    clock->stopped = false;
+    stopping.clock->stopped = false;
     view->findChild<QToolButton*>("refreshButton")->click();
     ASSERT_TRUE(processEventsUntil([&] {
-        held.runAll();
+        stopping.held.runAll();
         return !view->isScanning() && view->section("AB12");
     }));
 }
