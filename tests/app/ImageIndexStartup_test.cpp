@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "state/AppState.h"
 #include "support/BuildPaths.h"
 #include "support/ProgramProcess.h"
+#include "support/RunProgram.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
@@ -31,16 +33,9 @@ void withPortOfItsOwn(const std::filesystem::path& home) {
     if (writeFileAtomically(settings, values.dump())) throw std::runtime_error("settings not written");
 }
 
-// Polls until `condition` holds or a program's start deadline passes: the sanitizer build on
-// a busy machine takes tens of seconds to come up.
-template <typename Condition>
-bool withinStartDeadline(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + testing::kProgramStartDeadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+// The sanitizer build on a busy machine takes tens of seconds to come up.
+bool withinStartDeadline(const std::function<bool()>& condition) {
+    return testing::eventuallySlowly(condition, testing::kProgramStartDeadline);
 }
 
 // `mevo --headless` under a temp MEVO_HOME, its output in a file; stopped with SIGTERM.
