@@ -185,6 +185,9 @@ TEST_F(PaymentsPaneTest, PairingFollowsTheServerAndListsKiosksThatPairOverTheNet
     open(SettingsPane::payments, kPaymentsOn);
     view->findChild<PaymentsPane*>()->setPairingWatchInterval(std::chrono::milliseconds(20));
     auto& state = desktop->model();
+    // The first start's report reaches the model late on a busy machine: until it has, a false
+    // here is that stale value, not the stop, and the true after the start can be the first one.
+    ASSERT_TRUE(processEventsUntil([&] { return state.state().isRunning; }));
     desktop->context().actions->stopServer();
     ASSERT_TRUE(processEventsUntil([&] { return !state.state().isRunning; }));
     EXPECT_FALSE(button("pairKiosksButton")->isEnabled());
