@@ -139,9 +139,14 @@ TEST_P(PaneWalk, EveryControlIsNamedAndReachedByTab) {
     widget->show();
     widget->activateWindow();
     ASSERT_TRUE(testing::processEventsUntil([&] { return widget->isActiveWindow(); }));
-    QCoreApplication::processEvents();
 
-    const QStringList faults = testing::accessibilityFaults(*widget);
+    // A pane loads its rows after it is shown (the themes list shows its empty state until
+    // then): walked until its sample has landed, and what is still wrong then is the fault.
+    QStringList faults;
+    testing::processEventsUntil([&] {
+        faults = testing::accessibilityFaults(*widget);
+        return faults.isEmpty();
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
