@@ -13,6 +13,7 @@
 #include "ui/pins/PinsLocksPane.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
+#include "ui/support/ShowCount.h"
 
 namespace mevo::pins_locks_pane_test {
 
@@ -23,6 +24,7 @@ class PinsLocksPaneTest : public ::testing::Test {
 protected:
     std::unique_ptr<testing::DesktopFixture> desktop;
     std::unique_ptr<PinsLocksPane> pane;
+    std::unique_ptr<testing::ShowCount> saved;
 
     void open(nlohmann::json fleet = nullptr) {
         nlohmann::json settings = nlohmann::json::object();
@@ -33,6 +35,7 @@ protected:
     void reopen() {
         pane = std::make_unique<PinsLocksPane>(PaneContext::from(desktop->context()));
         pane->resize(700, 500);
+        saved = std::make_unique<testing::ShowCount>(pane->findChild<QWidget*>("SavedLabel"));
         pane->show();
     }
     template <typename T>
@@ -41,10 +44,8 @@ protected:
     }
     QLineEdit* field(const char* name) const { return find<QLineEdit>(name); }
     KioskSettings fleet() const { return desktop->context().services->settings->fleetSettings(); }
-    bool savedShown() const {
-        auto* saved = pane->findChild<QWidget*>("SavedLabel");
-        return saved && saved->isVisible();
-    }
+    // "Saved" has shown since the pane opened: it is up for a moment only, so a look can miss it.
+    bool savedShown() const { return saved->count() > 0; }
 };
 
 TEST_F(PinsLocksPaneTest, AnEmptyFleetOpensEmptyWithBrowseAndReprintOff) {

@@ -15,6 +15,7 @@
 #include "ui/products/ProductPackagesPane.h"
 #include "ui/products/ProductPaneFactories.h"
 #include "ui/support/DesktopFixture.h"
+#include "ui/support/ShowCount.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
@@ -276,10 +277,11 @@ TEST_F(ProductPanesTest, ThePackagesPaneAsksFromEverySubSectionAndSavesWithCtrlS
     ASSERT_EQ(dialogs.messages().size(), 1u);
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    const testing::ShowCount saved(pane->findChild<QWidget*>("SavedLabel"));
     QTest::keyClick(pane.get(), Qt::Key_S, Qt::ControlModifier);
     settlePane();
     EXPECT_EQ(stored("Spring").checkoutNudgeText, "Edited");
-    EXPECT_TRUE(shown("SavedLabel"));
+    EXPECT_TRUE(processEventsUntil([&] { return saved.count() > 0; }));
     EXPECT_TRUE(processEventsUntil([&] { return !shown("SavedLabel"); }));
     choose("Packages");
     EXPECT_EQ(view->current(), PackagesSubSection::packages);

@@ -34,6 +34,7 @@
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
+#include "ui/support/ShowCount.h"
 
 namespace mevo::printing_pane_test {
 
@@ -140,8 +141,10 @@ protected:
     void saveAndWait() {
         const auto before = settings().revision();
         find<QWidget>("SavedLabel")->hide();  // an earlier Save's label may still show
+        // "Saved" is up for a moment only: its showing is counted, so a busy machine cannot hide it.
+        const testing::ShowCount saved(find<QWidget>("SavedLabel"));
         find<QPushButton>("saveButton")->click();
-        ASSERT_TRUE(processEventsUntil([&] { return settings().revision() != before && savedShown(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return settings().revision() != before && saved.count() > 0; }));
     }
     // Replaces the code in one edit, as a paste does (key events carry ASCII only).
     void type(const QString& code) {
@@ -262,8 +265,9 @@ TEST_F(PrintingPaneTest, OneSaveIsOneWriteAndOneNotice) {
     QSignalSpy notices(desktop->context().notifications, &UiNotifications::kioskFeatureFlagsChanged);
     const auto before = settings().revision();
     check("receiptToggle")->setChecked(true);
+    const testing::ShowCount saved(find<QWidget>("SavedLabel"));
     find<QPushButton>("saveButton")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return savedShown(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return saved.count() > 0; }));
     EXPECT_EQ(settings().revision(), before + 1);
     EXPECT_EQ(notices.count(), 1);
     EXPECT_TRUE(settings().receiptPrinterEnabled());

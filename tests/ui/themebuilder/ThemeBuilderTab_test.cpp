@@ -18,6 +18,7 @@
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
 #include "ui/themebuilder/advanced/InspectorColumn.h"
 #include "ui/support/AccessibilityWalk.h"
+#include "ui/support/ShowCount.h"
 #include "ui/themebuilder/ThemeBuilderTabFixture.h"
 
 namespace mevo {
@@ -178,10 +179,11 @@ TEST_F(ThemeBuilderTabTest, CtrlSSavesOnlyUnsavedEditsAndTheSavedBadgeComesAndGo
     ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
     const std::string before = folderState("A");
 
+    const testing::ShowCount saved(tab->findChild<QWidget*>("SavedLabel"));
     QTest::keyClick(tab.get(), Qt::Key_S, Qt::ControlModifier);
     settle();
     EXPECT_EQ(folderState("A"), before);
-    EXPECT_FALSE(shown("SavedLabel"));
+    EXPECT_EQ(saved.count(), 0);
 
     editWelcomeTitle("Saved by keyboard");
     QTest::keyClick(tab.get(), Qt::Key_S, Qt::ControlModifier);
@@ -189,7 +191,7 @@ TEST_F(ThemeBuilderTabTest, CtrlSSavesOnlyUnsavedEditsAndTheSavedBadgeComesAndGo
     EXPECT_EQ(stored("A").welcomeTitle, "Saved by keyboard");
     EXPECT_FALSE(tab->model().hasUnsavedChanges());
     EXPECT_FALSE(find<QPushButton>("saveButton")->isEnabled());
-    EXPECT_TRUE(shown("SavedLabel"));
+    EXPECT_TRUE(processEventsUntil([&] { return saved.count() > 0; }));
     EXPECT_TRUE(processEventsUntil([&] { return !shown("SavedLabel"); }));
 }
 
