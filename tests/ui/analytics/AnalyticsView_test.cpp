@@ -1,3 +1,4 @@
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -215,16 +216,18 @@ TEST_F(AnalyticsViewTest, TopCodesListAtMostTwentyWithTheirConversion) {
 }
 
 TEST_F(AnalyticsViewTest, ACodeWithMarkupShowsLiterally) {
-    event("search", "<b>x</b>");
+    event("search", "<b>x</b>&y");
     auto view = shownView();
     ASSERT_TRUE(loaded(*view));
     const auto* table = view->findChild<FigureTable*>("topCodesTable");
-    EXPECT_EQ(column0(*table), QStringList{"<b>x</b>"});
-    view->findChild<QLineEdit*>("codeLookupField")->setText("<b>x</b>");
+    EXPECT_EQ(column0(*table), QStringList{"<b>x</b>&y"});
+    view->findChild<QLineEdit*>("codeLookupField")->setText("<b>x</b>&y");
     QTest::mouseClick(view->findChild<QPushButton*>("goButton"), Qt::LeftButton);
     const auto* card = view->findChild<QGroupBox*>("codeCard");
     ASSERT_TRUE(processEventsUntil([&] { return !card->isHidden(); }));
-    EXPECT_EQ(card->title(), "Code: <b>x</b>");
+    // A group box title reads "&" as a mnemonic: doubled, it shows as one.
+    EXPECT_EQ(card->title(), "Code: <b>x</b>&&y");
+    EXPECT_TRUE(QKeySequence::mnemonic(card->title()).isEmpty());
     EXPECT_EQ(tileValues(*card)[0], "1");
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,6 +76,25 @@ TEST_F(QtDialogPresenterTest, AMessageAnswersTheButtonPressedAndKeepsOutsideText
         box->buttons().front()->click();
     });
     EXPECT_EQ(presenter.message(nullptr, {QMessageBox::Warning, "Theme error", "Bad", {}}), "OK");
+}
+
+// A button may name a kiosk: its "&" shows, marks no shortcut, and the answer is the text asked.
+TEST_F(QtDialogPresenterTest, AButtonTextWithAnAmpersandShowsItAndAnswersAsAsked) {
+    const MessageRequest request{QMessageBox::Warning,
+                                 "Unpair?",
+                                 "",
+                                 {{"Unpair K&1", QMessageBox::DestructiveRole}, {"Cancel", QMessageBox::RejectRole}}};
+    QString shown;
+    whenOpen<QMessageBox>([&](QMessageBox* box) {
+        for (auto* button : box->buttons()) {
+            if (!button->text().startsWith("Unpair")) continue;
+            shown = button->text();
+            button->click();
+        }
+    });
+    EXPECT_EQ(presenter.message(nullptr, request), "Unpair K&1");
+    EXPECT_EQ(shown, "Unpair K&&1");
+    EXPECT_TRUE(QKeySequence::mnemonic(shown).isEmpty());
 }
 
 TEST_F(QtDialogPresenterTest, AFolderChooserOffersFoldersOnlyWithItsTexts) {

@@ -107,11 +107,21 @@ TEST_F(KioskDashboardViewTest, WithoutADatabaseTheCardsReadZeroAndTheStateStillF
 TEST_F(KioskDashboardViewTest, AKioskIdShowsAsItCameNeverAsMarkup) {
     BackgroundTask tasks;
     KioskDashboardView view(model, settings, nullptr, tasks);
+    view.resize(1000, 800);
     view.show();
     loop.change([](AppState& state) { state.incrementPrintCount("<b>K1</b>&x"); });
-    ASSERT_TRUE(processEventsUntil([&] { return boxTexts(view, "printsByKiosk").contains("<b>K1</b>&x"); }));
-    for (const auto* label : view.findChild<QWidget*>("printsByKiosk")->findChildren<QLabel*>()) {
-        if (label->text().contains("K1")) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    const QString id = "<b>K1</b>&x";
+    ASSERT_TRUE(processEventsUntil([&] { return boxTexts(view, "printsByKiosk").contains(id); }));
+    // The id is painted by an ElidedLabel, which draws its text as it is: what it draws and
+    // what it tells a screen reader are the id, neither read as markup nor as a mnemonic.
+    const auto* box = view.findChild<QWidget*>("printsByKiosk");
+    const auto names = box->findChildren<ElidedLabel*>("label");
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0]->text(), id);
+    EXPECT_TRUE(processEventsUntil([&] { return names[0]->shownText() == id; })) << names[0]->shownText().toStdString();
+    EXPECT_EQ(names[0]->accessibleName(), id);
+    for (const auto* label : box->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("K1")) << "also shown by a QLabel: " << label->text().toStdString();
     }
 }
 

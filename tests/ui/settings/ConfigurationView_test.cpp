@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
 #include "ui/common/AppStateModel.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/ToneColors.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/ConfigurationBindings.h"
@@ -28,6 +29,7 @@
 #include "ui/settings/ConfigurationView.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/PaneFactories.h"
+#include "ui/operations/PaneFixture.h"
 #include "ui/shell/MainView.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/AccessibilityWalk.h"
@@ -46,10 +48,11 @@ protected:
     std::unique_ptr<testing::DesktopFixture> desktop;
     std::unique_ptr<ConfigurationView> view;
 
-    void open(json settings = json::object(), bool withState = true) {
+    void open(json settings = json::object(), bool withState = true, BackgroundTask* tasks = nullptr) {
         if (!desktop) desktop = std::make_unique<testing::DesktopFixture>(settings);
         auto context = PaneContext::from(desktop->context());
         if (!withState) context.model = nullptr;
+        if (tasks) context.tasks = tasks;
         view = std::make_unique<ConfigurationView>(
             context, loadConfigurationInitialState(appSettings(), desktop->context().services->bookmarks.get()));
         view->setSavedShownFor(300);
@@ -183,6 +186,24 @@ TEST_F(ConfigurationViewTest, SaveWithoutEditsStoresEveryKeyAnnouncesItAndSaysSa
     EXPECT_TRUE(log.waitFor("IMAGES size limits updated: thumb=1920 preview=1920"));
     EXPECT_FALSE(saveError()->isVisible());
     EXPECT_TRUE(processEventsUntil([&] { return !savedShown(); })) << "Saved goes again";
+}
+
+// Save stores the fields as they were at the click: a change typed while the token is being
+// stored belongs to the next Save.
+TEST_F(ConfigurationViewTest, SaveStoresTheFieldsAsTheyWereAtTheClick) {
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    open(json::object(), true, &heldTasks);
+    edit("bonjourServiceName", &Fields::bonjourServiceName, "Booth 2");
+    view->requestSave();
+    ASSERT_FALSE(held.jobs.empty()) << "the token step waits";
+    edit("bonjourServiceName", &Fields::bonjourServiceName, "Booth 3");
+    ASSERT_TRUE(processEventsUntil([&] {
+        held.runAll();
+        return savedShown() || saveError()->isVisible();
+    }));
+    EXPECT_EQ(stored("bonjourServiceName"), "Booth 2");
+    view.reset();  // before the held tasks it was built with
 }
 
 TEST_F(ConfigurationViewTest, ARefusedTypedNumberIsMarkedWhereTypedStoresNothingAndNeverShowsSaved) {

@@ -24,6 +24,8 @@
 #include "support/LogCapture.h"
 #include "support/RecordingPrintSystem.h"
 #include "ui/common/Announcer.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/SettingsWriter.h"
 #include "ui/support/RecordingAnnouncer.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ElidedLabel.h"
@@ -31,6 +33,7 @@
 #include "ui/common/ToneLine.h"
 #include "ui/common/UiNotifications.h"
 #include "ui/settings/StationCodeBlock.h"
+#include "ui/operations/PaneFixture.h"
 #include "ui/pane/PaneContext.h"
 #include "ui/support/DesktopFixture.h"
 #include "ui/support/ScriptedDialogPresenter.h"
@@ -117,6 +120,7 @@ protected:
         context.services.printSystem = printSystem;
         context.services.catalog = nullptr;
         context.dialogs = &script;
+        if (writer) context.settingsWriter = writer;
         pane = std::make_unique<PrintingPane>(context, announcer);
         pane->resize(760, 1100);
         pane->show();
@@ -187,6 +191,8 @@ protected:
     std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
     std::unique_ptr<testing::DesktopFixture> desktop;
     testing::ScriptedDialogPresenter script;
+    // The pane's writer when set, else the desktop's.
+    SettingsWriter* writer = nullptr;
     std::unique_ptr<PrintingPane> pane;
 };
 
@@ -330,25 +336,35 @@ TEST_F(PrintingPaneTest, AStationCodeGoesToTheSecretStoreAndShowsMasked) {
     EXPECT_EQ(log.count("0123456789"), 0) << log.text();
 }
 
+// The code is stored and then the rest of the Save is refused: the old code's account and
+// name are gone with the old code all the same.
 TEST_F(PrintingPaneTest, ANewCodeNeverKeepsTheOldCodesAccountWhenTheRestOfSaveIsRefused) {
     open({{"remotePrintEnabled", true},
           {"remotePrintSignedInAccount", "Acme"},
           {"remotePrintSignedInName", "Pier"}});
     ASSERT_TRUE(settings().secrets().keychainSave(kRemotePrintStationCodeAccount, "QK1111111111111111111111MNPQ"));
+    testing::HeldJobs held;
+    BackgroundTask heldTasks(held.executor());
+    SettingsWriter heldWriter(desktop->context().services->settings, heldTasks);
+    writer = &heldWriter;
     reopen();
     type(kStation);
     check("pollingToggle")->setChecked(false);
-    desktop->settingsFile().setFailing(true);
     find<QPushButton>("saveButton")->click();
+    ASSERT_EQ(held.jobs.size(), 1u) << "the code's write";
+    held.runAll();
+    ASSERT_TRUE(processEventsUntil([&] { return !held.jobs.empty(); })) << "then the rest of the Save";
+    ASSERT_EQ(secret(), std::optional<std::string>(kStation));
+    desktop->settingsFile().setFailing(true);
+    held.runAll();
     ASSERT_TRUE(processEventsUntil([&] { return find<QLabel>("saveError")->isVisible(); }));
-    // Either nothing changed, or the new code stands without the old code's account.
-    if (secret() == std::optional<std::string>(kStation)) {
-        EXPECT_FALSE(stored("remotePrintSignedInAccount"));
-        EXPECT_FALSE(stored("remotePrintSignedInName"));
-    } else {
-        EXPECT_EQ(secret(), std::optional<std::string>("QK1111111111111111111111MNPQ"));
-        EXPECT_EQ(settings().remotePrintSignedInAccount(), "Acme");
-    }
+    EXPECT_FALSE(savedShown());
+    EXPECT_EQ(secret(), std::optional<std::string>(kStation));
+    EXPECT_FALSE(stored("remotePrintSignedInAccount"));
+    EXPECT_FALSE(stored("remotePrintSignedInName"));
+    desktop->settingsFile().setFailing(false);
+    pane.reset();  // before the writer it was built with
+    writer = nullptr;
 }
 
 TEST_F(PrintingPaneTest, ExcludedLettersBlockSaveUntilTheCodeIsRetyped) {
