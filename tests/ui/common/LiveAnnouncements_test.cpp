@@ -46,42 +46,52 @@ private:
     const QString address_;
 };
 
+// The private session bus for the whole suite: Qt keeps the first session bus a process
+// opens, so a bus of each test's own would leave every test after the first on a dead one.
+struct SessionBus {
+    testing::TempHome home;
+    testing::PrivateBus bus{home.path(), testing::PrivateBus::Kind::session};
+    std::string failure = bus.start();
+};
+
 // The program on an X server with Qt's screen-reader bridge switched on, as on a desktop
 // where a screen reader runs: an update handler then receives what the views announce.
 class LiveAnnouncementsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { session = std::make_unique<SessionBus>(); }
+    static void TearDownTestSuite() { session.reset(); }
+
     void SetUp() override {
         ASSERT_TRUE(display.running()) << display.failure();
-        const auto why = bus.start();
-        ASSERT_TRUE(why.empty()) << why;
-        desktop.emplace(nlohmann::json::object(), testing::DesktopFixtureOptions{.screens = testing::TestApplication::Screens::x11});
+        ASSERT_TRUE(session->failure.empty()) << session->failure;
+        testing::DesktopFixtureOptions options;
+        options.screens = testing::TestApplication::Screens::x11;
+        desktop.emplace(nlohmann::json::object(), options);
         launcherBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("fakeBusLauncher")));
+            QDBusConnection::connectToBus(QString::fromStdString(session->bus.address()), QStringLiteral("fakeBusLauncher")));
         ASSERT_TRUE(launcherBus->isConnected()) << launcherBus->lastError().message().toStdString();
         ASSERT_TRUE(launcherBus->registerVirtualObject(QStringLiteral("/org/a11y/bus"), &launcher));
         ASSERT_TRUE(launcherBus->registerService(kLauncherName));
-        // Qt keeps the first session bus a process opens: a program that opened another
-        // before this suite cannot be pointed at this one.
-        const auto session = QDBusConnection::sessionBus();
-        if (!session.isConnected() || !session.interface()->isServiceRegistered(kLauncherName)) {
+        const auto sessionBus = QDBusConnection::sessionBus();
+        if (!sessionBus.isConnected() || !sessionBus.interface()->isServiceRegistered(kLauncherName)) {
             GTEST_SKIP() << "this process's session bus is not the test's own; run the suite on its own";
         }
         ASSERT_TRUE(testing::processEventsUntil([] { return QAccessible::isActive(); }));
     }
     void TearDown() override {
         if (launcherBus) {
+            launcherBus->unregisterService(kLauncherName);
             launcherBus->unregisterObject(QStringLiteral("/org/a11y/bus"));
             launcherBus.reset();
             QDBusConnection::disconnectFromBus(QStringLiteral("fakeBusLauncher"));
         }
     }
 
-    testing::TempHome home;
+    static inline std::unique_ptr<SessionBus> session;
     testing::XvfbDisplay display;
-    testing::PrivateBus bus{home.path(), testing::PrivateBus::Kind::session};
     // Qt's bridge takes the launcher's word that a screen reader is on only with this set.
     testing::ScopedEnvironment alwaysOn{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"};
-    FakeBusLauncher launcher{QString::fromStdString(bus.address())};
+    FakeBusLauncher launcher{QString::fromStdString(session->bus.address())};
     std::optional<testing::DesktopFixture> desktop;
     std::unique_ptr<QDBusConnection> launcherBus;
 };
