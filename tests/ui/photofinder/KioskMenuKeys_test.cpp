@@ -31,8 +31,6 @@ TEST_F(KioskMenuKeysTest, SpaceReturnAndEnterOpenAKiosksMenu) {
     });
     ASSERT_TRUE(processEventsUntil([&] { return model.state().kioskSessions.size() == 1; }));
     auto view = open();
-    view->activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return view->isActiveWindow(); }));
     auto* section = view->section("AB12");
     ASSERT_NE(section, nullptr);
 
@@ -52,6 +50,9 @@ TEST_F(KioskMenuKeysTest, SpaceReturnAndEnterOpenAKiosksMenu) {
         auto* menu = section->findChild<QMenu*>(test.menu);
         ASSERT_TRUE(button && menu);
         EXPECT_EQ(button->accessibleName(), test.name);
+        // Offscreen, a closed menu hands activation back to no window: a desktop would.
+        view->activateWindow();
+        ASSERT_TRUE(processEventsUntil([&] { return view->isActiveWindow(); }));
         for (int press = 0; press < 200 && QApplication::focusWidget() != button; ++press) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), Qt::Key_Tab);
         }

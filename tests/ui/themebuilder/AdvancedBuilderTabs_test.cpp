@@ -225,7 +225,8 @@ TEST_F(AdvancedBuilderTabsTest, PressingAPreviewElementThroughItsActionSelectsIt
         EXPECT_EQ(builder->selection().slot(), key);
         EXPECT_TRUE(element->state().selected);
         for (int other = 0; other < pane->childCount(); ++other) {
-            if (other != static_cast<int>(index)) EXPECT_FALSE(pane->child(other)->state().selected) << other;
+            if (other == static_cast<int>(index)) continue;
+            EXPECT_FALSE(pane->child(other)->state().selected) << other;
         }
     }
 }
