@@ -63,15 +63,17 @@ QString describe(const QWidget& widget) {
     return text;
 }
 
-// A shown widget with no widgets of its own that carries a name but no role: Qt gives it the
-// client role, a "filler" that screen readers pass over, so its text is never read.
+// A shown widget with no widgets of its own that was given a name but no role: Qt gives it the
+// client role, a "filler" that screen readers pass over, so its text is never read. A child
+// just added to a shown widget is shown a turn of the event loop later: it counts already.
+// A container named only by Qt after its group box's title is not a text.
 bool isRolelessText(const QWidget& widget) {
     for (const auto* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible()) return false;
+        if (!child->isHidden() || !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
     }
+    if (widget.accessibleName().trimmed().isEmpty()) return false;
     auto* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&widget));
-    if (!face || (face->role() != QAccessible::Client && face->role() != QAccessible::NoRole)) return false;
-    return !face->text(QAccessible::Name).trimmed().isEmpty();
+    return face && (face->role() == QAccessible::Client || face->role() == QAccessible::NoRole);
 }
 
 bool takesTab(const QWidget& widget) { return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
