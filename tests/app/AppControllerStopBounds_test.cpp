@@ -20,6 +20,7 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackClient.h"
 #include "support/RunningController.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestImages.h"
 
 namespace mevo {
@@ -40,27 +41,7 @@ std::vector<std::string> everythingUnder(const fs::path& folder) {
     return found;
 }
 
-// An environment variable for the test's length; the one before comes back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* before = std::getenv(name)) before_ = before;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (before_) {
-            ::setenv(name_, before_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
+using testing::ScopedEnvironment;
 
 TEST(AppControllerStopBounds, StopServerReturnsWhileATriggeredPollsDownloadHangs) {
     testing::FakePickupService pickup(kStationCode);

@@ -12,7 +12,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/SleepInhibitor.h"
-#include "support/PrivateSystemBus.h"
+#include "support/PrivateBus.h"
 #include "support/TempHome.h"
 
 namespace mevo {
@@ -159,7 +159,7 @@ protected:
         if (const auto why = bus_.start(); !why.empty()) GTEST_SKIP() << why;
     }
     testing::TempHome home_;
-    testing::PrivateSystemBus bus_{home_.path()};
+    testing::PrivateBus bus_{home_.path()};
 };
 
 TEST_F(SleepInhibitorTest, HoldsTheLoginManagersLockUntilReleased) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/PrivateSystemBus.h"
+#include "support/PrivateBus.h"
 #include "support/RunProgram.h"
 #include "support/TempHome.h"
 
@@ -27,7 +27,7 @@ public:
 
 private:
     TempHome home_;
-    PrivateSystemBus bus_{home_.path()};
+    PrivateBus bus_{home_.path()};
     bool avahiStarted_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "models/VersionHistory.h"
 #include "platform/Version.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/health/HealthWidgets.h"
@@ -29,6 +30,7 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = textLabel(text, TextSize::headline, TextTone::primary, parent, QFont::Bold);
     label->setObjectName("aboutSectionTitle");
+    markAsHeading(*label);
     QFont font = label->font();
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.2);
     label->setFont(font);

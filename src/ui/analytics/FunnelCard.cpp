@@ -11,6 +11,7 @@
 #include <array>
 
 #include "ui/analytics/AnalyticsWidgets.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 
@@ -39,6 +40,8 @@ FunnelBar::FunnelBar(TextTone tone, QWidget* parent) : QWidget(parent), tone_(to
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(kMinimumWidth);
     setProperty("tone", QString::fromLatin1(toneName(tone)));
+    // Named by its step: a role-less bar is skipped by screen readers.
+    setAccessibleTextRole(*this, QAccessible::StaticText);
 }
 
 void FunnelBar::setCount(std::int64_t count, std::int64_t base) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ToneColors.h"
 
 namespace mevo {
@@ -63,6 +64,8 @@ void paintBadge(QPainter& painter, const QRect& area, const BadgeContent& badge,
 Badge::Badge(BadgeContent content, QWidget* parent) : QWidget(parent), content_(std::move(content)) {
     setAccessibleName(content_.text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // It paints its own text: without a role screen readers skip it.
+    setAccessibleTextRole(*this, QAccessible::StaticText);
 }
 
 void Badge::setContent(BadgeContent content) {

@@ -28,7 +28,8 @@ QSize badgeSize(const BadgeContent& badge, const QFont& base);
 // Draws the badge at the left of `area`, centred vertically, cut to the area's width.
 void paintBadge(QPainter& painter, const QRect& area, const BadgeContent& badge, const QPalette& palette);
 
-// A badge as a widget; the accessible name is its text unless the caller names it.
+// A badge as a widget, read as static text; the accessible name is its text unless the
+// caller names it.
 class Badge : public QWidget {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
 
@@ -22,6 +23,7 @@ ContentUnavailable::ContentUnavailable(std::string_view symbol, const QString& t
 
     auto* heading = new QLabel(title, this);
     heading->setObjectName("contentUnavailableTitle");
+    markAsHeading(*heading);
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
     headingFont.setBold(true);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "ui/common/AccessibleTextRole.h"
+
 namespace mevo {
 
 ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
@@ -10,6 +12,8 @@ ElidedLabel::ElidedLabel(QString text, QWidget* parent, Qt::TextElideMode mode)
     setToolTip(plainTextToolTip(text_));
     setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // It paints its own text: without a role screen readers skip it.
+    setAccessibleTextRole(*this, QAccessible::StaticText);
 }
 
 void ElidedLabel::setText(QString text) {

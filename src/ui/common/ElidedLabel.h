@@ -9,7 +9,7 @@ namespace mevo {
 
 // One line of outside text, cut with "…" when the space is short (at its end unless told
 // otherwise: a path reads best cut in the middle); the whole text is its tooltip and its
-// accessible name.
+// accessible name, read as static text.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 

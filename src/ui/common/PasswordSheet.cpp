@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Crypto.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PasswordAttempts.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
@@ -27,6 +28,7 @@ PasswordSheet::PasswordSheet(Texts texts, StoredHash storedHash, PasswordAttempt
 
     auto* title = new QLabel(texts.title, this);
     title->setObjectName("passwordSheetTitle");
+    markAsHeading(*title);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     titleFont.setBold(true);

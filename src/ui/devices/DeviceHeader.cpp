@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/StatusDisc.h"
@@ -40,6 +41,8 @@ DeviceHeader::DeviceHeader(const std::string& kioskId, QWidget* parent) : QFrame
     auto* first = new QHBoxLayout;
     dot_ = new StatusDisc(deviceDotColor(false, palette()), 9, this);
     dot_->setObjectName("headerDot");
+    // Named for the state it shows: read as text, not passed over as a filler.
+    setAccessibleTextRole(*dot_, QAccessible::StaticText);
     first->addWidget(dot_, 0, Qt::AlignVCenter);
     auto* id = new ElidedLabel(withoutBidiControls(QString::fromStdString(kioskId)), this, Qt::ElideMiddle);
     id->setObjectName("headerKioskId");

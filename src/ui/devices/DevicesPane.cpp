@@ -15,6 +15,7 @@
 #include "state/DeviceList.h"
 #include "state/KioskPresence.h"
 #include "state/OverrideRows.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/KioskCommands.h"
@@ -328,6 +329,7 @@ void DevicesPane::buildDetail(const std::string& kioskId) {
         rows->setSpacing(10);
         auto* heading = new QLabel(title, frame);
         heading->setFont(scaledFont(heading->font(), 1.1, QFont::Bold));
+        markAsHeading(*heading);
         rows->addWidget(heading);
         for (const auto& row : overrideRows()) {
             if (row.box != box) continue;

@@ -10,6 +10,7 @@
 #include "services/cloud/EntitlementRules.h"
 #include "services/cloud/EntitlementService.h"
 #include "state/AppSettings.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/AppStateModel.h"
 #include "ui/common/Badge.h"
 #include "ui/common/DialogPresenter.h"
@@ -35,7 +36,7 @@ BadgeContent countBadge(std::size_t count, TextTone tone) {
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(scaledFont(label->font(), 1.15, QFont::Bold));
-    label->setAccessibleDescription("heading");
+    markAsHeading(*label);
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneColors.h"
@@ -40,6 +41,7 @@ DeleteDataDialog::DeleteDataDialog(QWidget* parent) : QDialog(parent) {
 
     auto* title = new QLabel(tr("Delete All Data?"), this);
     title->setObjectName("deleteTitle");
+    markAsHeading(*title);
     title->setFont(scaledFont(title->font(), 1.5, QFont::Bold));
     column->addWidget(title, 0, Qt::AlignHCenter);
 

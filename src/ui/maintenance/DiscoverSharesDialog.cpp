@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/ToneLine.h"
 
@@ -32,6 +33,7 @@ DiscoverSharesDialog::DiscoverSharesDialog(QWidget* parent) : QDialog(parent) {
 
     auto* heading = new QLabel(tr("Shared computers on your network"), this);
     heading->setObjectName("heading");
+    markAsHeading(*heading);
     QFont bold = heading->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PaneWidgets.h"
 
 namespace mevo {
@@ -12,6 +13,7 @@ PanePlaceholder::PanePlaceholder(SidebarSection section, QWidget* parent) : QWid
     setProperty("section", QString::fromUtf8(section.rawValue().data(), static_cast<qsizetype>(section.rawValue().size())));
     auto* title = new QLabel(translatedTitle(section.title()), this);
     title->setObjectName("placeholderTitle");
+    markAsHeading(*title);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     QFont large = title->font();

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -30,6 +31,24 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// A tool button opens its menu on Space only; a menu button opens it on Return and Enter too.
+class KioskMenuButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool opens = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!opens) {
+            QToolButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        showMenu();
+    }
+};
 
 QLabel* symbolLabel(const QPixmap& symbol, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -138,8 +157,9 @@ QWidget* CodeSection::buildHeader() {
 
 QToolButton* CodeSection::kioskMenuButton(const QString& title, const char* symbol, const char* name,
                                           KioskSendAction action) {
-    auto* button = new QToolButton(this);
+    auto* button = new KioskMenuButton(this);
     button->setObjectName(QString(name) + "Button");
+    button->setFocusPolicy(Qt::TabFocus);
     button->setText(title);
     button->setAccessibleName(tr("%1 for %2").arg(title, QString::fromStdString(group_.code)));
     button->setIcon(view_.tileArt().icon(symbol));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "models/TextTone.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ToneColors.h"
 
 namespace mevo {
@@ -21,6 +22,7 @@ PhotoFinderSheet::PhotoFinderSheet(const QString& headline, const QString& capti
 
     headline_ = new QLabel(this);
     headline_->setObjectName("headline");
+    markAsHeading(*headline_);
     headline_->setTextFormat(Qt::PlainText);
     QFont font = headline_->font();
     font.setBold(true);

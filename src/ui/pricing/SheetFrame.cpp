@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ToneColors.h"
 
 namespace mevo::sheet_frame {
@@ -21,6 +22,7 @@ QBoxLayout* begin(QDialog& sheet, const char* objectName, const QString& title, 
     auto* layout = new QVBoxLayout(&sheet);
     auto* label = new QLabel(title, &sheet);
     label->setObjectName("sheetTitle");
+    markAsHeading(*label);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ComboBoxName.h"
 #include "ui/common/DialogKeys.h"
 #include "ui/common/PaneWidgets.h"
@@ -28,6 +29,7 @@ AddSeasonSheet::AddSeasonSheet(const QStringList& setNames, int currentYear, OnA
     auto* column = new QVBoxLayout(this);
     auto* title = new QLabel(tr("Add Season"), this);
     title->setFont(scaledFont(title->font(), 1.1, QFont::Bold));
+    markAsHeading(*title);
     column->addWidget(title);
 
     auto* form = new QFormLayout;

@@ -21,6 +21,7 @@
 #include "state/AppSettings.h"
 #include "state/ConfigurationSave.h"
 #include "state/FeatureSwitchChanges.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/FleetPush.h"
 #include "ui/common/PasswordGate.h"
@@ -79,6 +80,7 @@ ConfigurationView::ConfigurationView(const PaneContext& context, ConfigurationIn
     listLayout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QLabel(translatedTitle("Settings"), listColumn);
     heading->setObjectName("settingsListTitle");
+    markAsHeading(*heading);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
     heading->setFont(headingFont);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "services/credentials/CredentialsFile.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/DialogKeys.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/TintedSymbol.h"
@@ -81,6 +82,7 @@ CredentialSheet::CredentialSheet(std::optional<CredentialSet> existing, TestRunn
     column->setSpacing(16);
     auto* heading = new QLabel(title, this);
     heading->setObjectName("sheetTitle");
+    markAsHeading(*heading);
     heading->setFont(scaledFont(heading->font(), 1.4, QFont::Bold));
     column->addWidget(heading);
 

@@ -14,6 +14,7 @@
 
 #include "services/media/MediaLibraryService.h"
 #include "services/themes/ThemeNames.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ContentUnavailable.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScaledImageLoader.h"
@@ -51,6 +52,7 @@ QLabel* plainLabel(const QString& value, QWidget* parent) {
 
 QLabel* heading(const QString& value, qreal scale, QWidget* parent) {
     auto* label = plainLabel(value, parent);
+    markAsHeading(*label);
     QFont font = label->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * scale);

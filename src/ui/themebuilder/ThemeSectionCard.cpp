@@ -1,5 +1,7 @@
 #include "ui/themebuilder/ThemeSectionCard.h"
 
+#include "ui/common/AccessibleTextRole.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@ ThemeSectionCard::ThemeSectionCard(const QString& title, QWidget* parent) : QFra
     column->setSpacing(10);
     auto* heading = new QLabel(title, this);
     heading->setObjectName("cardTitle");
+    markAsHeading(*heading);
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.1);

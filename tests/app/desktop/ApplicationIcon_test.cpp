@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
@@ -13,32 +11,14 @@
 namespace mevo {
 namespace {
 
-// Points a variable elsewhere for one test and puts it back after.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 // A desktop with no icon theme at all: the window and the application still show the
 // program's own icon, pixel for pixel the one built in.
 TEST(ApplicationIconTest, WindowAndApplicationShowTheBuiltInIconWithoutAnyIconTheme) {
     testing::TempHome empty;
-    ScopedVariable dataDirs("XDG_DATA_DIRS", empty.path().string());
-    ScopedVariable dataHome("XDG_DATA_HOME", empty.path().string());
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", empty.path().string());
+    ScopedEnvironment dataHome("XDG_DATA_HOME", empty.path().string());
     int argc = 1;
     char name[] = "test_app";
     char* argv[] = {name, nullptr};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/support/AccessibilityWalk.h"
 #include "ui/support/TestApplication.h"
 
@@ -45,7 +48,16 @@ TEST(AccessibilityWalk, PassesAFormWithNamedReachableControls) {
     row->addWidget(new QRadioButton(QStringLiteral("Large")));
     form->addRow(radios);
     form->addRow(new QPushButton(QStringLiteral("Save")));
+    // Texts that paint themselves or title a section, with their roles.
+    form->addRow(new ElidedLabel(QStringLiteral("/srv/photos/pending")));
+    auto* heading = new QLabel(QStringLiteral("Printing"));
+    markAsHeading(*heading);
+    form->addRow(heading);
     EXPECT_EQ(walk(window), QStringList());
+    auto* face = QAccessible::queryAccessibleInterface(heading);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Heading);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Printing"));
 }
 
 // Each fault the walk exists for, in one window.
@@ -70,6 +82,12 @@ TEST(AccessibilityWalk, FindsEachKindOfDeadEnd) {
     notes->setAccessibleName(QStringLiteral("Notes"));
     layout->addWidget(notes);
     layout->addWidget(new QPushButton(QStringLiteral("Behind the notes")));
+    // Paints its own text and has a name, but no role.
+    auto* painted = new QWidget;
+    painted->setObjectName("paintedText");
+    painted->setAccessibleName(QStringLiteral("/srv/photos"));
+    painted->setMinimumSize(40, 10);
+    layout->addWidget(painted);
 
     const auto faults = walk(window);
     EXPECT_TRUE(mentions(faults, "unnamedField", "no accessible name")) << faults.join('\n').toStdString();
@@ -78,6 +96,7 @@ TEST(AccessibilityWalk, FindsEachKindOfDeadEnd) {
     EXPECT_TRUE(mentions(faults, "unnamedScroll", "a Tab stop with no accessible name")) << faults.join('\n').toStdString();
     EXPECT_TRUE(mentions(faults, "Notes", "keeps Tab for itself")) << faults.join('\n').toStdString();
     EXPECT_TRUE(mentions(faults, "Behind the notes", "never reached by Tab")) << faults.join('\n').toStdString();
+    EXPECT_TRUE(mentions(faults, "paintedText", "a text with no role")) << faults.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,32 +115,48 @@ void addBackgroundsApart(testing::DesktopFixture& desktop) {
     }
 }
 
-class PaneWalk : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(PaneWalk, EveryControlIsNamedAndReachedByTab) {
-    testing::DesktopFixture desktop;
+// The screenshot view `name` built with its sample rows (kiosks whatever its own sample),
+// shown and active; `owned` keeps it when the view is not the shell's own.
+QWidget* shownView(testing::DesktopFixture& desktop, const std::string& name, std::unique_ptr<QWidget>& owned) {
     const auto views = screenshots::screenshotViews();
-    const std::string name = GetParam();
     const auto view = std::find_if(views.begin(), views.end(), [&](const auto& v) { return v.name == name; });
-    ASSERT_NE(view, views.end());
+    EXPECT_NE(view, views.end()) << name;
+    if (view == views.end()) return nullptr;
 
-    // Kiosks on the dashboard and the monitor whatever the view's own sample.
     desktop.model().post([sample = view->sample](AppState& state) {
         screenshots::kioskMonitorSample(state);
         if (sample) sample(state);
     });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !desktop.model().state().kioskSessions.empty(); }));
+    const bool sampled = testing::processEventsUntil([&] { return !desktop.model().state().kioskSessions.empty(); });
+    EXPECT_TRUE(sampled) << name;
+    if (!sampled) return nullptr;
 
-    if (name == "BackgroundRemovalView") ASSERT_NO_FATAL_FAILURE(addBackgroundsApart(desktop));
+    if (name == "BackgroundRemovalView") {
+        addBackgroundsApart(desktop);
+        if (::testing::Test::HasFatalFailure()) return nullptr;
+    }
 
     QWidget* borrowed = nullptr;
-    auto owned = view->build(desktop.shell(), borrowed);
+    owned = view->build(desktop.shell(), borrowed);
     QWidget* widget = owned ? owned.get() : borrowed;
-    ASSERT_NE(widget, nullptr);
+    EXPECT_NE(widget, nullptr) << name;
+    if (!widget) return nullptr;
     widget->resize(view->size.isValid() ? view->size : widget->sizeHint());
     widget->show();
     widget->activateWindow();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return widget->isActiveWindow(); }));
+    const bool active = testing::processEventsUntil([&] { return widget->isActiveWindow(); });
+    EXPECT_TRUE(active) << name;
+    QCoreApplication::processEvents();
+    return active ? widget : nullptr;
+}
+
+class PaneWalk : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PaneWalk, EveryControlIsNamedAndReachedByTab) {
+    testing::DesktopFixture desktop;
+    std::unique_ptr<QWidget> owned;
+    QWidget* widget = shownView(desktop, GetParam(), owned);
+    ASSERT_NE(widget, nullptr);
 
     // A pane loads its rows after it is shown (the themes list shows its empty state until
     // then): walked until its sample has landed, and what is still wrong then is the fault.
@@ -152,6 +170,45 @@ TEST_P(PaneWalk, EveryControlIsNamedAndReachedByTab) {
 
 INSTANTIATE_TEST_SUITE_P(Panes, PaneWalk, ::testing::ValuesIn(walkedViewNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The accessible objects under `root` with `role`, by name (nearest first, bounded).
+QStringList namesWithRole(QAccessibleInterface& root, QAccessible::Role role) {
+    QStringList names;
+    QList<QAccessibleInterface*> waiting{&root};
+    for (int visited = 0; !waiting.isEmpty() && visited < 20000; ++visited) {
+        auto* face = waiting.takeFirst();
+        if (face->role() == role && !face->state().invisible) names << face->text(QAccessible::Name);
+        for (int index = 0; index < face->childCount(); ++index) {
+            if (auto* child = face->child(index)) waiting.append(child);
+        }
+    }
+    return names;
+}
+
+// Screen readers jump between headings by their role: a pane's title and its section titles
+// have it, and none is marked by a description instead.
+TEST(PaneAccessibility, PaneAndSectionTitlesAreHeadings) {
+    const std::vector<std::pair<std::string, QStringList>> cases{
+        {"EntitlementsPane", {"Entitlements", "Till Key", "Needs Attention", "Pending", "Sent"}},
+        {"AboutView", {"About", "System Requirements", "Getting Started", "Version History"}},
+        {"KioskDashboardView", {"Dashboard"}},
+        {"ConfigurationViewAppServer", {"Settings"}},
+    };
+    for (const auto& [name, headings] : cases) {
+        SCOPED_TRACE(name);
+        testing::DesktopFixture desktop;
+        std::unique_ptr<QWidget> owned;
+        QWidget* widget = shownView(desktop, name, owned);
+        ASSERT_NE(widget, nullptr);
+        auto* root = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(root, nullptr);
+        const QStringList shown = namesWithRole(*root, QAccessible::Heading);
+        for (const auto& heading : headings) EXPECT_TRUE(shown.contains(heading)) << heading.toStdString();
+        for (auto* label : widget->findChildren<QWidget*>()) {
+            EXPECT_NE(label->accessibleDescription(), QStringLiteral("heading")) << label->objectName().toStdString();
+        }
+    }
+}
 
 }  // namespace
 }  // namespace mevo

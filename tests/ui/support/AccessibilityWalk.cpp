@@ -63,6 +63,19 @@ QString describe(const QWidget& widget) {
     return text;
 }
 
+// A shown widget with no widgets of its own that was given a name but no role: Qt gives it the
+// client role, a "filler" that screen readers pass over, so its text is never read. A child
+// just added to a shown widget is shown a turn of the event loop later: it counts already.
+// A container named only by Qt after its group box's title is not a text.
+bool isRolelessText(const QWidget& widget) {
+    for (const auto* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden() || !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    }
+    if (widget.accessibleName().trimmed().isEmpty()) return false;
+    auto* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(&widget));
+    return face && (face->role() == QAccessible::Client || face->role() == QAccessible::NoRole);
+}
+
 bool takesTab(const QWidget& widget) { return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
 // A checkable button of an exclusive group stands for its group: Qt lets Tab reach only the
@@ -130,7 +143,12 @@ QStringList accessibilityFaults(QWidget& root) {
     QStringList faults;
     QList<QWidget*> controls;
     for (auto* widget : root.findChildren<QWidget*>()) {
-        if (widget->isVisible() && isInteractive(*widget) && !insideComposite(*widget, root)) controls.append(widget);
+        if (!widget->isVisible() || insideComposite(*widget, root)) continue;
+        if (isInteractive(*widget)) {
+            controls.append(widget);
+        } else if (isRolelessText(*widget)) {
+            faults << describe(*widget) + QStringLiteral(": a text with no role, passed over as a filler");
+        }
     }
 
     std::map<QString, QStringList> byName;

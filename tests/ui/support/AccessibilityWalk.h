@@ -13,6 +13,8 @@ namespace mevo::testing {
 // screen-reader user would, and returns one line per dead end found:
 // - an interactive control (button, field, picker, check box, slider, item view) with no
 //   accessible name and no buddy label;
+// - a shown text that has no role (a widget painting its own text), which screen readers pass
+//   over as a filler;
 // - two shown buttons (check boxes, switches) with the same name, so the name alone does not
 //   say what each acts on;
 // - an enabled control that takes focus which a Tab cycle from the first one never reaches;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <variant>
 
+#include "models/ScreenArtworkCatalog.h"
+#include "ui/support/AccessibilityWalk.h"
 #include "ui/themebuilder/AdvancedThemeBuilderFixture.h"
 #include "ui/themebuilder/MediaLibraryBrowser.h"
+#include "ui/themebuilder/advanced/BuilderCanvas.h"
 #include "ui/themebuilder/advanced/ElementList.h"
 
 namespace mevo::testing {
@@ -196,6 +200,35 @@ TEST_F(AdvancedBuilderTabsTest, TabTextsMarksAndTheLibraryButton) {
     browser->close();
     ASSERT_TRUE(processEventsUntil([&] { return !builder->showLibraryBrowser(); }));
     EXPECT_EQ(builder->selection().screenKey(), "common");
+}
+
+// A screen reader presses an element of the preview over the bus: the builder selects it as a
+// click does, and the element, and only it, reports itself selected.
+TEST_F(AdvancedBuilderTabsTest, PressingAPreviewElementThroughItsActionSelectsIt) {
+    openBuilder();
+    auto& preview = builder->canvas().preview();
+    auto* pane = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_NE(pane, nullptr);
+    const auto slots = preview.drawnSlots();
+    ASSERT_GE(slots.size(), 2u);
+    ASSERT_EQ(pane->childCount(), static_cast<int>(slots.size()));
+    // The topmost element, then the one beneath everything.
+    for (const std::size_t index : {slots.size() - 1, std::size_t{0}}) {
+        const auto& key = slots[index].first;
+        SCOPED_TRACE(key);
+        auto* element = pane->child(static_cast<int>(index));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromStdString(ScreenArtworkCatalog::slotLabel(key)));
+        EXPECT_FALSE(element->state().selected);
+        ASSERT_TRUE(doAccessibleAction(*element, QAccessibleActionInterface::pressAction()));
+        settleBuilder();
+        EXPECT_EQ(builder->selection().slot(), key);
+        EXPECT_TRUE(element->state().selected);
+        for (int other = 0; other < pane->childCount(); ++other) {
+            if (other == static_cast<int>(index)) continue;
+            EXPECT_FALSE(pane->child(other)->state().selected) << other;
+        }
+    }
 }
 
 }  // namespace

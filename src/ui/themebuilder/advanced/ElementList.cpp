@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/PaneWidgets.h"
@@ -146,6 +147,7 @@ ElementList::ElementList(QWidget* parent) : QWidget(parent) {
 QLabel* ElementList::addHeading(const QString& title, int spaceAbove) {
     auto* heading = captionText(title, TextTone::secondary, content_);
     heading->setObjectName("listHeading");
+    markAsHeading(*heading);
     heading->setContentsMargins(12, spaceAbove, 12, 4);
     rows_->addWidget(heading);
     return heading;

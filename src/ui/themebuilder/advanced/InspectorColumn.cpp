@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "models/ScreenArtworkCatalog.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/themebuilder/CaptionText.h"
 #include "ui/themebuilder/advanced/AdvancedThemeBuilder.h"
@@ -38,6 +39,7 @@ void InspectorColumn::showSelection() {
         } else {
             auto* title = new QLabel(QString::fromStdString(ScreenArtworkCatalog::slotLabel(*slot)), content);
             title->setObjectName("inspectorTitle");
+            markAsHeading(*title);
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(true);
             title->setFont(scaledFont(title->font(), 1.1, QFont::DemiBold));

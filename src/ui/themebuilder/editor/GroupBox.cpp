@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/ToneColors.h"
 
 namespace mevo {
@@ -17,6 +18,7 @@ GroupBox::GroupBox(const QString& title, QWidget* parent) : QFrame(parent) {
     content_->setSpacing(10);
     auto* headline = new QLabel(title, this);
     headline->setObjectName("groupTitle");
+    markAsHeading(*headline);
     headline->setTextFormat(Qt::PlainText);
     QFont font = headline->font();
     font.setBold(true);

@@ -8,6 +8,7 @@
 
 #include "models/ScreenArtworkCatalog.h"
 #include "models/themebuilder/ElementInspectorRules.h"
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/TintedSymbol.h"
@@ -60,6 +61,7 @@ QWidget* ElementInspector::header() {
     column->setSpacing(6);
     auto* title = new QLabel(text(ScreenArtworkCatalog::slotLabel(slot_)), header);
     title->setObjectName("inspectorTitle");
+    markAsHeading(*title);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(scaledFont(title->font(), 1.1, QFont::DemiBold));

@@ -45,6 +45,7 @@ public:
 
     const ScreenArtworkCatalog::BuilderScreen& screen() const { return screen_; }
     const std::optional<std::string>& hoveredSlot() const { return hoveredSlot_; }
+    const std::optional<std::string>& selectedSlot() const { return selectedSlot_; }
     const std::vector<SceneItem>& sceneItems() const { return items_; }
     // The elements drawn, bottom to top, with their frames.
     std::vector<std::pair<std::string, QRectF>> drawnSlots() const;

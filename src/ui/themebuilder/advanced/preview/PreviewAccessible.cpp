@@ -19,7 +19,8 @@ std::optional<QRectF> slotFrame(const AdvancedScreenPreview* preview, const std:
 }
 
 // One drawn element; it looks its frame up afresh, so it goes invalid when the element leaves.
-class SlotAccessible : public QAccessibleInterface {
+// Pressing it selects the element, as a click on it does.
+class SlotAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     SlotAccessible(AdvancedScreenPreview* preview, std::string key) : preview_(preview), key_(std::move(key)) {}
 
@@ -41,7 +42,21 @@ public:
         return QRect(preview_->mapToGlobal(frame->topLeft().toPoint()), frame->size().toSize());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.selectable = true;
+        state.selected = preview_ && preview_->selectedSlot() == key_;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid()) Q_EMIT preview_->slotClicked(QString::fromStdString(key_));
+    }
 
 private:
     QPointer<AdvancedScreenPreview> preview_;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "ui/common/AccessibleTextRole.h"
 #include "ui/common/PaneWidgets.h"
 #include "ui/common/ToneColors.h"
 #include "ui/themebuilder/CaptionText.h"
@@ -30,6 +31,7 @@ QVBoxLayout* panelColumn(QWidget* panel) { return static_cast<QVBoxLayout*>(pane
 QLabel* panelTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setObjectName("panelTitle");
+    markAsHeading(*title);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(scaledFont(title->font(), 1.0, QFont::Medium));
@@ -45,6 +47,7 @@ QLabel* panelHelp(const QString& text, QWidget* parent) {
 QLabel* panelSubheading(const QString& text, QWidget* parent) {
     auto* heading = captionText(text, TextTone::secondary, parent);
     heading->setObjectName("panelSubheading");
+    markAsHeading(*heading);
     QFont font = heading->font();
     font.setWeight(QFont::Medium);
     heading->setFont(font);

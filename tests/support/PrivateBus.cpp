@@ -1,4 +1,4 @@
-#include "support/PrivateSystemBus.h"
+#include "support/PrivateBus.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -8,31 +8,34 @@
 
 namespace mevo::testing {
 
-PrivateSystemBus::PrivateSystemBus(const std::filesystem::path& folder)
-    : folder_(folder), address_("unix:path=" + (folder / "bus").string()) {
+PrivateBus::PrivateBus(const std::filesystem::path& folder, Kind kind)
+    : folder_(folder),
+      variable_(kind == Kind::system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS"),
+      address_("unix:path=" + (folder / "bus").string()) {
     (void)writeFileAtomically(
         folder_ / "dbus.conf",
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><type>system</type><listen>unix:path=" +
+        "<busconfig><type>" +
+            std::string(kind == Kind::system ? "system" : "session") + "</type><listen>unix:path=" +
             (folder_ / "bus").string() +
             "</listen><auth>EXTERNAL</auth>\n"
             "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/><allow send_type=\"method_call\"/>\n"
             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
-    if (const char* previous = std::getenv("DBUS_SYSTEM_BUS_ADDRESS")) previousAddress_ = previous;
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+    if (const char* previous = std::getenv(variable_)) previousAddress_ = previous;
+    ::setenv(variable_, address_.c_str(), 1);
 }
 
-PrivateSystemBus::~PrivateSystemBus() {
+PrivateBus::~PrivateBus() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
     if (previousAddress_) {
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", previousAddress_->c_str(), 1);
+        ::setenv(variable_, previousAddress_->c_str(), 1);
     } else {
-        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        ::unsetenv(variable_);
     }
 }
 
-std::string PrivateSystemBus::start() {
+std::string PrivateBus::start() {
     const auto result =
         runProgram({"dbus-daemon", "--config-file=" + (folder_ / "dbus.conf").string(), "--fork", "--print-pid"});
     pid_ = std::atoi(result.output.c_str());
