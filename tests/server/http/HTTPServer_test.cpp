@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/v6_only.hpp>
@@ -32,6 +36,13 @@ using testing::ParsedReply;
 using testing::eventually;
 
 std::string errorOf(const ParsedReply& reply) { return nlohmann::json::parse(reply.body).at("error"); }
+
+// Starts `server` on a free port; the port once it listens, 0 when it never did.
+std::uint16_t startOnFreePort(HTTPServer& server) {
+    server.start(0);
+    eventually([&] { return server.port().has_value(); });
+    return server.port().value_or(0);
+}
 
 // A real server on an ephemeral port with its events recorded.
 class ServerTest : public ::testing::Test {
@@ -512,6 +523,38 @@ TEST_F(ServerTest, AShortcutRouteAnswersFromMemoryOrHandsOnOnceGated) {
         EXPECT_EQ(reply->header("Content-Length"), std::to_string(c.body.size()));
         EXPECT_EQ(gated, 1);
         EXPECT_EQ(blocking, c.blockingCalls);
+    }
+}
+
+// A quick parked route starts on the socket thread for a body up to its size, on a worker
+// for a larger one.
+TEST_F(ServerTest, AQuickParkedRouteStartsOnTheSocketThreadForASmallBody) {
+    server = std::make_unique<HTTPServer>();
+    server->router().addQuickParked(
+        Method::POST, "/thread",
+        QuickParkedHandler{[](const HTTPRequest&, Reply reply) {
+                               char name[16] = {};
+                               pthread_getname_np(pthread_self(), name, sizeof name);
+                               reply(HTTPResponse::json(nlohmann::json{{"startedOn", std::string(name)}}));
+                           },
+                           16});
+    const auto ready = startOnFreePort(*server);
+    ASSERT_NE(ready, 0);
+    const struct {
+        std::string body;
+        const char* startedOn;
+    } cases[] = {
+        {"", "mevo-io"},
+        {std::string(16, 'x'), "mevo-io"},
+        {std::string(17, 'x'), "mevo-worker"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.size());
+        const auto reply = testing::exchange(ready, "POST /thread HTTP/1.1\r\nContent-Length: " +
+                                                        std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(reply->body).at("startedOn"), c.startedOn);
     }
 }
 
