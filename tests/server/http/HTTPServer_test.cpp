@@ -526,6 +526,73 @@ TEST_F(ServerTest, AShortcutRouteAnswersFromMemoryOrHandsOnOnceGated) {
     }
 }
 
+// A socket thread held up in a handler takes no new connection while another thread is
+// free: every socket thread accepts from the one queue, so none waits behind the held one.
+TEST_F(ServerTest, ASocketThreadHeldUpHoldsBackNoNewConnection) {
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool holding = false;
+    bool release = false;
+    HTTPServerOptions options;
+    options.ioThreads = 2;
+    server = std::make_unique<HTTPServer>(options);
+    server->router().addQuick(Method::GET, "/hold", QuickHandler{[&](const HTTPRequest&) {
+                                  std::unique_lock lock(holdMutex);
+                                  holding = true;
+                                  holdChanged.notify_all();
+                                  holdChanged.wait(lock, [&] { return release; });
+                                  return HTTPResponse::json(nlohmann::json{{"held", true}});
+                              }});
+    server->router().addQuick(Method::GET, "/status", QuickHandler{[](const HTTPRequest&) {
+                                  return HTTPResponse::json(nlohmann::json{{"ok", true}});
+                              }});
+    const auto ready = startOnFreePort(*server);
+    ASSERT_NE(ready, 0);
+    const auto releaseHold = [&] {
+        std::lock_guard lock(holdMutex);
+        release = true;
+        holdChanged.notify_all();
+    };
+    // On every way out the held thread is released and the server stopped while what the
+    // handler uses still exists.
+    struct ReleaseAtEnd {
+        std::function<void()> release;
+        ~ReleaseAtEnd() { release(); }
+    } releaseAtEnd{[&] {
+        releaseHold();
+        server.reset();
+    }};
+
+    LoopbackClient held(ready);
+    held.send("GET /hold HTTP/1.1\r\n\r\n");
+    {
+        std::unique_lock lock(holdMutex);
+        ASSERT_TRUE(holdChanged.wait_for(lock, 20s, [&] { return holding; }));
+    }
+    // A connection per request: each lands on whichever thread accepts it.
+    constexpr int kConnections = 16;
+    std::vector<std::unique_ptr<LoopbackClient>> clients;
+    for (int i = 0; i < kConnections; ++i) {
+        clients.push_back(std::make_unique<LoopbackClient>(ready));
+        clients.back()->send("GET /status HTTP/1.1\r\n\r\n");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int answered = 0;
+    for (auto& client : clients) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto bytes = client->readUntilClosed(std::max(left, std::chrono::milliseconds(1)));
+        const auto reply = bytes ? ParsedReply::parse(*bytes) : std::nullopt;
+        if (reply && reply->status == 200) ++answered;
+    }
+    releaseHold();
+    EXPECT_EQ(answered, kConnections);
+    const auto heldBytes = held.readUntilClosed();
+    ASSERT_TRUE(heldBytes);
+    const auto heldReply = ParsedReply::parse(*heldBytes);
+    ASSERT_TRUE(heldReply);
+    EXPECT_EQ(heldReply->status, 200);
+}
+
 // A quick parked route starts on the socket thread for a body up to its size, on a worker
 // for a larger one.
 TEST_F(ServerTest, AQuickParkedRouteStartsOnTheSocketThreadForASmallBody) {
