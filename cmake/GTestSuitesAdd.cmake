@@ -1,6 +1,5 @@
 # Included by CTest (see GTestSuites.cmake) with MEVO_SUITE_* set: lists the program's suites
 # when the program is newer than the cached list, then adds one test per suite or shard.
-cmake_policy(SET CMP0057 NEW)
 if(NOT EXISTS "${MEVO_SUITE_PROGRAM}")
   message(WARNING "test program not built: ${MEVO_SUITE_PROGRAM}")
   return()
@@ -37,8 +36,10 @@ foreach(suite IN LISTS suites)
     continue()
   endif()
   math(EXPR shards "(${cases} + ${MEVO_SUITE_PER_SHARD} - 1) / ${MEVO_SUITE_PER_SHARD}")
+  # list(FIND), not IN_LIST: setting a policy here would make CTest warn on every run.
+  list(FIND MEVO_SUITE_LONG "${suite}" long_at)
   set(long FALSE)
-  if(suite IN_LIST MEVO_SUITE_LONG)
+  if(NOT long_at EQUAL -1)
     set(long TRUE)
   endif()
   string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${suite}")

@@ -5,22 +5,31 @@
 // screen, a filter keystroke and a rescan that finds the day changed, each as the UI thread's
 // own CPU time (median and worst of 20), the widgets built and the memory each keeps, and
 // painting one screen of it while scrolling.
+//
+// The pane is a shown window of the offscreen platform: it paints what changed into its
+// backing store when the posted update request is delivered, as on a screen. The day's files
+// and index are made on another thread, so a profile of the UI thread holds only the pane.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <future>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -110,9 +119,15 @@ struct Day {
     }
 };
 
+// Off the UI thread, waited for: what `work` costs stays out of the UI thread's profile.
+template <typename Work>
+auto offUiThread(Work work) {
+    return std::async(std::launch::async, std::move(work)).get();
+}
+
 Day& day() {
-    static Day shared;
-    return shared;
+    static const std::unique_ptr<Day> shared = offUiThread([] { return std::make_unique<Day>(); });
+    return *shared;
 }
 
 void BM_DayScanWithDetails(benchmark::State& state) {
@@ -186,18 +201,53 @@ double statusKb(const std::string& field) {
     return 0;
 }
 
+// Runs the UI thread's event loop until `done` holds, checked whenever the pane says its
+// content changed: the thread sleeps meanwhile, as it would in the program. At most a minute.
 template <typename Condition>
-void waitFor(Condition done) {
-    for (int n = 0; n < 60000 && !done(); ++n) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+void waitFor(const PhotoFinderView& view, Condition done) {
+    if (done()) return;
+    QEventLoop loop;
+    QObject::connect(&view, &PhotoFinderView::contentChanged, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// Runs what is queued for the UI thread until nothing is left.
-void drainEvents() {
+// Runs what is queued for the UI thread until nothing is left; the window then paints what
+// changed, as its posted update request asks.
+void paintChanges() {
     for (int n = 0; n < 20; ++n) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
+
+// `perf record --control=fifo:<fifo> -D -1` with MEVO_PERF_CONTROL=<fifo>: the profile holds
+// only what is measured.
+class ProfiledStep {
+public:
+    ProfiledStep() { say("enable\n"); }
+    ~ProfiledStep() { say("disable\n"); }
+    ProfiledStep(const ProfiledStep&) = delete;
+    ProfiledStep& operator=(const ProfiledStep&) = delete;
+
+private:
+    static void say(const char* command) {
+        static const char* const fifo = std::getenv("MEVO_PERF_CONTROL");
+        if (!fifo) return;
+        std::ofstream(fifo) << command << std::flush;
+    }
+};
+
+// Counts the paint events of every widget: proof that a measured step painted.
+struct PaintCounter : QObject {
+    int paints = 0;
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 struct Figures {
     std::vector<double> samples;
@@ -218,12 +268,12 @@ std::shared_ptr<AppSettings> paneSettings() {
     return settings;
 }
 
-// The pane over the day, shown offscreen on today, scanned, its first screen painted. The
-// application's task pool and settings exist before it, as in the program.
+// The pane over the day, shown offscreen on today. The application's task pool and settings
+// exist before it, as in the program.
 struct Pane {
     std::unique_ptr<PhotoFinderView> view;
-    QImage screen{1200, 900, QImage::Format_ARGB32_Premultiplied};
 
+    // Built and shown; the scan is under way.
     explicit Pane(BackgroundTask& tasks) {
         auto& d = day();
         PaneContext context;
@@ -235,21 +285,26 @@ struct Pane {
         view->setDelaySource([](auto, QObject*, auto) {});
         view->resize(1200, 900);
         view->show();
-        waitFor([&] { return !view->isScanning() && view->browse() && !view->browse()->groups.empty(); });
-        paint();
     }
-    // One screen painted, as the window would.
-    void paint() {
-        drainEvents();
-        QPainter painter(&screen);
-        view->render(&painter);
+    // The day's first screen painted: the groups landed, the details may still be on their way.
+    void firstScreen() {
+        waitFor(*view, [&] { return view->browse() && !view->browse()->groups.empty(); });
+        paintChanges();
     }
+    // Every part of the scan landed and painted.
     void settle() {
-        waitFor([&] { return !view->isScanning(); });
-        paint();
+        waitFor(*view, [&] { return !view->isScanning(); });
+        paintChanges();
     }
     QScrollBar& scroll() { return *view->findChild<QScrollArea*>("groupsPage")->verticalScrollBar(); }
 };
+
+// A pane with its day and details landed and painted.
+std::unique_ptr<Pane> settledPane(BackgroundTask& tasks) {
+    auto pane = std::make_unique<Pane>(tasks);
+    pane->settle();
+    return pane;
+}
 
 constexpr int kRuns = 20;
 
@@ -258,31 +313,50 @@ void BM_OpenPane(benchmark::State& state) {
     paneSettings();
     Figures ui;
     Figures wall;
+    Figures whole;
+    double firstUi = 0;
+    double firstWall = 0;
     double grownKb = 0;
     std::size_t built = 0;
+    int paints = 0;
     for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            // The pane as staff open it: built, shown, scanned, the first screen painted.
+        // The process's first opening also pays what any first window pays (fonts, style): it
+        // is reported apart, and the figures are those of the openings after it.
+        for (int run = 0; run <= kRuns; ++run) {
+            // The pane as staff open it: built, shown, scanned, the day's first screen painted.
             const double rssBefore = statusKb("VmRSS");
+            const PaintCounter counter;
             const auto started = std::chrono::steady_clock::now();
-            double uiTime = 0;
-            std::unique_ptr<Pane> pane;
-            {
-                const double cpu = threadMillis();
-                pane = std::make_unique<Pane>(tasks);
-                uiTime = threadMillis() - cpu;
+            const double cpu = threadMillis();
+            std::optional<ProfiledStep> profiled(std::in_place);
+            auto pane = std::make_unique<Pane>(tasks);
+            pane->firstScreen();
+            profiled.reset();
+            const double uiTime = threadMillis() - cpu;
+            const double wallTime = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            paints = counter.paints;
+            // Then the details of the codes land and show: the whole opening's UI time.
+            pane->settle();
+            if (run == 0) {
+                firstUi = uiTime;
+                firstWall = wallTime;
+                grownKb = statusKb("VmRSS") - rssBefore;
+            } else {
+                ui.samples.push_back(uiTime);
+                wall.samples.push_back(wallTime);
+                whole.samples.push_back(threadMillis() - cpu);
             }
-            wall.samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-            ui.samples.push_back(uiTime);
-            // The first opening's growth: later ones reuse what the allocator kept.
-            if (run == 0) grownKb = statusKb("VmRSS") - rssBefore;
             built = pane->view->column().builtCount();
             pane.reset();
-            drainEvents();
+            paintChanges();
         }
     }
     ui.report(state, "ui");
     wall.report(state, "wall");
+    whole.report(state, "ui_with_details");
+    state.counters["first_open_ui_ms"] = firstUi;
+    state.counters["first_open_wall_ms"] = firstWall;
+    state.counters["paints"] = paints;
     state.counters["codes"] = static_cast<double>(kCodes);
     state.counters["rows_built"] = static_cast<double>(built);
     state.counters["first_open_rss_growth_kb"] = grownKb;
@@ -291,78 +365,101 @@ BENCHMARK(BM_OpenPane)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FilterKeystroke(benchmark::State& state) {
     BackgroundTask tasks{4};
-    Pane pane(tasks);
+    const auto pane = settledPane(tasks);
     Figures ui;
     std::size_t built = 0;
+    int leastPaints = std::numeric_limits<int>::max();
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             // Typing a first character and deleting it: every code holds a "0" or none does.
             const QString text = run % 2 == 0 ? QStringLiteral("0") : QString();
+            const PaintCounter counter;
             const double cpu = threadMillis();
-            pane.view->setFilter(text);
-            pane.paint();
+            {
+                const ProfiledStep profiled;
+                pane->view->setFilter(text);
+                paintChanges();
+            }
             ui.samples.push_back(threadMillis() - cpu);
-            built = std::max(built, pane.view->column().builtCount());
+            leastPaints = std::min(leastPaints, counter.paints);
+            built = std::max(built, pane->view->column().builtCount());
         }
     }
     ui.report(state, "ui");
     state.counters["most_rows_built"] = static_cast<double>(built);
+    state.counters["least_paints"] = leastPaints;
 }
 BENCHMARK(BM_FilterKeystroke)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ChangedRescan(benchmark::State& state) {
     BackgroundTask tasks{4};
-    Pane pane(tasks);
+    const auto pane = settledPane(tasks);
     auto& d = day();
     Figures ui;
+    int leastPaints = std::numeric_limits<int>::max();
     const auto base = std::chrono::system_clock::now() - std::chrono::hours(4);
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             // A new photo of a code on screen, or a new code before every other: the day changed.
-            if (run % 2 == 0) {
-                d.addPhoto(d.codes[static_cast<std::size_t>(run) % 3] + "_x" + std::to_string(run) + ".jpg",
-                           base + std::chrono::hours(1) + std::chrono::seconds(run));
-            } else {
-                d.addPhoto("NEW" + std::to_string(run) + "_1.jpg", base + std::chrono::seconds(run));
-            }
-            d.images->buildIndex();
-            // The UI thread's CPU from the start of the scan to the changed screen painted; the
-            // browse runs on the pool meanwhile, and waiting costs the thread next to nothing.
+            offUiThread([&] {
+                if (run % 2 == 0) {
+                    d.addPhoto(d.codes[static_cast<std::size_t>(run) % 3] + "_x" + std::to_string(run) + ".jpg",
+                               base + std::chrono::hours(1) + std::chrono::seconds(run));
+                } else {
+                    d.addPhoto("NEW" + std::to_string(run) + "_1.jpg", base + std::chrono::seconds(run));
+                }
+                d.images->buildIndex();
+            });
+            // The UI thread's CPU from the start of the scan to the changed screen painted, its
+            // details landed too; the scan runs on the pool meanwhile while the thread sleeps.
+            const PaintCounter counter;
             const double cpu = threadMillis();
-            pane.view->scanDay();
-            pane.settle();
-            const double uiTime = threadMillis() - cpu;
-            ui.samples.push_back(uiTime);
+            {
+                const ProfiledStep profiled;
+                pane->view->scanDay();
+                pane->settle();
+            }
+            ui.samples.push_back(threadMillis() - cpu);
+            leastPaints = std::min(leastPaints, counter.paints);
         }
     }
     ui.report(state, "ui");
-    state.counters["rows_built"] = static_cast<double>(pane.view->column().builtCount());
+    state.counters["rows_built"] = static_cast<double>(pane->view->column().builtCount());
+    state.counters["least_paints"] = leastPaints;
 }
 BENCHMARK(BM_ChangedRescan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PaintDayScreen(benchmark::State& state) {
     BackgroundTask tasks{4};
-    Pane pane(tasks);
-    auto& scroll = pane.scroll();
-    // Every screen once: the thumbnails of the last screens are in memory before timing.
-    QImage warm(pane.view->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto pane = settledPane(tasks);
+    auto& scroll = pane->scroll();
+    const double rssBefore = statusKb("VmRSS");
+    // Every screen of the day once, each painted and its thumbnails loaded and painted.
     for (int value = 0; value <= scroll.maximum(); value += 600) {
         scroll.setValue(value);
-        pane.view->render(&warm);
-        QCoreApplication::processEvents();
+        paintChanges();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (pane->view->thumbnails().loading() == 0) loop.quit();
+        });
+        poll.start(2);
+        QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+        loop.exec();
+        paintChanges();
     }
-    waitFor([&] { return pane.view->thumbnails().loading() == 0; });
-    QImage target(pane.view->size(), QImage::Format_ARGB32_Premultiplied);
+    const double rssAfterDay = statusKb("VmRSS");
     int value = 0;
     for (auto _ : state) {
+        // A screen on: what scrolled in is painted, the rest moved.
         value = (value + 600) % (scroll.maximum() + 1);
         scroll.setValue(value);
-        QPainter painter(&target);
-        pane.view->render(&painter);
+        paintChanges();
     }
     // After every screen of the day: what stays is a few screens' worth, not the day's.
-    state.counters["thumbnails_kept"] = static_cast<double>(pane.view->thumbnails().size());
-    state.counters["rows_built"] = static_cast<double>(pane.view->column().builtCount());
+    state.counters["thumbnails_kept"] = static_cast<double>(pane->view->thumbnails().size());
+    state.counters["rows_built"] = static_cast<double>(pane->view->column().builtCount());
+    state.counters["day_scrolled_rss_growth_kb"] = rssAfterDay - rssBefore;
     state.counters["peak_rss_kb"] = statusKb("VmHWM");
 }
 BENCHMARK(BM_PaintDayScreen)->Unit(benchmark::kMillisecond);

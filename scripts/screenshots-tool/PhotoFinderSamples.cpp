@@ -108,7 +108,8 @@ void waitForDay(PhotoFinderView& view) {
     timer.start();
     while (timer.elapsed() < 6000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!view.isScanning() && view.browse() && view.thumbnails().size() >= 15) break;
+        // Tiles ask at their own size: a grid's tiles load anew once it is expanded.
+        if (!view.isScanning() && view.browse() && view.thumbnails().size() >= 15 && view.thumbnails().loading() == 0) break;
         QThread::msleep(5);
     }
 }

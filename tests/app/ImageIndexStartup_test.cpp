@@ -3,29 +3,39 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "app/Runtime.h"
 #include "platform/AtomicFile.h"
 #include "state/AppState.h"
 #include "support/BuildPaths.h"
 #include "support/ProgramProcess.h"
+#include "support/RunProgram.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
 namespace mevo {
 namespace {
 
-// The index is built when the server starts; a port of its own, so no two tests compete.
+// The index is built when the server starts; a port of its own, so no two tests compete, and
+// no outside service.
 void withPortOfItsOwn(const std::filesystem::path& home) {
     const auto settings = AppPaths::underHome(home).settingsFile();
     std::filesystem::create_directories(settings.parent_path());
-    const std::string text = "{\"serverPort\": " + std::to_string(testing::freeLoopbackPort()) + "}";
-    if (writeFileAtomically(settings, text)) throw std::runtime_error("settings not written");
+    nlohmann::json values{{"serverPort", testing::freeLoopbackPort()}};
+    testing::addLoopbackOnlyServices(values);
+    if (writeFileAtomically(settings, values.dump())) throw std::runtime_error("settings not written");
+}
+
+// The sanitizer build on a busy machine takes tens of seconds to come up.
+bool withinStartDeadline(const std::function<bool()>& condition) {
+    return testing::eventuallySlowly(condition, testing::kProgramStartDeadline);
 }
 
 // `mevo --headless` under a temp MEVO_HOME, its output in a file; stopped with SIGTERM.
@@ -33,19 +43,7 @@ class HeadlessProgram {
 public:
     explicit HeadlessProgram(const std::filesystem::path& home) : output_(home / "output.txt") {
         withPortOfItsOwn(home);
-        const std::string program = testing::programPath();  // no allocation after the fork
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setenv("MEVO_HOME", home.c_str(), 1);
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-            if (!std::freopen(output_.c_str(), "w", stdout) || !std::freopen(output_.c_str(), "a", stdout) ||
-                !std::freopen(output_.c_str(), "a", stderr)) {
-                ::_exit(126);
-            }
-            ::execl(program.c_str(), program.c_str(), "--headless", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        pid_ = testing::startProgram(testing::programPath(), home, {"--headless"}, output_);
     }
     ~HeadlessProgram() {
         if (pid_ > 0) stop();
@@ -53,43 +51,22 @@ public:
 
     std::string output() const { return readFile(output_).value_or(""); }
 
-    // Polls the output for at most 20 s.
     bool waitFor(const std::regex& pattern) const {
-        return poll([&] { return std::regex_search(output(), pattern); });
+        return withinStartDeadline([&] { return std::regex_search(output(), pattern); });
     }
     bool waitFor(const std::string& text) const {
-        return poll([&] { return output().find(text) != std::string::npos; });
+        return withinStartDeadline([&] { return output().find(text) != std::string::npos; });
     }
 
     bool isRunning() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-    // SIGTERM, then the exit status (-1 when it had to be killed after 30 s).
+    // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop() {
         ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 600; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        return -1;
+        return testing::waitForExit(std::exchange(pid_, -1));
     }
 
 private:
-    template <typename Condition>
-    static bool poll(Condition condition) {
-        for (int i = 0; i < 400; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
     std::filesystem::path output_;
     pid_t pid_ = -1;
 };
@@ -130,14 +107,14 @@ TEST(ImageIndexStartupTest, TheCountAndTheCacheSizeReachTheApplicationState) {
     std::thread loop([&runtime] { runtime.run(); });
     std::optional<std::string> label;
     std::int64_t cacheBytes = 0;
-    for (int i = 0; i < 400 && label != "2 images"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    withinStartDeadline([&] {
         runtime.call([&] {
             const auto* row = runtime.services().appState->serviceStatus("imageIndex");
             label = row ? row->lastActivityLabel : std::nullopt;
             cacheBytes = runtime.services().appState->imageCacheSizeBytes();
         });
-    }
+        return label == "2 images" && cacheBytes == 4000;
+    });
     runtime.stop();
     loop.join();
     EXPECT_EQ(label, "2 images");

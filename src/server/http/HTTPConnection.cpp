@@ -115,7 +115,6 @@ void HTTPConnection::start() {
         std::error_code ignored;
         self->socket_.non_blocking(true, ignored);
         const auto& options = self->core_->options;
-        self->fileAs(ConnectionRoster::Stage::waiting);
         self->firstByteWait_ = self->crowded_ && options.crowdedFirstByteTimeout < options.requestTimeout;
         self->awaitRequestUntil(self->arrivedAt_ +
                                 (self->firstByteWait_ ? options.crowdedFirstByteTimeout : options.requestTimeout));

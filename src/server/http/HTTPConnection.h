@@ -47,6 +47,8 @@ public:
     void evict(std::uint64_t key, bool forRoom);
     // Its "CLIENT connected" line was written (before start()).
     void markLogged() { logged_ = true; }
+    // Its first place on the roster, filed by accept under the server's count lock.
+    void setArrivalFiling(ConnectionRoster::Filing filing) { filing_ = filing; }
 
     const std::string& peer() const { return peer_; }
     const std::string& address() const { return address_; }

@@ -87,16 +87,16 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
     std::error_code endpointError;
     auto endpoint = socket.remote_endpoint(endpointError);
     std::string address = endpointError ? std::string() : remoteIPText(endpoint.address());
+    std::unique_lock countLock(countMutex);
     const auto admission = admit(address);
     if (!admission.admitted) {
+        countLock.unlock();
         // Closed before a byte is read or a buffer allocated: one peer cannot starve the rest.
         std::error_code ignored;
         socket.close(ignored);
         if (admission.limitLine) logError(*admission.limitLine);
         return;
     }
-    if (admission.limitLine) logError(*admission.limitLine);
-    if (admission.evict) admission.evict->connection->evict(admission.evict->key, /*forRoom=*/true);
 
     auto& shard = *shards[index];
     std::shared_ptr<HTTPConnection> connection;
@@ -113,6 +113,11 @@ void HTTPServer::Core::accepted(std::size_t index, const std::error_code& error,
             shard.connections.emplace(id, connection);
         }
     }
+    if (connection) connection->setArrivalFiling(roster.file(std::nullopt, ConnectionRoster::Stage::waiting, connection));
+    countLock.unlock();
+
+    if (admission.limitLine) logError(*admission.limitLine);
+    if (admission.evict) admission.evict->connection->evict(admission.evict->key, /*forRoom=*/true);
     if (!connection) {
         uncount(address);  // the socket closes as it goes
         return;
@@ -130,7 +135,6 @@ HTTPServer::Core::Admission HTTPServer::Core::admit(const std::string& address) 
     // while the closes are on their way (the cap keeps 256 below the descriptor limit).
     constexpr std::size_t kMaxEvicting = 64;
     Admission admission;
-    std::lock_guard lock(countMutex);
     auto& fromPeer = connectionsPerPeer[address];
     const bool peerFull = fromPeer >= options.maxConnectionsPerPeer;
     const bool full = openConnections - evicting >= connectionLimit;

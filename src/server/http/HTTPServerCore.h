@@ -30,7 +30,10 @@ class HTTPConnection;
 struct HTTPServer::Core : std::enable_shared_from_this<HTTPServer::Core> {
     explicit Core(HTTPServerOptions options);
 
-    // What accept does with a new connection from `address`, decided under countMutex.
+    // What accept does with a new connection from `address`. The caller holds countMutex, and
+    // keeps it until the admitted connection is on the roster: a connection counted but not
+    // yet filed could be neither closed for room nor passed over, and a burst at the cap
+    // would then be refused with idle sockets open.
     struct Admission {
         bool admitted = false;
         bool crowded = false;                    // past the watermark: a short wait for the first byte

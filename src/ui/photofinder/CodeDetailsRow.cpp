@@ -9,17 +9,17 @@
 #include "models/TextTone.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/OutsideText.h"
-#include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 #include "ui/photofinder/PackageChipRow.h"
 #include "ui/photofinder/PhotoFinderView.h"
+#include "ui/photofinder/TileArt.h"
 
 namespace mevo {
 namespace {
 
-QLabel* symbolIconLabel(std::string_view symbol, const QPalette& palette, QWidget* parent) {
+QLabel* symbolIconLabel(TileArt& art, std::string_view symbol, const QPalette& palette, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(tintedSymbol(symbol, systemSecondaryColor(palette), 12));
+    label->setPixmap(art.symbol(symbol, systemSecondaryColor(palette), 12));
     return label;
 }
 
@@ -32,11 +32,11 @@ QLabel* tertiaryLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QToolButton* symbolButton(std::string_view symbol, const QString& tip, const char* name, QWidget* parent) {
+QToolButton* symbolButton(TileArt& art, std::string_view symbol, const QString& tip, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setIcon(tintedSymbol(symbol, systemSecondaryColor(parent->palette()), 14));
+    button->setIcon(art.symbol(symbol, systemSecondaryColor(parent->palette()), 14));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
@@ -91,13 +91,13 @@ QWidget* CodeDetailsRow::emailLine() {
     auto* line = new QWidget(this);
     line->setObjectName("emailLine");
     auto* row = lineLayout(line);
-    row->addWidget(symbolIconLabel("envelope", palette(), line));
+    row->addWidget(symbolIconLabel(view_.tileArt(), "envelope", palette(), line));
     const auto found = view_.codeEmails().find(code_);
     if (found == view_.codeEmails().end()) {
         auto* none = tertiaryLabel(tr("No email on file"), line);
         none->setObjectName("noEmailLabel");
         row->addWidget(none);
-        auto* add = symbolButton("plus.circle", tr("Add email address"), "addEmailButton", line);
+        auto* add = symbolButton(view_.tileArt(), "plus.circle", tr("Add email address"), "addEmailButton", line);
         connect(add, &QToolButton::clicked, this, [this] { view_.editEmail(code_, {}); });
         row->addWidget(add);
     } else {
@@ -113,7 +113,7 @@ QWidget* CodeDetailsRow::emailLine() {
         shown->setToolTip(revealed ? tr("Tap to mask") : tr("Tap to reveal"));
         connect(shown, &QToolButton::clicked, this, [this] { view_.toggleEmailRevealed(code_); });
         row->addWidget(shown);
-        auto* edit = symbolButton("pencil.circle", tr("Edit email address"), "editEmailButton", line);
+        auto* edit = symbolButton(view_.tileArt(), "pencil.circle", tr("Edit email address"), "editEmailButton", line);
         connect(edit, &QToolButton::clicked, this, [this, address] { view_.editEmail(code_, address); });
         row->addWidget(edit);
     }
@@ -132,7 +132,7 @@ QWidget* CodeDetailsRow::packagesLine() {
     line->setObjectName("packagesLine");
     auto* row = lineLayout(line);
     auto* icon = new QLabel(line);
-    icon->setPixmap(tintedSymbol("shippingbox", withOpacity(systemSecondaryColor(palette()), 0.6), 12));
+    icon->setPixmap(view_.tileArt().symbol("shippingbox", withOpacity(systemSecondaryColor(palette()), 0.6), 12));
     row->addWidget(icon);
     auto* none = tertiaryLabel(tr("No packages ordered today"), line);
     none->setObjectName("noPackagesLabel");

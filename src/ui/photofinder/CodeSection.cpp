@@ -16,12 +16,11 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/FixedColors.h"
 #include "ui/common/OutsideText.h"
-#include "ui/common/SymbolIcons.h"
-#include "ui/common/TintedSymbol.h"
 #include "ui/common/ToneColors.h"
 #include "ui/photofinder/CodeDetailsRow.h"
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/photofinder/PhotoTiles.h"
+#include "ui/photofinder/TileArt.h"
 
 namespace mevo {
 namespace {
@@ -32,9 +31,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* symbolLabel(std::string_view symbol, const QColor& colour, int side, QWidget* parent) {
+QLabel* symbolLabel(const QPixmap& symbol, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(tintedSymbol(symbol, colour, side));
+    label->setPixmap(symbol);
     return label;
 }
 
@@ -52,7 +51,6 @@ CodeSection::CodeSection(PhotoFinderView& view, ImageBrowseGroup group, QWidget*
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(8);
     column->addWidget(buildHeader());
-    column->addWidget(buildExpandedTop());
 
     strip_ = new PhotoTiles(view_, group_.code, group_.images, PhotoTiles::Layout::strip, this);
     stripScroll_ = new QScrollArea(this);
@@ -68,9 +66,6 @@ CodeSection::CodeSection(PhotoFinderView& view, ImageBrowseGroup group, QWidget*
     stripScroll_->viewport()->setAutoFillBackground(false);
     fitStrip();
     column->addWidget(stripScroll_);
-
-    grid_ = new PhotoTiles(view_, group_.code, group_.images, PhotoTiles::Layout::grid, this);
-    column->addWidget(grid_);
     details_ = new CodeDetailsRow(view_, group_.code, this);
     column->addWidget(details_);
     refresh();
@@ -97,13 +92,14 @@ QWidget* CodeSection::buildHeader() {
     code->setFont(codeFont);
     row->addWidget(code);
 
-    const auto count = static_cast<qlonglong>(group_.images.size());
-    auto* photos = plainLabel(countText(count, tr("%1 photo"), tr("%1 photos")), header);
-    photos->setObjectName("photoCountLabel");
-    setTone(*photos, TextTone::secondary);
-    row->addWidget(photos);
+    photoCount_ = plainLabel({}, header);
+    photoCount_->setObjectName("photoCountLabel");
+    setTone(*photoCount_, TextTone::secondary);
+    showCount();
+    row->addWidget(photoCount_);
 
-    heroMark_ = symbolLabel("star.fill", fixedColor(FixedColor::yellow), 12, header);
+    TileArt& art = view_.tileArt();
+    heroMark_ = symbolLabel(art.symbol("star.fill", fixedColor(FixedColor::yellow), 12), header);
     heroMark_->setObjectName("heroMark");
     heroMark_->setToolTip(tr("Hero photo set for this code"));
     heroMark_->setAccessibleName(heroMark_->toolTip());
@@ -114,7 +110,7 @@ QWidget* CodeSection::buildHeader() {
     auto* views = new QHBoxLayout(viewsLabel_);
     views->setContentsMargins(0, 0, 0, 0);
     views->setSpacing(3);
-    views->addWidget(symbolLabel("eye", systemSecondaryColor(palette()), 12, viewsLabel_));
+    views->addWidget(symbolLabel(art.symbol("eye", systemSecondaryColor(palette()), 12), viewsLabel_));
     viewsText_ = plainLabel({}, viewsLabel_);
     viewsText_->setObjectName("viewsText");
     setTone(*viewsText_, TextTone::secondary);
@@ -132,7 +128,7 @@ QWidget* CodeSection::buildHeader() {
     renameButton_->setText(tr("Rename code"));
     // Every section has these buttons: each is named with its code.
     renameButton_->setAccessibleName(tr("Rename code %1").arg(QString::fromStdString(group_.code)));
-    renameButton_->setIcon(symbolIcon("pencil"));
+    renameButton_->setIcon(view_.tileArt().icon("pencil"));
     renameButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     renameButton_->setAutoRaise(true);
     connect(renameButton_, &QToolButton::clicked, this, [this] { view_.beginRename(group_.code); });
@@ -146,7 +142,7 @@ QToolButton* CodeSection::kioskMenuButton(const QString& title, const char* symb
     button->setObjectName(QString(name) + "Button");
     button->setText(title);
     button->setAccessibleName(tr("%1 for %2").arg(title, QString::fromStdString(group_.code)));
-    button->setIcon(symbolIcon(symbol));
+    button->setIcon(view_.tileArt().icon(symbol));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
@@ -174,13 +170,19 @@ void CodeSection::fillKioskMenu(QMenu& menu, KioskSendAction action) {
     }
 }
 
-QWidget* CodeSection::buildExpandedTop() {
+void CodeSection::showCount() {
+    const auto count = static_cast<qlonglong>(group_.images.size());
+    photoCount_->setText(countText(count, tr("%1 photo"), tr("%1 photos")));
+}
+
+void CodeSection::buildExpanded() {
+    TileArt& art = view_.tileArt();
     expandedTop_ = new QWidget(this);
     expandedTop_->setObjectName("expandedTop");
     auto* row = new QHBoxLayout(expandedTop_);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
-    row->addWidget(symbolLabel("photo", systemSecondaryColor(palette()), 10, expandedTop_));
+    row->addWidget(symbolLabel(art.symbol("photo", systemSecondaryColor(palette()), 10), expandedTop_));
     sizeSlider_ = new QSlider(Qt::Horizontal, expandedTop_);
     sizeSlider_->setObjectName("sizeSlider");
     sizeSlider_->setAccessibleName(tr("Thumbnail size"));
@@ -188,12 +190,20 @@ QWidget* CodeSection::buildExpandedTop() {
     sizeSlider_->setMaximumWidth(220);
     connect(sizeSlider_, &QSlider::valueChanged, this, [this](int value) { view_.setThumbnailSize(value); });
     row->addWidget(sizeSlider_);
-    row->addWidget(symbolLabel("photo.fill", systemSecondaryColor(palette()), 14, expandedTop_));
+    row->addWidget(symbolLabel(art.symbol("photo.fill", systemSecondaryColor(palette()), 14), expandedTop_));
     heroLineHolder_ = new QWidget(expandedTop_);
     auto* holder = new QHBoxLayout(heroLineHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
     row->addWidget(heroLineHolder_, 1);
-    return expandedTop_;
+
+    grid_ = new PhotoTiles(view_, group_.code, group_.images, PhotoTiles::Layout::grid, this);
+    // Above the strip and below it, in the order the column shows them.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(1, expandedTop_);
+    column->insertWidget(column->indexOf(stripScroll_) + 1, grid_);
+    // Built last, they would come last in the window's Tab order: they go where they stand.
+    setTabOrder(renameButton_, sizeSlider_);
+    setTabOrder(strip_, grid_);
 }
 
 void CodeSection::updateHeroLine() {
@@ -213,10 +223,24 @@ void CodeSection::updateHeroLine() {
     heroLineHolder_->layout()->addWidget(heroLine_);
 }
 
+void CodeSection::setGroup(ImageBrowseGroup group) {
+    if (group.code != group_.code) return;
+    group_ = std::move(group);
+    showCount();
+    strip_->setImages(group_.images);
+    if (grid_) grid_->setImages(group_.images);
+    fitStrip();
+    refresh();
+}
+
 void CodeSection::refresh() {
     const bool expanded = view_.expandedCodes().count(group_.code) > 0;
-    expandButton_->setIcon(symbolIcon(expanded ? "chevron.down" : "chevron.right"));
-    expandButton_->setAccessibleName((expanded ? tr("Collapse %1") : tr("Expand %1")).arg(QString::fromStdString(group_.code)));
+    if (shownExpanded_ != expanded) {
+        shownExpanded_ = expanded;
+        expandButton_->setIcon(view_.tileArt().icon(expanded ? "chevron.down" : "chevron.right"));
+        expandButton_->setAccessibleName((expanded ? tr("Collapse %1") : tr("Expand %1")).arg(QString::fromStdString(group_.code)));
+    }
+    if (expanded && !grid_) buildExpanded();
     heroMark_->setVisible(view_.heroOf(group_.code).has_value());
 
     const auto views = view_.codeViews().find(group_.code);
@@ -229,8 +253,10 @@ void CodeSection::refresh() {
     heroMenuButton_->setVisible(!selecting);
     renameButton_->setVisible(!selecting);
 
-    expandedTop_->setVisible(expanded);
-    grid_->setVisible(expanded);
+    if (grid_) {
+        expandedTop_->setVisible(expanded);
+        grid_->setVisible(expanded);
+    }
     stripScroll_->setVisible(!expanded);
     if (expanded) {
         const QSignalBlocker quiet(sizeSlider_);

@@ -30,7 +30,7 @@ public:
         std::size_t item = 0;
     };
     using Build = std::function<QWidget*(const Row& row, QWidget* parent)>;
-    // Whether a built widget still shows `row` after setRows(); when not, it is let go.
+    // Brings a built widget to show `row` after setRows(); false when it cannot, and it is let go.
     using Keeps = std::function<bool(QWidget* widget, const Row& row)>;
 
     static constexpr int kMarginX = 16;

@@ -377,10 +377,14 @@ void PhotoFinderView::showGroups() {
             rows.push_back({sectionKey(group.code), estimate, false, index});
         }
     }
+    // A built section of a code still in the day stays, showing the code's photos as now.
     column_->setRows(std::move(rows), [this](QWidget* widget, const DayColumn::Row& row) {
         if (row.heading) return true;
-        const auto* shown = qobject_cast<CodeSection*>(widget);
-        return shown && browse_ && sameGroup(shown->group(), browse_->groups[row.item]);
+        auto* shown = qobject_cast<CodeSection*>(widget);
+        if (!shown || !browse_) return false;
+        const auto& group = browse_->groups[row.item];
+        if (!sameGroup(shown->group(), group)) shown->setGroup(group);
+        return true;
     });
 }
 

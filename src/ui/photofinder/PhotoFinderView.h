@@ -22,6 +22,7 @@
 #include "ui/photofinder/DelaySource.h"
 #include "ui/photofinder/HeroEdits.h"
 #include "ui/photofinder/HourBlocks.h"
+#include "ui/photofinder/TileArt.h"
 
 class QLabel;
 class QScrollArea;
@@ -103,6 +104,7 @@ public:
     bool showPackages() const { return showPackages_; }
     bool showViewed() const { return showViewed_; }
     PhotoThumbnails& thumbnails() { return *thumbnails_; }
+    TileArt& tileArt() { return tileArt_; }
     // The headings of the day under the filter, in order, built or not.
     QStringList hourLabels() const;
     // The codes of the day under the filter, in order, built or not.
@@ -228,6 +230,7 @@ private:
     std::uint64_t rescanEpoch_ = 0;
 
     PhotoThumbnails* thumbnails_ = nullptr;
+    TileArt tileArt_;
     PhotoFinderToolbar* toolbar_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QWidget* loadingPage_ = nullptr;

@@ -15,25 +15,18 @@
 
 #include "ui/common/FixedColors.h"
 #include "ui/common/OutsideText.h"
-#include "ui/common/TintedSymbol.h"
 #include "ui/photofinder/PhotoFinderView.h"
 #include "ui/photofinder/PhotoThumbnails.h"
 #include "ui/photofinder/PhotoTilesAccessible.h"
+#include "ui/photofinder/TileArt.h"
 
 namespace mevo {
 namespace {
 
-constexpr double kCornerRadius = 6;
+constexpr double kCornerRadius = PhotoThumbnails::kCornerRadius;
 constexpr int kMarkSide = 18;
 constexpr int kMarkInset = 4;
 constexpr int kBottomInset = 4;
-
-// The part of `image` that covers `target` when scaled to fill it, centred.
-QRectF coveringSource(const QImage& image, const QSizeF& target) {
-    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
-    const QSizeF shown(target.width() / scale, target.height() / scale);
-    return {(image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(), shown.height()};
-}
 
 int starFontPixels(int thumbnailSize) { return std::max(12, static_cast<int>(std::lround(0.13 * thumbnailSize))); }
 
@@ -106,7 +99,29 @@ int PhotoTiles::heightForWidth(int width) const {
     return rows * tileSize().height() + (rows - 1) * kSpacing + kBottomInset;
 }
 
+void PhotoTiles::setImages(std::vector<ImageInfo> images) {
+    images_ = std::move(images);
+    ids_.clear();
+    for (const auto& image : images_) ids_.insert(image.id);
+    current_ = std::min(current_, images_.empty() ? std::size_t{0} : images_.size() - 1);
+    shownLook_.clear();
+    // The strip is as wide as its tiles; the grid as high as its rows.
+    if (layout_ == Layout::strip) resize(sizeHint());
+    refresh();
+}
+
+std::string PhotoTiles::look() const {
+    std::string shown = std::to_string(view_.thumbnailSize()) + (view_.selecting() ? "s" : "") + "|" + view_.heroOf(code_).value_or("") + "|";
+    if (view_.selecting()) {
+        for (std::size_t index = 0; index < images_.size(); ++index) shown += tileSelected(index) ? '1' : '0';
+    }
+    return shown;
+}
+
 void PhotoTiles::refresh() {
+    std::string now = look();
+    if (now == shownLook_) return;
+    shownLook_ = std::move(now);
     if (layout_ == Layout::grid) {
         updateGeometry();
         setMinimumHeight(heightForWidth(width()));
@@ -148,31 +163,33 @@ void PhotoTiles::paintTile(QPainter& painter, std::size_t index, const std::opti
     const auto& image = images_[index];
     const QRect tile = tileRect(index);
     drawn_.insert(image.id);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(tile), kCornerRadius, kCornerRadius);
     const QPalette& colours = palette();
-    if (const QImage* thumbnail = view_.thumbnails().find(image.id)) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.drawImage(QRectF(tile), *thumbnail, coveringSource(*thumbnail, QSizeF(tile.size())));
-        painter.restore();
+    TileArt& art = view_.tileArt();
+    const qreal ratio = devicePixelRatioF();
+    // The photo comes shaped to the tile: a copy, unless it stands in from another size.
+    if (const QImage* thumbnail = view_.thumbnails().find(image.id, tile.size(), ratio)) {
+        if (thumbnail->deviceIndependentSize().toSize() == tile.size()) {
+            painter.drawImage(tile.topLeft(), *thumbnail);
+        } else {
+            painter.drawImage(QRectF(tile), *thumbnail);
+        }
     } else {
-        painter.fillPath(shape, withOpacity(systemSecondaryColor(colours), 0.1));
         // A small still progress ring: the load itself repaints the tile when it lands.
-        painter.setPen(QPen(withOpacity(systemSecondaryColor(colours), 0.6), 2));
-        painter.drawArc(QRectF(tile.center().x() - 7, tile.center().y() - 7, 14, 14), 90 * 16, -270 * 16);
+        painter.drawPixmap(tile.topLeft(), art.placeholder(tile.size(), ratio, withOpacity(systemSecondaryColor(colours), 0.1),
+                                                           withOpacity(systemSecondaryColor(colours), 0.6)));
     }
 
     const bool selected = view_.selectedIds().count(image.id) > 0;
     const bool isHero = hero && *hero == image.id;
-    if (layout_ == Layout::strip && view_.selecting() && selected) {
-        painter.setPen(QPen(systemAccentColor(colours), 3));
+    const auto outline = [&](const QColor& colour, int width) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(tile), kCornerRadius, kCornerRadius);
+        painter.setPen(QPen(colour, width));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
-    }
-    if (layout_ == Layout::grid && isHero) {
-        painter.setPen(QPen(fixedColor(FixedColor::yellow), 2));
-        painter.drawPath(shape);
-    }
+    };
+    if (layout_ == Layout::strip && view_.selecting() && selected) outline(systemAccentColor(colours), 3);
+    if (layout_ == Layout::grid && isHero) outline(fixedColor(FixedColor::yellow), 2);
     if (view_.selecting()) {
         const int x = layout_ == Layout::strip ? tile.right() + 1 - kMarkInset - kMarkSide : tile.left() + kMarkInset;
         const QRect mark(x, tile.top() + kMarkInset, kMarkSide, kMarkSide);
@@ -181,20 +198,21 @@ void PhotoTiles::paintTile(QPainter& painter, std::size_t index, const std::opti
             painter.setPen(Qt::NoPen);
             painter.setBrush(systemAccentColor(colours));
             painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
-            painter.drawPixmap(mark.adjusted(3, 3, -3, -3), tintedSymbol("checkmark", fixedColor(FixedColor::white), kMarkSide - 6));
+            painter.drawPixmap(mark.adjusted(3, 3, -3, -3), art.symbol("checkmark", fixedColor(FixedColor::white), kMarkSide - 6));
         } else {
-            painter.drawPixmap(mark, tintedSymbol("circle", fixedColor(FixedColor::white), kMarkSide));
+            painter.drawPixmap(mark, art.symbol("circle", fixedColor(FixedColor::white), kMarkSide));
         }
     }
     if (layout_ == Layout::grid) {
         const QRect star = starRect(index).adjusted(5, 5, -5, -5);
         const int side = star.width();
+        const char* symbol = isHero ? "star.fill" : "star";
         const QColor colour = isHero ? fixedColor(FixedColor::yellow) : fixedColor(FixedColor::white);
         // A dark halo keeps a white star readable on a light photo.
         painter.setOpacity(0.55);
-        painter.drawPixmap(star.translated(0, 1), tintedSymbol(isHero ? "star.fill" : "star", fixedColor(FixedColor::black), side));
+        painter.drawPixmap(star.translated(0, 1), art.symbol(symbol, fixedColor(FixedColor::black), side));
         painter.setOpacity(1);
-        painter.drawPixmap(star, tintedSymbol(isHero ? "star.fill" : "star", colour, side));
+        painter.drawPixmap(star, art.symbol(symbol, colour, side));
     }
 }
 

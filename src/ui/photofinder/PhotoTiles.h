@@ -40,7 +40,10 @@ public:
     std::size_t count() const { return images_.size(); }
     // The ids of the tiles the last paint asked thumbnails for.
     const std::set<std::string>& drawnIds() const { return drawn_; }
-    // After a change of the pane's state (selection, hero, size).
+    // The group's photos changed (a rescan): the same widget shows the new ones.
+    void setImages(std::vector<ImageInfo> images);
+    // After a change of the pane's state (selection, hero, size); repaints only when what the
+    // tiles show changed.
     void refresh();
     // The tile under the focus ring.
     std::size_t current() const { return current_; }
@@ -70,6 +73,8 @@ private:
     void paintTile(QPainter& painter, std::size_t index, const std::optional<std::string>& hero);
     void moveCurrent(std::size_t index);
     bool isHero(std::size_t index) const;
+    // What the tiles show of the pane's state, to tell whether a refresh changed it.
+    std::string look() const;
 
     PhotoFinderView& view_;
     std::string code_;
@@ -78,6 +83,7 @@ private:
     std::set<std::string> ids_;
     std::set<std::string> drawn_;
     std::size_t current_ = 0;
+    std::string shownLook_;
 };
 
 }  // namespace mevo

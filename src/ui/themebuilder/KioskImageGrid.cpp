@@ -36,7 +36,7 @@ QVariant KioskImageListModel::data(const QModelIndex& index, int role) const {
     const auto& image = images_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
+    case Qt::AccessibleTextRole: return QString::fromStdString(image.name);
     case Qt::ToolTipRole: return plainTextToolTip(QString::fromStdString(image.name));
     case PathRole: return QString::fromStdString(image.path.string());
     case ThumbnailRole: {

@@ -5,11 +5,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "models/KioskEvent.h"
+#include "platform/AtomicFile.h"
 #include "services/database/DatabaseService.h"
 #include "support/FakeLinkOpener.h"
 #include "support/ManualClock.h"
@@ -89,11 +92,25 @@ protected:
         for (const auto* tile : parent.findChildren<StatTile*>()) values << tile->value();
         return values;
     }
-    // What a folder holds, to show a failed write left no temp file.
+    // What a folder holds, sorted, to show a failed write left no temp file.
     static std::vector<std::filesystem::path> entries(const std::filesystem::path& folder) {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
         return found;
+    }
+    // Two targets in `folder` a write fails on: one before its temp file exists, one after the
+    // whole text went into it (the temp file cannot be renamed onto a folder).
+    struct FailingTarget {
+        const char* what;
+        std::filesystem::path path;
+    };
+    static std::vector<FailingTarget> failingTargets(const std::filesystem::path& folder, const std::string& name) {
+        const auto notAFolder = folder / "plain-file";
+        EXPECT_TRUE(writeFileAtomically(notAFolder, "x") == std::nullopt);
+        const auto aFolder = folder / name;
+        std::filesystem::create_directories(aFolder);
+        return {{"a file where its folder should be", notAFolder / name}, {"a folder where the file should be", aFolder}};
     }
     static QStringList tileLabels(const QWidget& parent) {
         QStringList labels;

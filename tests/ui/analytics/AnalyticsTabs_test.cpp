@@ -220,19 +220,22 @@ TEST_F(DayReportTabTest, CopyAndExportTheReportOfTheChosenDay) {
 }
 
 TEST_F(DayReportTabTest, AFailedSaveIsLoggedAndShownAndSavedIsNotClaimed) {
-    const auto notAFolder = folder / "plain-file";
-    ASSERT_TRUE(writeFileAtomically(notAFolder, "x") == std::nullopt);
-    const auto badTarget = notAFolder / "report.txt";
+    const auto targets = failingTargets(folder, "report.txt");
+    const auto before = entries(folder);
     testing::LogCapture log;
     auto view = reportView();
     ASSERT_TRUE(processEventsUntil([&] { return !tab->reportText().isEmpty(); }));
-    dialogs.answerPath(badTarget).answerButton("OK");
-    QTest::mouseClick(view->findChild<QPushButton*>("exportButton"), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return !dialogs.messages().empty(); }));
-    EXPECT_TRUE(dialogs.messages().front().text.startsWith("Couldn't save the report: "));
-    EXPECT_TRUE(log.waitFor("ERROR ANALYTICS day report export to " + badTarget.string() + " failed: "));
-    EXPECT_TRUE(saved->isHidden());
-    EXPECT_EQ(entries(folder), std::vector<std::filesystem::path>{notAFolder});
+    for (const auto& [what, badTarget] : targets) {
+        SCOPED_TRACE(what);
+        const auto shown = dialogs.messages().size();
+        dialogs.answerPath(badTarget).answerButton("OK");
+        QTest::mouseClick(view->findChild<QPushButton*>("exportButton"), Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return dialogs.messages().size() > shown; }));
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith("Couldn't save the report: "));
+        EXPECT_TRUE(log.waitFor("ERROR ANALYTICS day report export to " + badTarget.string() + " failed: "));
+        EXPECT_TRUE(saved->isHidden());
+        EXPECT_EQ(entries(folder), before);
+    }
 }
 
 TEST_F(DayReportTabTest, WithoutADatabaseTheReportStaysGeneratingAndCopyAndExportUseTheEmptyText) {

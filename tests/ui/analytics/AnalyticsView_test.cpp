@@ -366,20 +366,23 @@ TEST_F(SessionsExportTest, AnEmptyRangeWritesTheHeaderAloneAndCancelWritesNothin
 }
 
 TEST_F(SessionsExportTest, AFailedWriteIsLoggedAndShownAndLeavesNoTempFile) {
-    const auto notAFolder = folder / "plain-file";
-    ASSERT_TRUE(writeFileAtomically(notAFolder, "x") == std::nullopt);
-    const auto badTarget = notAFolder / "sessions.csv";
+    const auto targets = failingTargets(folder, "sessions.csv");
+    const auto before = entries(folder);
     testing::LogCapture log;
     auto view = shownView();
-    dialogs.answerPath(badTarget).answerButton("OK");
-    QTest::mouseClick(view->findChild<QToolButton*>("exportSessionsButton"), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return !dialogs.messages().empty(); }));
-    const auto message = dialogs.messages().front();
-    EXPECT_EQ(message.icon, QMessageBox::Warning);
-    EXPECT_TRUE(message.text.startsWith("Couldn't save the sessions file: ")) << message.text.toStdString();
-    EXPECT_GT(message.text.size(), QString("Couldn't save the sessions file: ").size());
-    EXPECT_TRUE(log.waitFor("ERROR ANALYTICS sessions export to " + badTarget.string() + " failed: "));
-    EXPECT_EQ(entries(folder), std::vector<std::filesystem::path>{notAFolder});
+    for (const auto& [what, badTarget] : targets) {
+        SCOPED_TRACE(what);
+        const auto shown = dialogs.messages().size();
+        dialogs.answerPath(badTarget).answerButton("OK");
+        QTest::mouseClick(view->findChild<QToolButton*>("exportSessionsButton"), Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return dialogs.messages().size() > shown; }));
+        const auto message = dialogs.messages().back();
+        EXPECT_EQ(message.icon, QMessageBox::Warning);
+        EXPECT_TRUE(message.text.startsWith("Couldn't save the sessions file: ")) << message.text.toStdString();
+        EXPECT_GT(message.text.size(), QString("Couldn't save the sessions file: ").size());
+        EXPECT_TRUE(log.waitFor("ERROR ANALYTICS sessions export to " + badTarget.string() + " failed: "));
+        EXPECT_EQ(entries(folder), before);
+    }
 }
 
 }  // namespace analytics_view_test

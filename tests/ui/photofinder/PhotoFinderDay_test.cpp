@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 #include "ui/photofinder/CodeSection.h"
 #include "ui/photofinder/DayColumn.h"
 #include "ui/photofinder/PhotoFinderFixture.h"
 #include "ui/photofinder/PhotoFinderView.h"
+#include "ui/photofinder/PhotoThumbnails.h"
 #include "ui/photofinder/PhotoTiles.h"
 
 namespace mevo {
@@ -31,6 +35,21 @@ protected:
     }
     static std::string code(int n) { return "C" + std::to_string(100 + n); }
 };
+
+// Counts the paint events a widget gets.
+struct Paints : QObject {
+    explicit Paints(QWidget& watched) { watched.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Delivers what is queued, the windows' update requests among it.
+void drain() {
+    for (int n = 0; n < 5; ++n) QCoreApplication::processEvents();
+}
 
 TEST_F(PhotoFinderDayTest, OnlySectionsNearTheScreenAreBuiltAndARescanKeepsThePlaceAndTheExpandedGroup) {
     constexpr int kCodes = 60;
@@ -90,6 +109,56 @@ TEST_F(PhotoFinderDayTest, OnlySectionsNearTheScreenAreBuiltAndARescanKeepsThePl
     const auto kept = view->shownCodes();
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& c) { return view->section(c) != nullptr; }));
     EXPECT_LE(view->column().builtCount(), firstScreen + 2);
+}
+
+TEST_F(PhotoFinderDayTest, NewPhotosOfACodeShowInItsBuiltSectionAndOnlyWhatChangedRepaints) {
+    photo("03-05-2026", "AB12_1.jpg", at(10, 0));
+    photo("03-05-2026", "CD34_1.jpg", at(10, 5));
+    reindex();
+    auto view = open();
+    auto* ab = view->section("AB12");
+    auto* cd = view->section("CD34");
+    ASSERT_TRUE(ab && cd);
+    // The grid is built the first time its group is expanded.
+    EXPECT_EQ(cd->grid(), nullptr);
+    view->toggleExpanded("CD34");
+    ASSERT_NE(cd->grid(), nullptr);
+    EXPECT_TRUE(cd->grid()->isVisible());
+    // Built late, it still takes its place in the Tab order.
+    EXPECT_EQ(cd->findChild<QToolButton*>("renameButton")->nextInFocusChain(), cd->findChild<QSlider*>("sizeSlider"));
+    EXPECT_EQ(cd->strip()->nextInFocusChain(), cd->grid());
+
+    photo("03-05-2026", "AB12_2.jpg", at(10, 1));
+    photo("03-05-2026", "CD34_2.jpg", at(10, 6));
+    reindex();
+    rescan(*view);
+    // The same sections, showing the new photos.
+    ASSERT_EQ(view->section("AB12"), ab);
+    ASSERT_EQ(view->section("CD34"), cd);
+    EXPECT_EQ(ab->group().images.size(), 2u);
+    EXPECT_EQ(ab->findChild<QLabel*>("photoCountLabel")->text(), "2 photos");
+    EXPECT_EQ(ab->strip()->count(), 2u);
+    EXPECT_EQ(ab->strip()->width(), ab->strip()->sizeHint().width());
+    EXPECT_EQ(cd->grid()->count(), 2u);
+    EXPECT_EQ(cd->strip()->count(), 2u);
+    EXPECT_TRUE(view->expandedCodes().count("CD34"));
+
+    // Details landing that change nothing a strip shows leave it unpainted; a selection shown
+    // on it repaints it. Its thumbnails are in first: each repaints it as it lands.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto& images = ab->group().images;
+        return view->thumbnails().loading() == 0 && std::all_of(images.begin(), images.end(), [&](const auto& image) {
+                   return view->thumbnails().contains(image.id);
+               });
+    }));
+    drain();
+    Paints strip(*ab->strip());
+    rescan(*view);
+    drain();
+    EXPECT_EQ(strip.count, 0);
+    view->setSelecting(true);
+    view->toggleSelection(ab->group().images.front().id);
+    ASSERT_TRUE(processEventsUntil([&] { return strip.count > 0; }));
 }
 
 TEST_F(PhotoFinderDayTest, ARescanLandingWhileTheRotateMenuIsOpenWaitsForItAndTheMenuStillTurnsThePhoto) {

@@ -480,10 +480,17 @@ TEST_F(PhotoFinderViewTest, ThumbnailsLoadScaledAndABrokenOneKeepsItsPlaceholder
     auto view = open();
     const auto good = idOf("GOOD", "GOOD_1.jpg");
     ASSERT_TRUE(processEventsUntil([&] { return view->thumbnails().contains(good); }));
-    const QImage* image = view->thumbnails().find(good);
+    auto* strip = view->section("GOOD")->strip();
+    const QSize tile = strip->tileRect(0).size();
+    const qreal ratio = strip->devicePixelRatioF();
+    const QImage* image = view->thumbnails().find(good, tile, ratio);
     ASSERT_NE(image, nullptr);
-    // Decoded to cover the largest tile, never at full size.
-    EXPECT_EQ(image->size(), view->thumbnails().pixels());
+    // Decoded to the tile that drew it, never at full size, its corners already cut: the
+    // tile copies it as it is.
+    EXPECT_EQ(image->deviceIndependentSize().toSize(), tile);
+    EXPECT_EQ(image->size(), (QSizeF(tile) * ratio).toSize());
+    EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image->pixel(image->width() / 2, image->height() / 2)), 255);
 
     auto* code = view->section("<i>x")->findChild<QLabel*>("codeLabel");
     EXPECT_EQ(code->text(), "<i>x");
@@ -504,18 +511,29 @@ TEST_F(PhotoFinderViewTest, OnlyTheThumbnailsDrawnLastStayInMemory) {
     std::vector<std::string> ids;
     for (int n = 1; n <= 3; ++n) ids.push_back(idOf("AB12", "AB12_" + std::to_string(n) + ".jpg"));
     PhotoThumbnails kept(services().images, *desktop.context().tasks, QSize(60, 40), nullptr, 2);
+    const QSize tile(60, 40);
     const auto load = [&](const std::string& id) {
-        kept.find(id);
+        kept.find(id, tile);
         return processEventsUntil([&] { return kept.contains(id); });
     };
     ASSERT_TRUE(load(ids[0]));
     ASSERT_TRUE(load(ids[1]));
-    ASSERT_NE(kept.find(ids[0]), nullptr);  // drawn again: now the newest
+    ASSERT_NE(kept.find(ids[0], tile), nullptr);  // drawn again: now the newest
     ASSERT_TRUE(load(ids[2]));
     EXPECT_EQ(kept.size(), 2u);
     EXPECT_TRUE(kept.contains(ids[0]));
     EXPECT_FALSE(kept.contains(ids[1]));
     EXPECT_TRUE(kept.contains(ids[2]));
+
+    // Asked at another size (the grid's size moved), the image kept stands in until the new
+    // one lands in its place.
+    const QSize larger(90, 60);
+    const QImage* standIn = kept.find(ids[2], larger);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->size(), tile);
+    ASSERT_TRUE(processEventsUntil([&] { return kept.loading() == 0; }));
+    EXPECT_EQ(kept.find(ids[2], larger)->size(), larger);
+    EXPECT_EQ(kept.size(), 2u);
     // A pane keeps a few screens' worth at the largest tile, never the whole day decoded.
     const QSize largest(560, 374);
     EXPECT_EQ(PhotoThumbnails(services().images, *desktop.context().tasks, largest).maxKept(), 256u);

@@ -8,6 +8,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include "ui/common/SettingsWriter.h"
 #include "ui/remoteprints/BusyButton.h"
 #include "ui/remoteprints/RemoteOrdersModel.h"
 #include "ui/remoteprints/RemotePrintOrderDetailView.h"
@@ -164,6 +165,38 @@ TEST_F(RemotePrintsViewTest, AResultOfAnOlderLoadNeverReplacesANewerOne) {
     held.runAll();
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(orderIds(*view), (std::vector<std::string>{"O2"}));
+}
+
+// A search keystroke reloads up to 400 orders, and the rows on screen ask for their pictures.
+// Those reads never queue on the pool the panes share: a settings write made after 20
+// keystrokes waits on no more than one job there.
+TEST_F(RemotePrintsViewTest, PictureReadsOfManyReloadsNeverQueueAheadOfASettingsWrite) {
+    for (int n = 0; n < 400; ++n) {
+        const auto id = std::to_string(n);
+        record(order("O" + id, RemotePrintRoute::pickup, {print("J" + id, "AB" + id)}), {"O" + id + ".jpg"});
+    }
+    testing::HeldJobs held;
+    BackgroundTask shared(held.executor());
+    SettingsWriter writer(settings, shared);
+    auto view = open(shared);
+    held.runAll();
+    ASSERT_TRUE(settle(*view));
+    auto* table = child<QTableView>(*view, "ordersTable");
+    auto* field = child<QLineEdit>(*view, "searchField");
+    for (int keystroke = 0; keystroke < 20; ++keystroke) {
+        field->setText(keystroke % 2 == 0 ? "A" : "AB");
+        held.runLast();  // this keystroke's read of the orders
+        ASSERT_TRUE(settle(*view)) << keystroke;
+        ASSERT_EQ(view->orders().groups().size(), 400u) << keystroke;
+        table->viewport()->repaint();  // the rows on screen ask for their pictures now
+    }
+    const auto ahead = held.jobs.size();
+    bool saved = false;
+    const SettingsWriter::Setter nothing = [](AppSettings&) { return std::optional<std::string>(); };
+    writer.save(view.get(), "a marker", nothing, [&] { saved = true; });
+    EXPECT_LE(ahead, 1u) << "jobs queued ahead of the write";
+    held.runAll();
+    EXPECT_TRUE(processEventsUntil([&] { return saved; }));
 }
 
 TEST_F(RemotePrintsViewTest, PollNowHandlesTheWaitingOrderAndReloads) {

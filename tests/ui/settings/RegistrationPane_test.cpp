@@ -195,9 +195,9 @@ TEST_F(RegistrationPaneTest, TheBrowseRunsOnlyWhileThePaneIsShownAndEndsWithTheW
     EXPECT_TRUE(processEventsUntil([&] { return browsing(); }));
     EXPECT_EQ(network->browses().size(), 2u);
 
+    // The teardown is posted to the main loop, never waited for on the UI thread.
     view.reset();
-    EXPECT_FALSE(browsing()) << "the browse ended with the window";
-    QTest::qWait(50);
+    EXPECT_TRUE(processEventsUntil([&] { return !browsing(); })) << "the browse ended with the window";
 
     // The network raising an event on the ended browse reaches nothing: an announcement that
     // arrived would start a resolution.

@@ -31,11 +31,20 @@ DesktopFixture::DesktopFixture(nlohmann::json settings, DesktopFixtureOptions op
         shell_ = std::make_unique<DesktopShell>(runtime, DesktopOptions{trayAvailable});
     };
     // The launch stores the active theme from the background pool; a test that counts settings
-    // writes or compares the file starts once that write is behind it.
+    // writes or compares the file starts once that write is behind it. A test that talks to the
+    // server starts once the listener has answered, ready or not: on a busy machine it comes up
+    // well after the window.
+    const bool serverStarts = !settings.is_object() || settings.value("autoStartOnLaunch", true);
     const LogCapture launch;
     core_ = std::make_unique<RunningController>(std::move(settings), options.timing, nullptr, std::move(run));
     port_ = core_->port();
-    processEventsUntil([&] { return launch.count("THEMES loaded") + launch.count("THEMES init failed") > 0; }, 10000);
+    processEventsUntil([&] {
+        const bool themes = launch.count("THEMES loaded") + launch.count("THEMES init failed") > 0;
+        const bool listener = !serverStarts || launch.count("SERVER listener ready") +
+                                                       launch.count("SERVER listener failed") +
+                                                       launch.count("Failed to start server") > 0;
+        return themes && listener;
+    });
 }
 
 DesktopFixture::~DesktopFixture() { quit(); }
