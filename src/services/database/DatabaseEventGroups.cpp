@@ -38,9 +38,20 @@ void DatabaseService::stopEventWrites() { eventCommits_.stop(); }
 // file flushes every commit appended to it before the call.
 std::optional<std::string> DatabaseService::flushEventLog() {
     if (eventLogToFlush_.empty()) return std::nullopt;
-    if (const auto error = syncPath(eventLogToFlush_)) {
-        logError("DATABASE recordEvents: cannot flush " + eventLogToFlush_.string(), error.message());
-        return "Cannot flush the database log: " + error.message();
+    const auto flush = [](const std::filesystem::path& path) -> std::optional<std::string> {
+        if (const auto error = syncPath(path)) {
+            logError("DATABASE recordEvents: cannot flush " + path.string(), error.message());
+            return "Cannot flush the database log: " + error.message();
+        }
+        return std::nullopt;
+    };
+    if (auto failure = flush(eventLogToFlush_)) return failure;
+    // The log may have been made since the database opened, its name not yet flushed to its
+    // folder: SQLite flushes the folder at the log's first flush of its own, which an event
+    // group skips. The log stays while the connection is open, so once is enough.
+    if (!eventLogFolderFlushed_) {
+        if (auto failure = flush(eventLogToFlush_.parent_path())) return failure;
+        eventLogFolderFlushed_ = true;
     }
     return std::nullopt;
 }

@@ -256,6 +256,7 @@ private:
     // group then commits with synchronous NORMAL, which skips only the commit's flush
     // (checkpoints still flush), and flushEventLog flushes this log file itself.
     std::filesystem::path eventLogToFlush_;
+    bool eventLogFolderFlushed_ = false;  // flushEventLog's alone, on the queue's flushing thread
     std::atomic<std::uint64_t> freePrintsRevision_ = 0;
     // Last, so its writer is joined before the connection closes.
     EventCommitQueue eventCommits_;
