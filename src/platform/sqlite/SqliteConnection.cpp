@@ -68,6 +68,14 @@ void Connection::checkpointPassive() {
     if (handle_) sqlite3_wal_checkpoint_v2(handle_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+std::filesystem::path Connection::writeAheadLogPath() const {
+    if (!handle_) return {};
+    const sqlite3_filename database = sqlite3_db_filename(handle_.get(), "main");
+    if (!database || !*database) return {};
+    const char* log = sqlite3_filename_wal(database);
+    return log ? std::filesystem::path(log) : std::filesystem::path();
+}
+
 std::int64_t Connection::lastInsertRowId() const {
     return handle_ ? static_cast<std::int64_t>(sqlite3_last_insert_rowid(handle_.get())) : 0;
 }

@@ -49,6 +49,10 @@ public:
 
     std::int64_t lastInsertRowId() const;
 
+    // The main database's write-ahead log file, as SQLite names it (links resolved); empty
+    // without a handle or for a database in memory.
+    std::filesystem::path writeAheadLogPath() const;
+
 private:
     struct Close {
         void operator()(sqlite3* handle) const;

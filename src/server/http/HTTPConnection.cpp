@@ -275,7 +275,7 @@ void HTTPConnection::requestComplete() {
     // A parked request holds no thread while it waits, so it may be closed for room; a
     // blocking handler's work is under way and is left alone.
     if (match && match->route->parked) fileAs(ConnectionRoster::Stage::parked);
-    if (!match || match->route->quick) {
+    if (!match || match->route->startsQuick(request)) {
         // Nothing that blocks: answered here, without a hand-off to the workers and back.
         handle(*core_, std::move(request), std::move(match), remoteIP_, reply);
         return;

@@ -92,6 +92,13 @@ using ParkedHandler = std::function<void(const HTTPRequest&, Reply)>;
 struct QuickHandler {
     BlockingHandler handler;
 };
+// A parked handler that only decodes its request and hands it on: for a body of at most
+// `mostBodyBytes` it starts on the socket thread, without a hand-off to the workers and back;
+// a larger body is decoded on the worker pool. Either way it fires its Reply later.
+struct QuickParkedHandler {
+    ParkedHandler handler;
+    std::size_t mostBodyBytes = 0;
+};
 // A blocking handler with a way around the workers: `fromMemory` runs on the socket thread,
 // after the gate, and answers what it can from memory under the quick rules; when it gives
 // nothing, `handler` runs on the worker pool as any blocking one.

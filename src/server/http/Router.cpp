@@ -1,5 +1,7 @@
 #include "server/http/Router.h"
 
+#include <algorithm>
+
 #include "platform/PlainText.h"
 
 namespace mevo::http {
@@ -63,6 +65,11 @@ void Router::addShortcut(HTTPRequest::Method method, std::string_view pattern, S
 
 void Router::addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler) {
     routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler), false, true});
+}
+
+void Router::addQuickParked(HTTPRequest::Method method, std::string_view pattern, QuickParkedHandler handler) {
+    routes_.push_back(Route{method, RoutePattern(pattern), std::move(handler.handler), false, true, {},
+                            std::max<std::size_t>(1, handler.mostBodyBytes)});
 }
 
 std::optional<Router::Match> Router::match(const HTTPRequest& request) const {

@@ -67,6 +67,13 @@ public:
         bool parked = false;    // answers later through its Reply, holding no thread (addParked)
         // Tried on the socket thread first; `handler` runs on the workers when it gives nothing.
         std::function<std::optional<HTTPResponse>(const HTTPRequest&)> fromMemory;
+        // A parked route started on the socket thread for a body of at most this (addQuickParked).
+        std::size_t quickBodyBytes = 0;
+
+        // Runs on the socket thread rather than the worker pool.
+        bool startsQuick(const HTTPRequest& request) const {
+            return quick || (quickBodyBytes > 0 && (!request.body || request.body->size() <= quickBodyBytes));
+        }
     };
     struct Match {
         const Route* route;
@@ -75,6 +82,7 @@ public:
 
     void add(HTTPRequest::Method method, std::string_view pattern, BlockingHandler handler);
     void addParked(HTTPRequest::Method method, std::string_view pattern, ParkedHandler handler);
+    void addQuickParked(HTTPRequest::Method method, std::string_view pattern, QuickParkedHandler handler);
     void addQuick(HTTPRequest::Method method, std::string_view pattern, QuickHandler handler);
     void addShortcut(HTTPRequest::Method method, std::string_view pattern, ShortcutHandler handler);
 

@@ -20,6 +20,9 @@ namespace mevo::routes {
 namespace {
 
 constexpr const char* kInvalidEventMessage = "Invalid event format";
+// A kiosk's batch is a few events, decoded in microseconds: up to this it is decoded on the
+// socket thread (no hand-off to the workers and back), a larger body on the workers.
+constexpr std::size_t kQuickEventBodyBytes = 64 * 1024;
 
 // A list is taken whole or not at all: one bad element fails the list, and the body is then
 // tried as one event, which fails as well.
@@ -36,16 +39,16 @@ std::variant<std::vector<KioskEvent>, KioskEvent> decodeEvents(const std::string
 }  // namespace
 
 RouteHandler eventsHandler(const RouteContext& context) {
-    return ParkedHandler([database = context.database, forwarder = context.photoFinding](const HTTPRequest& request,
-                                                                                          Reply reply) {
+    const ParkedHandler handler = [database = context.database, forwarder = context.photoFinding](
+                                      const HTTPRequest& request, Reply reply) {
         auto& db = requireDatabase(database);
         if (!request.body) throw RouteError(400, kMissingRequestBodyMessage);
         auto decoded = decodeEvents(*request.body);
         auto events = std::holds_alternative<KioskEvent>(decoded)
                           ? std::vector<KioskEvent>{std::move(std::get<KioskEvent>(decoded))}
                           : std::move(std::get<std::vector<KioskEvent>>(decoded));
-        // Answered from the database's writer once the batch is committed with whatever
-        // other batches arrived meanwhile; no worker waits for the flush. The forward only
+        // Answered once the batch is committed with whatever other batches arrived meanwhile
+        // and flushed to disk; no thread waits for the flush. The forward only
         // queues, so the reply never waits for it.
         const auto count = static_cast<std::int64_t>(events.size());
         db.submitEvents(std::move(events), [reply, forwarder, count](std::optional<std::string> failure,
@@ -57,7 +60,8 @@ RouteHandler eventsHandler(const RouteContext& context) {
             if (forwarder) forwarder->forwardImageEvents(std::move(stored));
             reply(eventReply(count));
         });
-    });
+    };
+    return QuickParkedHandler{handler, kQuickEventBodyBytes};
 }
 
 RouteHandler sessionSummaryHandler(const RouteContext& context) {

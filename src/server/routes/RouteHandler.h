@@ -16,15 +16,17 @@ using http::HTTPRequest;
 using http::HTTPResponse;
 using http::ParkedHandler;
 using http::QuickHandler;
+using http::QuickParkedHandler;
 using http::Reply;
 using http::Router;
 using http::ShortcutHandler;
 
 // A route's handler in one of the server's forms (server/http/Reply.h): blocking, returning
 // the reply or throwing; quick, the same but answering from memory on the socket thread;
-// parked, firing its Reply later from any thread; or a shortcut, answering from memory when
-// it can and blocking on a worker when not.
-using RouteHandler = std::variant<BlockingHandler, ParkedHandler, QuickHandler, ShortcutHandler>;
+// parked, firing its Reply later from any thread (quick parked: started on the socket thread
+// for a small body); or a shortcut, answering from memory when it can and blocking on a
+// worker when not.
+using RouteHandler = std::variant<BlockingHandler, ParkedHandler, QuickHandler, ShortcutHandler, QuickParkedHandler>;
 
 // Builds a route's handler from the context once, when the routes are registered.
 using RouteHandlerFactory = RouteHandler (*)(const RouteContext&);

@@ -100,6 +100,10 @@ void addRoute(Router& router, HTTPRequest::Method method, std::string_view path,
         router.addQuick(method, path, std::move(*quick));
         return;
     }
+    if (auto* quickParked = std::get_if<QuickParkedHandler>(&handler)) {
+        router.addQuickParked(method, path, std::move(*quickParked));
+        return;
+    }
     if (auto* shortcut = std::get_if<ShortcutHandler>(&handler)) {
         router.addShortcut(method, path, std::move(*shortcut));
         return;

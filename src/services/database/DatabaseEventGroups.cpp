@@ -1,6 +1,7 @@
 // Event batches committed in groups: many kiosks' batches share one transaction and one
 // flush of the log, and each still stands or falls alone.
 #include "models/KioskEvent.h"
+#include "platform/DurableFiles.h"
 #include "platform/Log.h"
 #include "services/database/DatabaseService.h"
 
@@ -33,11 +34,46 @@ void DatabaseService::submitEvents(std::vector<KioskEvent> events, EventCommitQu
 
 void DatabaseService::stopEventWrites() { eventCommits_.stop(); }
 
-void DatabaseService::recordEventGroup(std::vector<EventCommitQueue::Batch>& group) {
+// Off the database's lock: the writer commits the next groups meanwhile. Flushing the log
+// file flushes every commit appended to it before the call.
+std::optional<std::string> DatabaseService::flushEventLog() {
+    if (eventLogToFlush_.empty()) return std::nullopt;
+    const auto flush = [](const std::filesystem::path& path) -> std::optional<std::string> {
+        if (const auto error = syncPath(path)) {
+            logError("DATABASE recordEvents: cannot flush " + path.string(), error.message());
+            return "Cannot flush the database log: " + error.message();
+        }
+        return std::nullopt;
+    };
+    if (auto failure = flush(eventLogToFlush_)) return failure;
+    // The log may have been made since the database opened, its name not yet flushed to its
+    // folder: SQLite flushes the folder at the log's first flush of its own, which an event
+    // group skips. The log stays while the connection is open, so once is enough.
+    if (!eventLogFolderFlushed_) {
+        if (auto failure = flush(eventLogToFlush_.parent_path())) return failure;
+        eventLogFolderFlushed_ = true;
+    }
+    return std::nullopt;
+}
+
+void DatabaseService::recordEventGroup(std::vector<EventCommitQueue::Batch>& group, bool flushLater) {
     std::vector<EventCommitQueue::Batch*> pending;
     pending.reserve(group.size());
     for (auto& batch : group) pending.push_back(&batch);
     std::lock_guard lock(mutex_);
+    // Every other write on the connection keeps flushing at its own commit.
+    struct CommitFlush {
+        sqlite::Connection& db;
+        const bool deferred;
+        CommitFlush(sqlite::Connection& connection, bool defer) : db(connection), deferred(defer) {
+            if (deferred) db.exec("PRAGMA synchronous=NORMAL;");
+        }
+        ~CommitFlush() {
+            if (deferred) db.exec("PRAGMA synchronous=FULL;");
+        }
+        CommitFlush(const CommitFlush&) = delete;
+        CommitFlush& operator=(const CommitFlush&) = delete;
+    } commitFlush(db_, flushLater && !eventLogToFlush_.empty());
     transactionRequired_ = true;
     try {
         commitEventBatchesLocked(std::move(pending));

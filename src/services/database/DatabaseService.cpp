@@ -47,13 +47,23 @@ std::filesystem::path databaseFilePath(const AppPaths& paths, const std::optiona
 
 DatabaseService::DatabaseService(const AppPaths& paths, std::optional<std::filesystem::path> location)
     : filePath_(databaseFilePath(paths, location)),
-      eventCommits_([this](std::vector<EventCommitQueue::Batch>& group) { recordEventGroup(group); }) {
+      eventCommits_([this](std::vector<EventCommitQueue::Batch>& group) { recordEventGroup(group, /*flushLater=*/true); },
+                    [this] { return flushEventLog(); }) {
     auto opened = sqlite::Connection::open(filePath_);
     if (opened.error) throw DatabaseError::initFailed("sqlite3_open: " + *opened.error);
     db_ = std::move(opened.connection);
     db_.setBusyTimeout(kBusyTimeout);
     db_.exec("PRAGMA journal_mode=WAL;");
     db_.exec("PRAGMA foreign_keys=ON;");
+    // Event groups may leave the log's flush to the queue's flushing thread only in WAL mode
+    // (a commit there is one append to the log file) and only where commits flush at all.
+    {
+        auto journal = prepare("PRAGMA journal_mode;");
+        auto synchronous = prepare("PRAGMA synchronous;");
+        const bool wal = journal && journal->step() == sqlite::Statement::Step::row && journal->text(0) == "wal";
+        const bool full = synchronous && synchronous->step() == sqlite::Statement::Step::row && synchronous->int64(0) == 2;
+        if (wal && full) eventLogToFlush_ = db_.writeAheadLogPath();
+    }
     createTables();
     migrate();
     logInfo("DATABASE opened at " + filePath_.string());

@@ -208,8 +208,10 @@ private:
 
     std::set<std::string> processedRemotePrintIdsLocked(const std::string& orderId);
     void insertEvent(const KioskEvent& event);
-    // The group commit (DatabaseEventGroups.cpp).
-    void recordEventGroup(std::vector<EventCommitQueue::Batch>& group);
+    // The group commit (DatabaseEventGroups.cpp). With `flushLater` (the queue's groups) the
+    // commit leaves the log's flush to flushEventLog, which the queue runs before answering.
+    void recordEventGroup(std::vector<EventCommitQueue::Batch>& group, bool flushLater = false);
+    std::optional<std::string> flushEventLog();
     void commitEventBatchesLocked(std::vector<EventCommitQueue::Batch*> pending);
     // False when the batch is refused; the transaction is then rolled back.
     bool writeEventBatchLocked(EventCommitQueue::Batch& batch);
@@ -250,6 +252,11 @@ private:
     // Set while a group of event batches is written: once a failed statement has ended the
     // transaction, no later statement may run outside it (prepare() refuses).
     bool transactionRequired_ = false;
+    // Set once at open when the connection is in WAL mode with synchronous FULL: an event
+    // group then commits with synchronous NORMAL, which skips only the commit's flush
+    // (checkpoints still flush), and flushEventLog flushes this log file itself.
+    std::filesystem::path eventLogToFlush_;
+    bool eventLogFolderFlushed_ = false;  // flushEventLog's alone, on the queue's flushing thread
     std::atomic<std::uint64_t> freePrintsRevision_ = 0;
     // Last, so its writer is joined before the connection closes.
     EventCommitQueue eventCommits_;

@@ -7,7 +7,8 @@
 
 namespace mevo {
 
-EventCommitQueue::EventCommitQueue(CommitGroup commitGroup) : commitGroup_(std::move(commitGroup)) {}
+EventCommitQueue::EventCommitQueue(CommitGroup commitGroup, Flush flush)
+    : commitGroup_(std::move(commitGroup)), flush_(std::move(flush)) {}
 
 EventCommitQueue::~EventCommitQueue() { stop(); }
 
@@ -84,6 +85,20 @@ void EventCommitQueue::answer() {
             answerWake_.wait(lock, [this] { return writerDone_ || !answering_.empty(); });
             if (answering_.empty()) return;
             group.swap(answering_);
+        }
+        // Every group taken here was committed before this flush began, so it holds them all.
+        if (flush_) {
+            std::optional<std::string> failure;
+            try {
+                failure = flush_();
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            if (failure) {
+                for (auto& batch : group) {
+                    if (!batch.failure) batch.failure = failure;
+                }
+            }
         }
         for (auto& batch : group) batch.done(std::move(batch.failure), std::move(batch.events));
     }

@@ -14,11 +14,11 @@ namespace mevo {
 
 // Event batches waiting for the database, committed in groups: one writer thread takes every
 // batch that arrived while the previous commit ran and hands them to `commitGroup` together,
-// in arrival order, so a burst of kiosks costs one commit (one flush of the log to disk)
-// instead of one each. Each batch's `done` runs once its rows are committed (no failure) or
-// refused (the failure's text), never before, on a second thread: answering a group (a
-// wake-up of each connection's socket thread, a log line each) then overlaps the next
-// group's writes instead of holding them back.
+// in arrival order, so a burst of kiosks costs one commit instead of one each. A second
+// thread then runs `flush` once for every group committed before it began (one flush of the
+// log to disk while the writer goes on with the next groups), and only then runs each
+// batch's `done`: with no failure once its rows are committed and flushed, or with the
+// failure's text when refused or when the flush failed. Never before.
 //
 // The threads start with the first batch, so a server that takes no events keeps none.
 // stop() answers what is still queued, then joins the threads; later batches are refused.
@@ -32,8 +32,11 @@ public:
         std::optional<std::string> failure;  // set by commitGroup for a refused batch
     };
     using CommitGroup = std::function<void(std::vector<Batch>& group)>;
+    // Makes every group committed so far durable; the failure's text when it could not.
+    using Flush = std::function<std::optional<std::string>()>;
 
-    explicit EventCommitQueue(CommitGroup commitGroup);
+    // Without a flush, a group is durable once `commitGroup` returns.
+    explicit EventCommitQueue(CommitGroup commitGroup, Flush flush = {});
     ~EventCommitQueue();  // stop()
     EventCommitQueue(const EventCommitQueue&) = delete;
     EventCommitQueue& operator=(const EventCommitQueue&) = delete;
@@ -48,11 +51,12 @@ private:
     void answer();
 
     const CommitGroup commitGroup_;
+    const Flush flush_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable answerWake_;
     std::vector<Batch> waiting_;
-    std::vector<Batch> answering_;  // committed or refused, in arrival order
+    std::vector<Batch> answering_;  // committed (not yet flushed) or refused, in arrival order
     bool stopping_ = false;
     bool stopped_ = false;
     bool writerDone_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/v6_only.hpp>
@@ -32,6 +36,13 @@ using testing::ParsedReply;
 using testing::eventually;
 
 std::string errorOf(const ParsedReply& reply) { return nlohmann::json::parse(reply.body).at("error"); }
+
+// Starts `server` on a free port; the port once it listens, 0 when it never did.
+std::uint16_t startOnFreePort(HTTPServer& server) {
+    server.start(0);
+    eventually([&] { return server.port().has_value(); });
+    return server.port().value_or(0);
+}
 
 // A real server on an ephemeral port with its events recorded.
 class ServerTest : public ::testing::Test {
@@ -512,6 +523,105 @@ TEST_F(ServerTest, AShortcutRouteAnswersFromMemoryOrHandsOnOnceGated) {
         EXPECT_EQ(reply->header("Content-Length"), std::to_string(c.body.size()));
         EXPECT_EQ(gated, 1);
         EXPECT_EQ(blocking, c.blockingCalls);
+    }
+}
+
+// A socket thread held up in a handler takes no new connection while another thread is
+// free: every socket thread accepts from the one queue, so none waits behind the held one.
+TEST_F(ServerTest, ASocketThreadHeldUpHoldsBackNoNewConnection) {
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool holding = false;
+    bool release = false;
+    HTTPServerOptions options;
+    options.ioThreads = 2;
+    server = std::make_unique<HTTPServer>(options);
+    server->router().addQuick(Method::GET, "/hold", QuickHandler{[&](const HTTPRequest&) {
+                                  std::unique_lock lock(holdMutex);
+                                  holding = true;
+                                  holdChanged.notify_all();
+                                  holdChanged.wait(lock, [&] { return release; });
+                                  return HTTPResponse::json(nlohmann::json{{"held", true}});
+                              }});
+    server->router().addQuick(Method::GET, "/status", QuickHandler{[](const HTTPRequest&) {
+                                  return HTTPResponse::json(nlohmann::json{{"ok", true}});
+                              }});
+    const auto ready = startOnFreePort(*server);
+    ASSERT_NE(ready, 0);
+    const auto releaseHold = [&] {
+        std::lock_guard lock(holdMutex);
+        release = true;
+        holdChanged.notify_all();
+    };
+    // On every way out the held thread is released and the server stopped while what the
+    // handler uses still exists.
+    struct ReleaseAtEnd {
+        std::function<void()> release;
+        ~ReleaseAtEnd() { release(); }
+    } releaseAtEnd{[&] {
+        releaseHold();
+        server.reset();
+    }};
+
+    LoopbackClient held(ready);
+    held.send("GET /hold HTTP/1.1\r\n\r\n");
+    {
+        std::unique_lock lock(holdMutex);
+        ASSERT_TRUE(holdChanged.wait_for(lock, 20s, [&] { return holding; }));
+    }
+    // A connection per request: each lands on whichever thread accepts it.
+    constexpr int kConnections = 16;
+    std::vector<std::unique_ptr<LoopbackClient>> clients;
+    for (int i = 0; i < kConnections; ++i) {
+        clients.push_back(std::make_unique<LoopbackClient>(ready));
+        clients.back()->send("GET /status HTTP/1.1\r\n\r\n");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int answered = 0;
+    for (auto& client : clients) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto bytes = client->readUntilClosed(std::max(left, std::chrono::milliseconds(1)));
+        const auto reply = bytes ? ParsedReply::parse(*bytes) : std::nullopt;
+        if (reply && reply->status == 200) ++answered;
+    }
+    releaseHold();
+    EXPECT_EQ(answered, kConnections);
+    const auto heldBytes = held.readUntilClosed();
+    ASSERT_TRUE(heldBytes);
+    const auto heldReply = ParsedReply::parse(*heldBytes);
+    ASSERT_TRUE(heldReply);
+    EXPECT_EQ(heldReply->status, 200);
+}
+
+// A quick parked route starts on the socket thread for a body up to its size, on a worker
+// for a larger one.
+TEST_F(ServerTest, AQuickParkedRouteStartsOnTheSocketThreadForASmallBody) {
+    server = std::make_unique<HTTPServer>();
+    server->router().addQuickParked(
+        Method::POST, "/thread",
+        QuickParkedHandler{[](const HTTPRequest&, Reply reply) {
+                               char name[16] = {};
+                               pthread_getname_np(pthread_self(), name, sizeof name);
+                               reply(HTTPResponse::json(nlohmann::json{{"startedOn", std::string(name)}}));
+                           },
+                           16});
+    const auto ready = startOnFreePort(*server);
+    ASSERT_NE(ready, 0);
+    const struct {
+        std::string body;
+        const char* startedOn;
+    } cases[] = {
+        {"", "mevo-io"},
+        {std::string(16, 'x'), "mevo-io"},
+        {std::string(17, 'x'), "mevo-worker"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.size());
+        const auto reply = testing::exchange(ready, "POST /thread HTTP/1.1\r\nContent-Length: " +
+                                                        std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(reply->body).at("startedOn"), c.startedOn);
     }
 }
 

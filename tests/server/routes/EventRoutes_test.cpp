@@ -69,6 +69,35 @@ TEST_F(EventRoutesTest, BodiesAreTakenWholeOrRefused) {
     EXPECT_EQ(query("SELECT event_type, kiosk_id, value FROM kiosk_events ORDER BY id"), "image_view|K1|\na|K1|\nb|K2|2.5");
 }
 
+// A kiosk's usual batch is decoded on the socket thread, a large one on the workers: the same
+// body, padded past the socket thread's share with the blanks JSON allows, gets the same reply.
+TEST_F(EventRoutesTest, ALargeBodyIsAnsweredAsTheSameBodySmall) {
+    const struct {
+        const char* name;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"blank", "", 400},
+        {"not JSON", "[{", 400},
+        {"a number", "7", 400},
+        {"an element lacking kioskId", R"([{"eventType":"search","kioskId":"K1"},{"eventType":"search"}])", 400},
+        {"one object", R"({"eventType":"image_view","kioskId":"K1","imageId":"I1"})", 200},
+        {"a list of two", R"([{"eventType":"a","kioskId":"K1"},{"eventType":"b","kioskId":"K2"}])", 200},
+    };
+    constexpr std::size_t kLarge = 256 * 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto small = post("/events", std::optional(c.body));
+        const auto large = post("/events", std::optional(c.body + std::string(kLarge, ' ')));
+        ASSERT_TRUE(small);
+        ASSERT_TRUE(large);
+        EXPECT_EQ(small->status, c.status);
+        EXPECT_EQ(large->status, small->status);
+        EXPECT_EQ(bodyOf(*large), bodyOf(*small));
+    }
+    EXPECT_EQ(query("SELECT COUNT(*) FROM kiosk_events"), "6");
+}
+
 TEST_F(EventRoutesTest, SearchesOpenOneSessionAndCountScans) {
     ASSERT_EQ(post("/events", json::array({event("search", "S1", {{"code", "AB12"}}), event("search", "S1", {{"code", "AB12"}})}))
                   ->status,
