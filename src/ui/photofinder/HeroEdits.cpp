@@ -18,6 +18,21 @@ HeroEdits::Mark HeroEdits::mark() const {
     return seen;
 }
 
+std::uint64_t HeroWriteOrder::next(const std::string& key) {
+    std::lock_guard lock(latestMutex_);
+    latest_[key] = ++ticket_;
+    return ticket_;
+}
+
+void HeroWriteOrder::write(const std::string& key, std::uint64_t ticket, const std::function<void()>& write) {
+    std::lock_guard writing(writing_);
+    {
+        std::lock_guard lock(latestMutex_);
+        if (latest_[key] != ticket) return;
+    }
+    write();
+}
+
 void HeroEdits::overlay(std::map<std::string, std::string>& table, const Mark& seen) {
     for (auto it = edits_.begin(); it != edits_.end();) {
         const auto& [key, edit] = *it;

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -38,6 +40,23 @@ private:
     };
     std::map<std::string, Edit> edits_;
     std::uint64_t serial_ = 0;
+};
+
+// One pane's hero writes to the image service land in the order they were made. Each runs
+// on the pool as its own job, so a later choice may run first: a write is made only while it
+// is its code's latest, checked and made under one lock the UI thread never takes.
+class HeroWriteOrder {
+public:
+    // On the UI thread, as the choice is made: the ticket its write carries.
+    std::uint64_t next(const std::string& key);
+    // On the pool: runs `write` unless a later choice for `key` was made meanwhile.
+    void write(const std::string& key, std::uint64_t ticket, const std::function<void()>& write);
+
+private:
+    std::mutex writing_;  // held across a write; pool threads only
+    std::mutex latestMutex_;
+    std::map<std::string, std::uint64_t> latest_;
+    std::uint64_t ticket_ = 0;
 };
 
 }  // namespace mevo

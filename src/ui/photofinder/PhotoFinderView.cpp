@@ -486,8 +486,10 @@ void PhotoFinderView::toggleHero(const std::string& code, const std::string& id)
     if (auto* shown = section(code)) shown->refresh();
     // The pane's table shows at once; the service's lock is taken off the UI thread.
     if (auto images = services_.images) {
-        tasks_->start([images = std::move(images), key, hero, stored = std::move(stored)] {
-            images->setHeroOverride(key, hero);
+        const auto ticket = heroWrites_->next(key);
+        tasks_->start([images = std::move(images), order = heroWrites_, ticket, key, hero, stored = std::move(stored)] {
+            // A write overtaken by a later choice is left out: the later one holds the table.
+            order->write(key, ticket, [&] { images->setHeroOverride(key, hero); });
             stored->store(true, std::memory_order_release);
         });
     }

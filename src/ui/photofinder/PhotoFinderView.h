@@ -224,6 +224,7 @@ private:
     std::string editEmailDraft_;
 
     HeroEdits heroEdits_;
+    std::shared_ptr<HeroWriteOrder> heroWrites_ = std::make_shared<HeroWriteOrder>();
     TaskGeneration scanGeneration_;
     int scansRunning_ = 0;
     // Bumped when the pane hides: a pending rescan of an earlier showing does nothing.
