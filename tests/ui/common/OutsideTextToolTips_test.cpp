@@ -22,28 +22,32 @@ QString shownToolTip(const QString& tip) {
 // no entity shown.
 TEST(OutsideTextToolTipsTest, NamesShowInTooltipsAsTheyCame) {
     testing::TestApplication app;
-    const QString name = "<b>Sale</b> & more";
     BackgroundTask tasks(1);
     ScaledImageLoader loader(tasks);
-    KioskImageListModel images(loader);
-    images.setImages({{name.toStdString(), "/nonexistent/sale.png"}});
-    MediaAsset asset;
-    asset.slotKey = name.toStdString();
-    LibrarySetModel assets({asset}, {});
-    PipelineIcon pipeline(name, "gearshape", true);
-    const struct {
-        const char* where;
-        QString tip;
-        QString shown;
-    } cases[] = {
-        {"kiosk image grid", images.data(images.index(0), Qt::ToolTipRole).toString(), name},
-        {"library asset grid", assets.data(assets.index(0), Qt::ToolTipRole).toString(), name},
-        {"pipeline icon", pipeline.toolTip(), name + " \u2014 running"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(shownToolTip(c.tip), c.shown) << c.where << ": " << c.tip.toStdString();
-    // Only the tooltip is escaped: the tile's caption and its accessible name are the name itself.
-    for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
-        EXPECT_EQ(images.data(images.index(0), role).toString(), name) << "role " << role;
+    // Markup, and an ampersand alone: a tip escaped once too often reads as plain text and
+    // shows "&amp;" only where nothing else marks it as rich text.
+    for (const QString& name : {QString("<b>Sale</b> & more"), QString("Sale & more")}) {
+        SCOPED_TRACE(name.toStdString());
+        KioskImageListModel images(loader);
+        images.setImages({{name.toStdString(), "/nonexistent/sale.png"}});
+        MediaAsset asset;
+        asset.slotKey = name.toStdString();
+        LibrarySetModel assets({asset}, {});
+        PipelineIcon pipeline(name, "gearshape", true);
+        const struct {
+            const char* where;
+            QString tip;
+            QString shown;
+        } cases[] = {
+            {"kiosk image grid", images.data(images.index(0), Qt::ToolTipRole).toString(), name},
+            {"library asset grid", assets.data(assets.index(0), Qt::ToolTipRole).toString(), name},
+            {"pipeline icon", pipeline.toolTip(), name + " \u2014 running"},
+        };
+        for (const auto& c : cases) EXPECT_EQ(shownToolTip(c.tip), c.shown) << c.where << ": " << c.tip.toStdString();
+        // Only the tooltip is escaped: the tile's caption and its accessible name are the name itself.
+        for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+            EXPECT_EQ(images.data(images.index(0), role).toString(), name) << "role " << role;
+        }
     }
 }
 
