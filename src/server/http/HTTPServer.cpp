@@ -6,8 +6,7 @@
 #include <chrono>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/socket.h>
 
 #include "platform/DescriptorLimit.h"
 #include "platform/Log.h"
@@ -27,7 +26,7 @@ std::vector<std::unique_ptr<asio::io_context>> makeSocketContexts(unsigned count
     return contexts;
 }
 
-void openListeningSocket(asio::ip::tcp::acceptor& acceptor, const asio::ip::tcp::endpoint& endpoint,
+void openListeningSocket(asio::ip::tcp::acceptor& acceptor, const asio::ip::tcp::endpoint& endpoint, bool shared,
                          std::error_code& error) {
     acceptor.open(endpoint.protocol(), error);
     if (error) return;
@@ -36,6 +35,11 @@ void openListeningSocket(asio::ip::tcp::acceptor& acceptor, const asio::ip::tcp:
     // Address reuse: a restart binds past connections still in TIME_WAIT; it shares nothing
     // with another listener.
     acceptor.set_option(asio::socket_base::reuse_address(true), ignored);
+    if (!shared) return;
+    const int on = 1;
+    if (::setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
+        error = std::error_code(errno, std::system_category());
+    }
 }
 
 }  // namespace
@@ -385,28 +389,41 @@ void HTTPServer::start(std::int64_t port) {
     asio::ip::tcp::endpoint endpoint(asio::ip::address_v6::any(), static_cast<std::uint16_t>(port));
     std::error_code error;
     auto& acceptor = core.listeners.front()->acceptor;
-    openListeningSocket(acceptor, endpoint, error);
+    openListeningSocket(acceptor, endpoint, /*shared=*/false, error);
     if (error == asio::error::address_family_not_supported) {
         endpoint = asio::ip::tcp::endpoint(asio::ip::address_v4::any(), static_cast<std::uint16_t>(port));
         error.clear();
-        openListeningSocket(acceptor, endpoint, error);
+        openListeningSocket(acceptor, endpoint, /*shared=*/false, error);
     }
     if (error) throw std::system_error(error, "SERVER listener socket");
     core.started = true;
 
     acceptor.bind(endpoint, error);
-    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
-    // Every socket thread accepts from the one listening socket, each through a descriptor
-    // of its own in its own context: the connections wait in one queue, taken by whichever
-    // thread is free, so a thread held up (busy, or not scheduled on a loaded machine) holds
-    // back no connection while the others idle. A socket per thread sharing the port
-    // (SO_REUSEPORT) gave each thread a queue of its own, and the tails grew with the load.
-    for (std::size_t index = 1; !error && index < core.listeners.size(); ++index) {
-        const int descriptor = ::fcntl(acceptor.native_handle(), F_DUPFD_CLOEXEC, 0);
-        if (descriptor < 0) break;  // the threads that have a descriptor take them all
-        std::error_code listenerError;
-        core.listeners[index]->acceptor.assign(endpoint.protocol(), descriptor, listenerError);
-        if (listenerError) ::close(descriptor);
+    if (!error && core.listeners.size() > 1) {
+        // One listening socket per socket thread, so that a new connection wakes one thread
+        // instead of every thread waiting on a shared socket (each woken thread's accept then
+        // contends for the socket's lock, and the wake-ups are paid by the connecting peer).
+        // They share the port through SO_REUSEPORT. The plain bind above comes first and is
+        // let go only once it has succeeded: a port anyone holds, another server of this
+        // program included, still fails as before. A program of the same user that asks for
+        // SO_REUSEPORT itself could share the port; no other can.
+        const auto bound = acceptor.local_endpoint(error);
+        std::error_code ignored;
+        acceptor.close(ignored);
+        if (!error) endpoint.port(bound.port());
+        for (std::size_t index = 0; !error && index < core.listeners.size(); ++index) {
+            auto& listener = core.listeners[index]->acceptor;
+            std::error_code listenerError;
+            openListeningSocket(listener, endpoint, /*shared=*/true, listenerError);
+            if (!listenerError) listener.bind(endpoint, listenerError);
+            if (!listenerError) listener.listen(asio::socket_base::max_listen_connections, listenerError);
+            if (!listenerError) continue;
+            // Without its own socket a thread takes no new connections; the others still do.
+            listener.close(ignored);
+            if (index == 0) error = listenerError;
+        }
+    } else if (!error) {
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
     }
     if (error) {
         asio::post(core.io, [self = core_, wantedPort = static_cast<std::uint16_t>(port), cause = error.message()] {
