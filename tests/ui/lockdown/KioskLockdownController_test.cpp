@@ -205,7 +205,16 @@ TEST_F(KioskLockdownTest, TheWaysOutOpenThePromptAndTheAppsShortcutsNeverFire) {
     QTest::keyClicks(field, "ab");
     EXPECT_EQ(field->text(), "ab");
 
-    // Once lifted, the app's own shortcuts work again.
+    // Once lifted, the app's own shortcuts work again. Focus is on another window when the lock
+    // lifts, as on the exit prompt at Unlock: offscreen no window manager takes it off a window
+    // that is hidden and shown again, and Qt then never gives an active window its activation
+    // back. So the re-assert, which activates the window, runs first (after 400 ms, on a slow
+    // run only, it would come at any moment), then another window takes the focus.
+    ASSERT_TRUE(processEventsUntil([&] { return grabs->keyboardGrabs.size() >= 2; }));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return elsewhere.isActiveWindow(); }));
     lockdown.lift();
     ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
@@ -339,7 +348,7 @@ TEST_F(KioskLockdownTest, TheReassertPutsTheWindowBackUnlessLiftedFirst) {
     testing::LogCapture log;
     lockdown.engage("DP-2");
     window->setGeometry(100, 100, 400, 300);  // as a window manager might
-    ASSERT_TRUE(processEventsUntil([&] { return grabs->keyboardGrabs.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return grabs->keyboardGrabs.size() >= 2; }));
     EXPECT_EQ(window->geometry(), screenForName("DP-2")->geometry());
     ASSERT_TRUE(log.waitFor("ERROR Kiosk lockdown: keyboard not grabbed: the window is not shown yet"));
     lockdown.lift();
