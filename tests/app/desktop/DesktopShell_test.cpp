@@ -63,11 +63,15 @@ protected:
     }
 };
 
-// Holds a loopback port as another program would.
+// Holds a loopback port as another program would: with address reuse, as listeners bind, so
+// that the stopped server's last connection, still closing on its socket thread, does not
+// keep it from the port.
 class PortHolder {
 public:
     explicit PortHolder(std::uint16_t port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_ANY);
