@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <regex>
 
 #include "state/AppSettings.h"
 #include "support/LogCapture.h"
@@ -16,6 +17,12 @@
 #include "ui/support/ShowCount.h"
 
 namespace mevo::pins_locks_pane_test {
+
+// Whether `pin` stands in the log as a number of its own: the log's ports and times are digits
+// too, and a client port of 42424 holds "4242" without saying anything of the PIN.
+bool logsPin(const std::string& log, const std::string& pin) {
+    return std::regex_search(log, std::regex("(^|[^0-9])" + pin + "([^0-9]|$)"));
+}
 
 using testing::processEventsUntil;
 
@@ -113,8 +120,8 @@ TEST_F(PinsLocksPaneTest, TheStatusReplyCarriesTheSavedPins) {
     ASSERT_TRUE(processEventsUntil([&] { return fleet().count("staffBrowsePin") == 1; }));
     status = nlohmann::json::parse(desktop->getBody("/status"));
     EXPECT_EQ(status.value("staffBrowsePin", ""), "7777");
-    EXPECT_EQ(log.text().find("5150"), std::string::npos);
-    EXPECT_EQ(log.text().find("7777"), std::string::npos);
+    EXPECT_FALSE(logsPin(log.text(), "5150"));
+    EXPECT_FALSE(logsPin(log.text(), "7777"));
 }
 
 TEST_F(PinsLocksPaneTest, PushSendsTheStoredFleetToOnlineKiosksOnly) {
@@ -138,7 +145,7 @@ TEST_F(PinsLocksPaneTest, PushSendsTheStoredFleetToOnlineKiosksOnly) {
     EXPECT_EQ(first["command"]["settings"]["theme"], "blue");
     EXPECT_EQ(first["command"]["settings"]["kioskAllowBrowse"], "false");
     EXPECT_FALSE(nlohmann::json::parse(desktop->getBody("/kioskcommands?kioskId=K2&wait=0")).contains("command"));
-    EXPECT_EQ(log.text().find("4242"), std::string::npos);
+    EXPECT_FALSE(logsPin(log.text(), "4242"));
 }
 
 TEST_F(PinsLocksPaneTest, PushWithNoKioskOnlineStillSaves) {
